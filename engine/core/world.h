@@ -1,0 +1,165 @@
+#pragma once
+// The World runs one game: the object hierarchy, the frame's phases, time, the scheduler, the
+// main-thread queue, the random source and the engine services.
+//
+// Frame order (Step):
+//   main-thread continuations → pending Start hooks → BeforeUpdate systems (input, UI events)
+//   → Update of every component in hierarchy order → Start hooks of objects created during the
+//   updates → delayed calls and routines that are due → AfterRoutines systems (tweens, then
+//   skeletons, in registration order) → LateUpdate → LateUpdate systems → end-of-frame
+//   destruction → application pause/resume delivery.
+// Rendering is the caller's, after Step. Time is pushed in: Step(dt) is the only clock.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/random.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+
+namespace aha {
+
+enum class FramePhase { BeforeUpdate, AfterRoutines, LateUpdate, Count };
+
+class World {
+public:
+    explicit World(uint64_t seed = 0x5EEDu);
+    // Tears the hierarchy down with OnDisable/OnDestroy hooks (as a quitting app does), then the
+    // services in reverse order of registration.
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects ----
+    // A new active, empty object under `parent` (a root when nullptr).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A new object outside the hierarchy. Components added to it run no hooks until Attach().
+    std::unique_ptr<GameObject> CreateDetached(std::string name);
+    // Places a detached tree under `parent` (nullptr: as a root) at the end of its children and,
+    // if it is active in the hierarchy there, runs Awake and OnEnable of every component in
+    // hierarchy order before returning. Start follows in the frame loop.
+    GameObject& Attach(std::unique_ptr<GameObject> object, GameObject* parent = nullptr);
+
+    // Deferred to the end of the frame (or `delay` scaled seconds later).
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component);
+    // Immediate destruction with hooks. For scene teardown and tools; game code uses Destroy().
+    void DestroyImmediate(GameObject& object);
+
+    // Marks a root object (or the root of a non-root one) to survive scene unloads.
+    void DontDestroyOnLoad(GameObject& object);
+    // Destroys, at once and with hooks, every root that is not marked to survive.
+    void UnloadScene();
+
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots; }
+    // First active object with this name (depth-first over the roots), or nullptr.
+    GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& root : roots) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    // Visits every attached object depth-first in hierarchy order (draw and update order).
+    void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
+
+    // ---- frame ----
+    void Step(float unscaledDt);
+    // Delivered to every component at the end of the current frame (or of the next Step).
+    void QueueApplicationPause(bool paused);
+    void QueueApplicationFocus(bool focused);
+    // Runs `fn(dt)` in the given phase every frame, in registration order. Returns an id.
+    int AddSystem(FramePhase phase, std::function<void(float dt)> fn);
+    void RemoveSystem(int id);
+
+    Time& GetTime() { return time; }
+    const Time& GetTime() const { return time; }
+    Scheduler& GetScheduler() { return scheduler; }
+    MainThreadQueue& Queue() { return queue; }
+    Random& GetRandom() { return random; }
+
+    // ---- services ----
+    // One instance per type, owned by the World, destroyed after the hierarchy.
+    template <class T>
+    T& SetService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        auto key = std::type_index(typeid(T));
+        auto it = services.find(key);
+        if (it != services.end()) {
+            it->second = ServiceBox(std::move(service));
+        } else {
+            services.emplace(key, ServiceBox(std::move(service)));
+            serviceOrder.push_back(key);
+        }
+        return ref;
+    }
+    template <class T>
+    T* GetService() const {
+        auto it = services.find(std::type_index(typeid(T)));
+        return it == services.end() ? nullptr : static_cast<T*>(it->second.Ptr.get());
+    }
+
+    // ---- used by GameObject / Component ----
+    void OnActivityChanged(GameObject& object, bool wasActive);
+    void OnComponentEnabledChanged(Component& component);
+    void OnComponentAdded(Component& component);
+
+private:
+    struct ServiceBox {
+        ServiceBox() = default;
+        template <class T>
+        explicit ServiceBox(std::unique_ptr<T> p)
+            : Ptr(p.release(), [](void* v) { delete static_cast<T*>(v); }) {}
+        std::unique_ptr<void, void (*)(void*)> Ptr{nullptr, [](void*) {}};
+    };
+    struct DelayedDestroy {
+        Handle<GameObject> Target;
+        double Due = 0;
+    };
+    struct System {
+        int Id;
+        std::function<void(float)> Fn;
+    };
+
+    void AwakeAndEnableTree(GameObject& object);
+    void DisableTree(GameObject& object);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void RunPendingStarts();
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject& object);
+    void TearDownTree(GameObject& object);
+    void DestroyComponentNow(Component& c);
+    void DeliverPauseAndFocus();
+    std::unique_ptr<GameObject> Detach(GameObject& object);
+    void CollectComponents(GameObject& object, std::vector<Component*>& out) const;
+    void RunSystems(FramePhase phase);
+
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<Handle<Component>> pendingStarts;
+    std::vector<Handle<GameObject>> destroyQueue;
+    std::vector<Handle<Component>> componentDestroyQueue;
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<bool> pauseEvents;
+    std::vector<bool> focusEvents;
+    std::vector<System> systems[static_cast<int>(FramePhase::Count)];
+    int nextSystemId = 1;
+    bool tearingDown = false;
+
+    Time time;
+    Scheduler scheduler;
+    MainThreadQueue queue;
+    Random random;
+    std::unordered_map<std::type_index, ServiceBox> services;
+    std::vector<std::type_index> serviceOrder;
+};
+
+}  // namespace aha

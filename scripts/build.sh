@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds one preset ("release" unless given). Used by ./run and ./test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${1:-release}
+jobs=${AHA_JOBS:-$(nproc)}
+if [ ! -f "build/$preset/build.ninja" ]; then
+  cmake --preset "$preset" >/dev/null
+fi
+cmake --build --preset "$preset" -j "$jobs"
