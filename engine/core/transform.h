@@ -27,7 +27,7 @@ struct RectLayout {
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner(owner) {}
+    explicit Transform(GameObject& object) : owner(object) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 

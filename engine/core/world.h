@@ -44,7 +44,9 @@ public:
     std::unique_ptr<GameObject> CreateDetached(std::string name);
     // Places a detached tree under `parent` (nullptr: as a root) at the end of its children and,
     // if it is active in the hierarchy there, runs Awake and OnEnable of every component in
-    // hierarchy order before returning. Start follows in the frame loop.
+    // hierarchy order before returning. Start follows in the frame loop. When `parent` is itself
+    // detached, the tree is only linked under it (this is how templates build a tree before
+    // attaching it whole).
     GameObject& Attach(std::unique_ptr<GameObject> object, GameObject* parent = nullptr);
 
     // Deferred to the end of the frame (or `delay` scaled seconds later).
@@ -111,6 +113,9 @@ public:
     void OnActivityChanged(GameObject& object, bool wasActive);
     void OnComponentEnabledChanged(Component& component);
     void OnComponentAdded(Component& component);
+    // Moves an attached object under another parent (nullptr: to the roots), running the enable or
+    // disable hooks its change of hierarchy activity calls for.
+    void Reparent(GameObject& object, GameObject* newParent);
 
 private:
     struct ServiceBox {
