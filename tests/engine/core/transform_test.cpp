@@ -118,3 +118,29 @@ TEST(Transform, FindAndSiblingOrder) {
 
 }  // namespace
 }  // namespace aha
+
+#include "engine/core/camera.h"
+
+namespace aha {
+namespace {
+
+TEST(Camera, ScreenAndWorldMapBothWaysOnAPortraitScreen) {
+    World world;
+    world.SetService(std::make_unique<Screen>(Screen{540, 960}));
+    Camera& cam = world.CreateObject("Main Camera").AddComponent<Camera>();
+    cam.IsMain = true;
+    EXPECT_EQ(Camera::Main(world), &cam);
+    Vec3 centre = cam.ScreenToWorldPoint({270, 480, 0});
+    EXPECT_NEAR(centre.x, 0, 1e-4f);
+    EXPECT_NEAR(centre.y, 0, 1e-4f);
+    Vec3 topRight = cam.ScreenToWorldPoint({540, 960, 0});
+    EXPECT_NEAR(topRight.y, 5, 1e-4f) << "half-height 5";
+    EXPECT_NEAR(topRight.x, 5 * 540.0f / 960.0f, 1e-4f);
+    cam.GetTransform().SetPosition({1, 2, -10});
+    Vec3 back = cam.WorldToScreenPoint(cam.ScreenToWorldPoint({100, 200, 0}));
+    EXPECT_NEAR(back.x, 100, 1e-3f);
+    EXPECT_NEAR(back.y, 200, 1e-3f);
+}
+
+}  // namespace
+}  // namespace aha
