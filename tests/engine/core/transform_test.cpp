@@ -48,6 +48,7 @@ struct RectCase {
     Vec2 anchorMin, anchorMax, pivot, anchored, sizeDelta;
     Vec2 expectSize;
     Vec2 expectLocal;  // local position of the pivot relative to the parent's pivot
+    friend void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Parent: 1000 × 2000 with a centred pivot.
