@@ -1,0 +1,28 @@
+#pragma once
+// Analytics and attribution: the two event sinks the game reports to.
+//
+// Analytics logs named events with at most one text or 64-bit integer parameter per call, or
+// none; attribution sends named events with a map of text values. Both are fire-and-forget:
+// a provider that cannot deliver logs the problem and drops the event, the game never waits.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace aha::services {
+
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void LogEvent(const std::string& name) = 0;
+    virtual void LogEvent(const std::string& name, const std::string& param, const std::string& value) = 0;
+    virtual void LogEvent(const std::string& name, const std::string& param, int64_t value) = 0;
+};
+
+class Attribution {
+public:
+    virtual ~Attribution() = default;
+    virtual void SendEvent(const std::string& name, const std::map<std::string, std::string>& values) = 0;
+};
+
+}  // namespace aha::services
