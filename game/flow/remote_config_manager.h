@@ -1,0 +1,44 @@
+#pragma once
+// The two remotely tuned values: the minimum time between interstitials and the switch that
+// selects the alternate Classic levels. Both start as editor values and are replaced when the
+// remote configuration service answers; nothing waits for it.
+
+#include <map>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/services/remote_config.h"
+
+namespace aha::game {
+
+class RemoteConfigManager final : public Component {
+    AHA_COMPONENT(RemoteConfigManager)
+public:
+    static RemoteConfigManager* Ins();
+
+    bool IsFetchComplete = false;
+    bool IsUseRemoteConfig = true;  // editor setting; nothing reads it
+    std::string FullCappingTimeKey = "inter_capping_time";
+    float fullCappingTime = 45;      // seconds between two interstitials
+    std::string ChangeLevelKey = "alternate_levels";
+    bool IsChangeLevel = false;
+
+    // Adds a default; effective only before the defaults are handed to the service.
+    void SetDefault(const std::string& key, services::DefaultValue value);
+
+    void Visit(FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void OnDependencies(services::DependencyStatus status);
+    void OnFetched();
+    void ReadValues();
+    services::RemoteConfig* Service() const;
+
+    std::map<std::string, services::DefaultValue> defaults;
+};
+
+}  // namespace aha::game
