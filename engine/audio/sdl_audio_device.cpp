@@ -1,0 +1,220 @@
+// SDL_mixer provider of AudioDevice, and OpenAudioDevice().
+//
+// Each voice is an SDL_mixer channel. Volume is applied by a per-channel effect that multiplies the
+// samples by (source volume × group gain) read from atomics while mixing, rather than by
+// Mix_Volume: Mix_Volume has 129 steps and cannot amplify, while groups reach +20 dB, quiet
+// levels need finer steps than 1/128, and a parameter change must be heard without the main
+// thread visiting every voice. The effect list of a channel is reset by SDL_mixer whenever a chunk
+// ends, so it is registered again before every play.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/clip_format.h"
+#include "engine/audio/null_audio_device.h"
+#include "engine/core/log.h"
+
+namespace aha::audio {
+namespace {
+
+// SDL_mixer is one global mixer: a second device would share (and fight over) its channels.
+std::atomic<bool> gSdlDeviceOpen{false};
+
+struct Channel {
+    uint32_t Generation = 0;
+    std::atomic<float> Volume{1.0f};
+    // Read on the audio thread; written only while the channel is idle (before Mix_PlayChannel,
+    // which takes the audio lock), and kept alive by GroupKeep until the next play on this channel.
+    const std::atomic<float>* GroupGain = nullptr;
+    std::shared_ptr<const std::atomic<float>> GroupKeep;
+    ClipPtr Clip;  // keeps the chunk alive while SDL reads it
+    Uint16 Format = AUDIO_S16SYS;
+};
+
+void SDLCALL ApplyGain(int, void* stream, int len, void* udata) {
+    const auto* ch = static_cast<const Channel*>(udata);
+    float gain = ch->Volume.load(std::memory_order_relaxed);
+    if (ch->GroupGain) gain *= ch->GroupGain->load(std::memory_order_relaxed);
+    if (gain == 1.0f) return;
+    if (!(gain > 0.0f)) {
+        std::memset(stream, 0, static_cast<size_t>(len));
+        return;
+    }
+    if (ch->Format == AUDIO_F32SYS) {
+        auto* s = static_cast<float*>(stream);
+        for (int i = 0, n = len / 4; i < n; ++i) s[i] *= gain;
+        return;
+    }
+    auto* s = static_cast<Sint16*>(stream);
+    for (int i = 0, n = len / 2; i < n; ++i) {
+        float v = static_cast<float>(s[i]) * gain;
+        s[i] = static_cast<Sint16>(std::clamp(std::lround(v), -32768L, 32767L));
+    }
+}
+
+class SdlAudioDevice final : public AudioDevice {
+public:
+    SdlAudioDevice(int voices, int outFrequency, Uint16 outFormat, int outChannels)
+        : channels(std::make_unique<std::array<Channel, kMaxVoices>>()),
+          allocated(std::clamp(voices, 1, kMaxVoices)),
+          frequency(outFrequency),
+          outputChannels(outChannels),
+          bytesPerSample(SDL_AUDIO_BITSIZE(outFormat) / 8) {
+        for (Channel& ch : *channels) ch.Format = outFormat;
+        Mix_AllocateChannels(allocated);
+    }
+
+    ~SdlAudioDevice() override {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        gSdlDeviceOpen = false;
+    }
+
+    bool HasOutput() const override { return true; }
+
+    ClipPtr DecodeClip(std::string name, std::span<const std::byte> bytes) override {
+        if (bytes.empty()) {
+            log::Error("audio: cannot read clip '" + name + "': file is empty");
+            return nullptr;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) {
+            log::Error("audio: cannot decode clip '" + name + "': " + Mix_GetError());
+            return nullptr;
+        }
+        double frameBytes = static_cast<double>(outputChannels * bytesPerSample);
+        double length = chunk->alen / frameBytes / frequency;
+        ClipProbe probe = ProbeClip(bytes);  // source rate and channels, when the header is known
+        std::shared_ptr<void> backend(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+        return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
+                                           probe.Format.Channels, std::move(backend));
+    }
+
+    VoiceId Play(const ClipPtr& clip, const VoiceDef& def) override {
+        if (!clip || !clip->Backend()) return {};
+        int index = FreeChannel();
+        if (index < 0) {
+            log::Warning("audio: all " + std::to_string(kMaxVoices) + " voices are busy; '" +
+                         clip->Name() + "' is not played");
+            return {};
+        }
+        Channel& ch = (*channels)[static_cast<size_t>(index)];
+        ++ch.Generation;
+        ch.Volume.store(std::clamp(def.Volume, 0.0f, 1.0f));
+        ch.GroupKeep = def.GroupGain;
+        ch.GroupGain = def.GroupGain.get();
+        ch.Clip = clip;
+        // Registered before the chunk starts, so not one buffer is heard at the wrong level.
+        Mix_UnregisterAllEffects(index);
+        Mix_RegisterEffect(index, ApplyGain, nullptr, &ch);
+        auto* chunk = static_cast<Mix_Chunk*>(clip->Backend());
+        if (Mix_PlayChannel(index, chunk, def.Loop ? -1 : 0) < 0) {
+            Mix_UnregisterAllEffects(index);
+            log::Error("audio: cannot play '" + clip->Name() + "': " + Mix_GetError());
+            return {};
+        }
+        return {index, ch.Generation};
+    }
+
+    void Stop(VoiceId voice) override {
+        if (Channel* ch = Find(voice)) {
+            Mix_HaltChannel(voice.Slot);
+            ch->Clip.reset();
+        }
+    }
+
+    void SetPaused(VoiceId voice, bool paused) override {
+        if (!Find(voice)) return;
+        if (paused) {
+            Mix_Pause(voice.Slot);
+        } else {
+            Mix_Resume(voice.Slot);
+        }
+    }
+
+    void SetVolume(VoiceId voice, float volume) override {
+        if (Channel* ch = Find(voice)) ch->Volume.store(std::clamp(volume, 0.0f, 1.0f));
+    }
+
+    bool IsActive(VoiceId voice) const override {
+        return const_cast<SdlAudioDevice*>(this)->Find(voice) != nullptr;
+    }
+
+    int ActiveVoices() const override {
+        int n = 0;
+        for (int i = 0; i < allocated; ++i) n += Mix_Playing(i) ? 1 : 0;
+        return n;
+    }
+
+    void Advance(float) override {}
+
+private:
+    // The voice's channel while it still plays that voice's sound.
+    Channel* Find(VoiceId voice) {
+        if (voice.Slot < 0 || voice.Slot >= allocated) return nullptr;
+        Channel& ch = (*channels)[static_cast<size_t>(voice.Slot)];
+        if (ch.Generation != voice.Generation || !Mix_Playing(voice.Slot)) return nullptr;
+        return &ch;
+    }
+
+    int FreeChannel() {
+        for (int i = 0; i < allocated; ++i) {
+            if (!Mix_Playing(i)) return i;  // a paused channel counts as playing
+        }
+        if (allocated >= kMaxVoices) return -1;
+        int first = allocated;
+        allocated = std::min(allocated * 2, kMaxVoices);
+        Mix_AllocateChannels(allocated);
+        log::Info("audio: voices grown to " + std::to_string(allocated));
+        return first;
+    }
+
+    // Fixed storage: the audio thread holds pointers to channels while mixing.
+    std::unique_ptr<std::array<Channel, kMaxVoices>> channels;
+    int allocated = 0;
+    int frequency = 44100;
+    int outputChannels = 2;
+    int bytesPerSample = 2;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def) {
+    if (gSdlDeviceOpen.exchange(true)) {
+        log::Error("audio: an audio device is already open; this one runs silent");
+        return std::make_unique<NullAudioDevice>();
+    }
+    auto fail = [](const std::string& what, const std::string& why) -> std::unique_ptr<AudioDevice> {
+        log::Error("audio: " + what + " (" + why + "); running without sound");
+        gSdlDeviceOpen = false;
+        return std::make_unique<NullAudioDevice>();
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio driver", SDL_GetError());
+    // Ogg support is loaded here; without it Ogg clips fail to decode with their own error line.
+    Mix_Init(MIX_INIT_OGG);
+    // No allowed changes: SDL converts to the device, and our effects see the format we asked for.
+    if (Mix_OpenAudioDevice(def.Frequency, AUDIO_S16SYS, def.Channels, def.BufferFrames, nullptr,
+                            0) != 0) {
+        std::string why = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail("cannot open the audio device", why);
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    return std::make_unique<SdlAudioDevice>(def.Voices, frequency, format, channels);
+}
+
+}  // namespace aha::audio
