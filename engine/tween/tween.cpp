@@ -191,7 +191,9 @@ bool Tween::RewindState() {
 }
 
 bool Tween::MoveTo(double e, uint32_t rev, const Notify& notify) {
-    TweenProgress before = ProgressAt(elapsed);
+    // Fresh from startup or a rewind, nothing has been played yet, even for a zero-length tween
+    // that is complete at every time.
+    TweenProgress before = elapsed == 0 && !complete ? TweenProgress{} : ProgressAt(elapsed);
     TweenProgress after = ProgressAt(e);
     elapsed = after.Complete ? FullDuration() : e;
     if (!Apply(before, after, notify, rev)) return false;
