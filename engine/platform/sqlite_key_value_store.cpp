@@ -1,0 +1,453 @@
+#include "engine/platform/sqlite_key_value_store.h"
+
+#include "engine/core/log.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace aha {
+namespace fs = std::filesystem;
+
+namespace {
+
+// No declared type on `value`: SQLite then keeps each value's storage class as written, which is
+// how a stored int stays an int and a float a float.
+constexpr const char* kCreateTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+    "excluded.value";
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+// Another instance of the game may hold the write lock for a moment; waiting beats failing.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kMaxAsideCopies = 1000;
+
+// Codes that say the file itself is bad, so keeping it in place would fail again on every run.
+// Everything else (busy, I/O, out of memory, disk full) may pass and leaves the file alone.
+bool IsUnusableFile(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_FORMAT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// One-off statement, finalized on scope exit.
+class Query {
+public:
+    Query(sqlite3* db, const char* sql) {
+        prepared = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    }
+    ~Query() { sqlite3_finalize(stmt); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return prepared == SQLITE_OK ? sqlite3_step(stmt) : prepared; }
+    sqlite3_stmt* Get() const { return stmt; }
+    std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                    : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+    int prepared = SQLITE_OK;
+};
+
+int Exec(sqlite3* db, const char* sql) {
+    Query query(db, sql);
+    int rc;
+    while ((rc = query.Step()) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// string_view::data() may be null for an empty view, which SQLite would bind as NULL.
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text64(stmt, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+}
+
+void BindValue(sqlite3_stmt* stmt, int index, const StoredValue& value) {
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(stmt, index, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(stmt, index, static_cast<double>(*f));
+    } else {
+        BindText(stmt, index, std::get<std::string>(value));
+    }
+}
+
+// Runs a prepared statement to completion and makes it reusable. Returns SQLITE_DONE or the
+// error code, with the message copied out before the reset can replace it.
+int StepOnce(sqlite3* db, sqlite3_stmt* stmt, std::string& message) {
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE)
+        message = sqlite3_errmsg(db);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc;
+}
+
+struct MoveResult {
+    bool Ok = false;
+    fs::path Target;  // empty when there was nothing to move
+    std::string Error;
+};
+
+// Files that are plainly not SQLite are refused before SQLite opens them: SQLite would otherwise
+// delete or rewrite a -journal or -wal beside them that we want to keep with the moved file.
+bool LooksLikeSqlite(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0)
+        return true;
+    static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminator
+    char header[sizeof kMagic] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(header, sizeof header);
+    return in.gcount() == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+fs::path WithSuffix(fs::path path, const std::string& suffix) {
+    path += suffix;
+    return path;
+}
+
+// Renames the store and its companions to the first free "<file>.corrupt-<n>". Companions go
+// too because SQLite would replay a stale -wal or -journal into the fresh file.
+MoveResult MoveAside(const fs::path& file) {
+    std::vector<std::string> present;
+    if (Exists(file))
+        present.emplace_back();
+    for (const char* suffix : kCompanionSuffixes) {
+        if (Exists(WithSuffix(file, suffix)))
+            present.emplace_back(suffix);
+    }
+    if (present.empty())
+        return {true, {}, {}};
+    for (int n = 1; n <= kMaxAsideCopies; ++n) {
+        fs::path target = WithSuffix(file, ".corrupt-" + std::to_string(n));
+        bool taken = Exists(target);
+        for (const char* suffix : kCompanionSuffixes)
+            taken = taken || Exists(WithSuffix(target, suffix));
+        if (taken)
+            continue;
+        for (const std::string& suffix : present) {
+            std::error_code ec;
+            fs::rename(WithSuffix(file, suffix), WithSuffix(target, suffix), ec);
+            if (ec)
+                return {false, {}, ec.message()};
+        }
+        return {true, target, {}};
+    }
+    return {false, {}, "too many moved-aside copies already"};
+}
+
+}  // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore(fs::path storeFile) : file(std::move(storeFile)) {
+    Outcome outcome = Open();
+    if (outcome.Kind == Problem::None)
+        return;
+    Close();
+    if (outcome.Kind == Problem::Unavailable) {
+        log::Error("key-value store: " + Quoted(file) + " cannot be used now (" + outcome.Reason +
+                   "); it is left as it is and settings are kept in memory for this run");
+        return;
+    }
+    Recover(outcome.Reason);
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+    Close();
+}
+
+SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
+    bool existed = Exists(file);
+    if (!LooksLikeSqlite(file))
+        return {Problem::Unusable, "not an SQLite database"};
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        // Without a file there is nothing to move aside: the folder itself is the problem.
+        return {existed ? Problem::Unusable : Problem::Unavailable, ErrorText(db, rc)};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Truncated or damaged pages show up here, before any value is trusted.
+    {
+        Query check(db, "PRAGMA quick_check");
+        rc = check.Step();
+        if (rc != SQLITE_ROW)
+            return {IsUnusableFile(rc) ? Problem::Unusable : Problem::Unavailable,
+                    ErrorText(db, rc)};
+        std::string verdict = check.Text(0);
+        if (verdict != "ok")
+            return {Problem::Unusable, "integrity check: " + verdict};
+    }
+    Outcome outcome = ReadSchemaAndValues();
+    if (outcome.Kind != Problem::None)
+        return outcome;
+    // A read-only file would silently drop every write; its values are in memory now, so moving
+    // it aside loses nothing.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return {Problem::Unusable, "the file is read-only"};
+
+    // WAL with a full sync: one sync per committed write, and a killed writer never leaves a
+    // half-written value. Some file systems refuse WAL; the default journal is durable too.
+    Exec(db, "PRAGMA journal_mode=WAL");
+    rc = Exec(db, "PRAGMA synchronous=FULL");
+    if (rc != SQLITE_OK)
+        return {Problem::Unavailable, ErrorText(db, rc)};
+    return Prepare();
+}
+
+SqliteKeyValueStore::Outcome SqliteKeyValueStore::ReadSchemaAndValues() {
+    auto failure = [this](int rc) {
+        return Outcome{IsUnusableFile(rc) ? Problem::Unusable : Problem::Unavailable,
+                       ErrorText(db, rc)};
+    };
+    bool hasKey = false, hasValue = false;
+    int columns = 0;
+    {
+        Query info(db, "PRAGMA table_info(kv)");
+        int rc;
+        while ((rc = info.Step()) == SQLITE_ROW) {
+            ++columns;
+            std::string name = info.Text(1);
+            hasKey = hasKey || (name == "key" && sqlite3_column_int(info.Get(), 5) == 1);
+            hasValue = hasValue || name == "value";
+        }
+        if (rc != SQLITE_DONE)
+            return failure(rc);
+    }
+    if (columns == 0) {
+        Query count(db, "SELECT count(*) FROM sqlite_master");
+        int rc = count.Step();
+        if (rc != SQLITE_ROW)
+            return failure(rc);
+        // Someone else's database at our path: not ours to change.
+        if (sqlite3_column_int(count.Get(), 0) != 0) {
+            return {Problem::Unusable, "it holds other tables, not a settings table"};
+        }
+        rc = Exec(db, kCreateTable);
+        return rc == SQLITE_OK ? Outcome{} : failure(rc);
+    }
+    if (columns != 2 || !hasKey || !hasValue) {
+        return {Problem::Unusable, "its settings table has unexpected columns"};
+    }
+
+    MemoryKeyValueStore loaded;
+    Query rows(db, "SELECT key, value FROM kv");
+    int rc;
+    while ((rc = rows.Step()) == SQLITE_ROW) {
+        std::string key = rows.Text(0);
+        sqlite3_stmt* row = rows.Get();
+        switch (sqlite3_column_type(row, 1)) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 value = sqlite3_column_int64(row, 1);
+                if (value >= INT_MIN && value <= INT_MAX) {
+                    loaded.Set(key, static_cast<int>(value));
+                    continue;
+                }
+                break;
+            }
+            case SQLITE_FLOAT:
+                loaded.Set(key, static_cast<float>(sqlite3_column_double(row, 1)));
+                continue;
+            case SQLITE_TEXT:
+                loaded.Set(key, rows.Text(1));
+                continue;
+            default:
+                break;
+        }
+        log::Warning("key-value store: " + Quoted(file) + ": key \"" + key +
+                     "\" holds a value of no known type; it reads as absent");
+    }
+    if (rc != SQLITE_DONE)
+        return failure(rc);
+    for (const auto& [key, value] : loaded.All()) cache.Set(key, value);
+    return {};
+}
+
+SqliteKeyValueStore::Outcome SqliteKeyValueStore::Prepare() {
+    struct Item {
+        const char* Sql;
+        sqlite3_stmt** Stmt;
+    };
+    for (Item item : {Item{kUpsert, &upsert}, Item{"DELETE FROM kv WHERE key = ?1", &remove},
+                      Item{"DELETE FROM kv", &removeAll}}) {
+        int rc =
+            sqlite3_prepare_v3(db, item.Sql, -1, SQLITE_PREPARE_PERSISTENT, item.Stmt, nullptr);
+        if (rc != SQLITE_OK)
+            return {Problem::Unavailable, ErrorText(db, rc)};
+    }
+    return {};
+}
+
+void SqliteKeyValueStore::Close() {
+    for (sqlite3_stmt** stmt : {&upsert, &remove, &removeAll}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db)
+        sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+bool SqliteKeyValueStore::Recover(const std::string& reason) {
+    Close();
+    MoveResult moved = MoveAside(file);
+    if (!moved.Ok) {
+        log::Error("key-value store: " + Quoted(file) + " is unusable (" + reason +
+                   ") and could not be moved aside (" + moved.Error +
+                   "); settings are kept in memory for this run");
+        return false;
+    }
+    std::string what = moved.Target.empty() ? std::string("it was gone")
+                                            : "moved it aside to " + Quoted(moved.Target);
+    Outcome fresh = Open();
+    if (fresh.Kind != Problem::None) {
+        Close();
+        log::Error("key-value store: " + Quoted(file) + " is unusable (" + reason + "); " + what +
+                   ", but a fresh store could not be made (" + fresh.Reason +
+                   "); settings are kept in memory for this run");
+        return false;
+    }
+    log::Error("key-value store: " + Quoted(file) + " is unusable (" + reason + "); " + what +
+               " and started a fresh store");
+    return WriteAll();
+}
+
+bool SqliteKeyValueStore::WriteAll() {
+    if (!db)
+        return false;
+    std::string message;
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK)
+        rc = StepOnce(db, removeAll, message) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    for (auto it = cache.All().begin(); rc == SQLITE_OK && it != cache.All().end(); ++it) {
+        BindText(upsert, 1, it->first);
+        BindValue(upsert, 2, it->second);
+        if (StepOnce(db, upsert, message) != SQLITE_DONE)
+            rc = SQLITE_ERROR;
+    }
+    if (rc == SQLITE_OK)
+        rc = Exec(db, "COMMIT");
+    if (rc == SQLITE_OK) {
+        unsavedWrites = false;
+        return true;
+    }
+    if (message.empty())
+        message = sqlite3_errmsg(db);
+    Exec(db, "ROLLBACK");
+    unsavedWrites = true;
+    log::Error("key-value store: " + Quoted(file) + ": could not write the settings (" + message +
+               "); they are kept in memory and written again at the next Save()");
+    return false;
+}
+
+bool SqliteKeyValueStore::FinishWrite(int rc, const std::string& message, std::string_view what,
+                                      std::string_view key) {
+    if (rc == SQLITE_DONE)
+        return true;
+    if (IsUnusableFile(rc))
+        return Recover(message);
+    unsavedWrites = true;
+    log::Error("key-value store: " + Quoted(file) + ": could not " + std::string(what) + " \"" +
+               std::string(key) + "\" (" + message +
+               "); kept in memory and written again at the next Save()");
+    return false;
+}
+
+bool SqliteKeyValueStore::Write(std::string_view key, const StoredValue& value) {
+    cache.Set(key, value);
+    if (!db)
+        return false;
+    BindText(upsert, 1, key);
+    BindValue(upsert, 2, value);
+    std::string message;
+    int rc = StepOnce(db, upsert, message);
+    return FinishWrite(rc, message, "write", key);
+}
+
+int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+    return cache.GetInt(key, defaultValue);
+}
+
+float SqliteKeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+    return cache.GetFloat(key, defaultValue);
+}
+
+std::string SqliteKeyValueStore::GetString(std::string_view key,
+                                           std::string_view defaultValue) const {
+    return cache.GetString(key, defaultValue);
+}
+
+bool SqliteKeyValueStore::HasKey(std::string_view key) const {
+    return cache.HasKey(key);
+}
+
+bool SqliteKeyValueStore::SetInt(std::string_view key, int value) {
+    return Write(key, value);
+}
+
+bool SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
+    return Write(key, value);
+}
+
+bool SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
+    return Write(key, std::string(value));
+}
+
+bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
+    cache.DeleteKey(key);
+    if (!db)
+        return false;
+    BindText(remove, 1, key);
+    std::string message;
+    int rc = StepOnce(db, remove, message);
+    return FinishWrite(rc, message, "delete", key);
+}
+
+bool SqliteKeyValueStore::DeleteAll() {
+    cache.DeleteAll();
+    if (!db)
+        return false;
+    std::string message;
+    int rc = StepOnce(db, removeAll, message);
+    return FinishWrite(rc, message, "delete", "every key");
+}
+
+bool SqliteKeyValueStore::Save() {
+    if (!db)
+        return false;
+    return !unsavedWrites || WriteAll();
+}
+
+}  // namespace aha

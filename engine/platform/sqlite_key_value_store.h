@@ -1,0 +1,81 @@
+#pragma once
+// The durable settings store: one SQLite database file, table kv(key, value).
+//
+// Every write is its own transaction, committed with a full sync before the call returns, so an
+// acknowledged write survives a killed process or a lost battery; there is no "save on quit".
+// Reads come from an in-memory copy loaded at open, so they never touch the disk. The value's
+// SQLite storage class (INTEGER, REAL, TEXT) is its type. Keys and values are always bound
+// parameters, never part of the SQL text.
+//
+// Failure policy (each writes one log error naming the file):
+// - The file is not a usable store (not SQLite, corrupt, truncated, another program's tables,
+//   read-only): it is renamed to "<file>.corrupt-<n>" (its -wal/-shm/-journal companions follow
+//   as "<file>.corrupt-<n>-wal" ...), never deleted, and a fresh store takes its place, seeded
+//   with whatever values were already in memory. The same happens when a write later meets
+//   corruption.
+// - The file is temporarily unavailable (locked by another process, I/O error) or no fresh file
+//   can be made: the store carries on in memory and leaves the file alone; IsDurable() is false.
+// - A single write fails (disk full): logged, the value stays readable, the setter returns false,
+//   and the next Save() writes every value again.
+
+#include "engine/platform/key_value_store.h"
+#include "engine/platform/memory_key_value_store.h"
+
+#include <filesystem>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace aha {
+
+class SqliteKeyValueStore final : public KeyValueStore {
+public:
+    // Opens or creates the database in `file`; its folder must exist. Never throws.
+    explicit SqliteKeyValueStore(std::filesystem::path file);
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    float GetFloat(std::string_view key, float defaultValue = 0) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+    bool SetInt(std::string_view key, int value) override;
+    bool SetFloat(std::string_view key, float value) override;
+    bool SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) const override;
+    bool DeleteKey(std::string_view key) override;
+    bool DeleteAll() override;
+    // Writes every value again when an earlier write failed; true when all are on disk.
+    bool Save() override;
+    bool IsDurable() const override { return db != nullptr; }
+
+    const std::filesystem::path& File() const { return file; }
+
+private:
+    enum class Problem { None, Unusable, Unavailable };
+    struct Outcome {
+        Problem Kind = Problem::None;
+        std::string Reason;
+    };
+
+    Outcome Open();
+    Outcome ReadSchemaAndValues();
+    Outcome Prepare();
+    void Close();
+    // Moves the unusable file aside, opens a fresh one and writes the in-memory values into it.
+    bool Recover(const std::string& reason);
+    bool WriteAll();
+    bool Write(std::string_view key, const StoredValue& value);
+    bool FinishWrite(int rc, const std::string& message, std::string_view what,
+                     std::string_view key);
+
+    std::filesystem::path file;
+    MemoryKeyValueStore cache;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    bool unsavedWrites = false;  // a write failed; Save() rewrites everything
+};
+
+}  // namespace aha
