@@ -110,15 +110,12 @@ void ReadExposed(Reader& r, Mixer& mixer, const json& list) {
 }  // namespace
 
 std::shared_ptr<Mixer> ParseMixer(std::string_view text, const std::string& sourceName) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
     Reader r{sourceName};
-    if (doc.is_discarded()) {
-        // Reparse with exceptions only to get the position of the syntax error.
-        try {
-            (void)json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
-            r.Fail("", std::string("invalid JSON: ") + e.what());
-        }
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());  // the exception carries the position
+    } catch (const json::parse_error& e) {
+        r.Fail("", std::string("invalid JSON: ") + e.what());
         return nullptr;
     }
     if (!doc.is_object()) {
