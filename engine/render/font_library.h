@@ -1,0 +1,70 @@
+#pragma once
+// Open fonts by (file, pixel size), text measuring and rasterising with SDL2_ttf. Internal to the
+// render module: the renderers own one and expose text through Renderer::DrawText/MeasureText.
+//
+// Fonts open lazily on first use. A font file that cannot be opened is logged once and its
+// texts are skipped; nothing here throws or asserts on bad files.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/render/pixel_size.h"
+#include "engine/render/text_style.h"
+
+struct SDL_Surface;
+struct _TTF_Font;
+
+namespace aha::render {
+
+inline constexpr const char* kDefaultRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Open fonts are bounded: beyond this many (file, size) pairs the least recently used closes.
+inline constexpr int kMaxOpenFonts = 32;
+// Pixel sizes are clamped to this range; a bigger text is drawn scaled up from the largest.
+inline constexpr int kMaxFontPixels = 512;
+
+class FontLibrary {
+public:
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    void SetDefaults(std::string regular, std::string bold);
+    // The file a style draws with: its FontPath, else the default of its face.
+    const std::string& PathFor(const TextStyle& style) const;
+
+    // Size in pixels of `text` set at `pixelSize`, wrapped at `wrapPixels` (0: line breaks only).
+    // nullopt when the font is missing or the text is empty.
+    std::optional<PixelSize> Measure(const std::string& path, int pixelSize, std::string_view text,
+                                     int wrapPixels);
+    // White text with coverage in alpha (ARGB8888). The caller frees the surface. nullptr when
+    // the font is missing or the text is empty.
+    SDL_Surface* Render(const std::string& path, int pixelSize, std::string_view text,
+                        int wrapPixels, HAlign align);
+
+    static int ClampPixelSize(float pixels);
+
+private:
+    _TTF_Font* Get(const std::string& path, int pixelSize);
+
+    struct OpenFont {
+        _TTF_Font* Font = nullptr;
+        uint64_t LastUse = 0;
+    };
+    std::map<std::pair<std::string, int>, OpenFont> fonts;
+    std::set<std::string> reportedMissing;
+    std::string regularPath = kDefaultRegularFont;
+    std::string boldPath = kDefaultBoldFont;
+    uint64_t useCounter = 0;
+    bool ttfReady = false;
+    bool ttfFailed = false;
+};
+
+}  // namespace aha::render

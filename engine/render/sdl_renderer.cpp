@@ -1,0 +1,618 @@
+// SDL2 backend: window and offscreen.
+//
+// Sections: state · opening · frame and window mapping · textures (files, SVG variants, pixels,
+// targets) · drawing · CPU passes for renderers without custom blending · targets and read-back
+// · text.
+
+#include "engine/render/sdl_renderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/font_library.h"
+#include "engine/render/texture_table.h"
+
+namespace aha::render {
+
+// ---- state ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxTargetSide = 8192;
+
+struct Variant {
+    TextureId Texture{};
+    long LastUse = 0;
+};
+
+struct Entry {
+    SDL_Texture* Texture = nullptr;
+    PixelSize Size{};
+    bool Target = false;
+    // SVG images keep their document to rasterise it again at each size they are drawn at.
+    bool Vector = false;
+    std::string Path{};
+    std::string Document{};
+    std::map<std::pair<int, int>, Variant> Variants{};
+};
+
+SDL_Color ToSdl(aha::Color c) {
+    Rgba8 v = Rgba8::From(c);
+    return {v.r, v.g, v.b, v.a};
+}
+
+bool EndsWithSvg(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == ".svg";
+}
+
+void SetSmooth(SDL_Texture* texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+}
+
+}  // namespace
+
+struct SdlRenderer::State {
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Native = nullptr;
+    SDL_Surface* Surface = nullptr;  // the offscreen output
+    bool OwnsVideo = false;
+    int AspectWidth = 9, AspectHeight = 16;
+
+    PixelSize WindowSize;  // window coordinates, as of the frame on display
+    PixelSize Drawable;
+    Letterbox Area;
+
+    bool CustomBlending = false;
+    SDL_BlendMode EraseMode = SDL_BLENDMODE_INVALID;
+    SDL_BlendMode PremultipliedMode = SDL_BLENDMODE_INVALID;
+
+    TextureTable<Entry> Textures;
+    struct CachedText {
+        TextureId Texture;
+        PixelSize Size;
+        long LastUse = 0;
+    };
+    std::map<TextKey, CachedText> Texts;
+
+    std::vector<SDL_Vertex> Vertices;
+    struct ScratchTexture {
+        SDL_Texture* Texture = nullptr;
+        PixelSize Size;
+    };
+    ScratchTexture Coverage;  // CPU erase: where the eraser covers
+    ScratchTexture Upload;    // CPU passes: pixels going back to the target
+    std::set<std::string> ReportedErrors;
+
+    SDL_Texture* NativeOf(TextureId id) const {
+        const Entry* e = Textures.Find(id);
+        return e ? e->Texture : nullptr;
+    }
+    // Makes `scratch` a texture of `size`, reusing it when it already is one. False on failure.
+    bool Scratch(ScratchTexture& scratch, PixelSize size, Uint32 format, int access) {
+        if (scratch.Texture && scratch.Size == size) return true;
+        if (scratch.Texture) SDL_DestroyTexture(scratch.Texture);
+        scratch.Texture = SDL_CreateTexture(Native, format, access, size.Width, size.Height);
+        scratch.Size = size;
+        if (!scratch.Texture) {
+            ErrorOnce(std::string("render: cannot create a scratch texture: ") + SDL_GetError());
+        }
+        return scratch.Texture != nullptr;
+    }
+    // Logs a repeated failure once, not every frame.
+    void ErrorOnce(const std::string& text) {
+        if (ReportedErrors.insert(text).second) log::Error(text);
+    }
+};
+
+// ---- opening --------------------------------------------------------------------------------
+
+namespace {
+
+SDL_BlendMode EraseBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode PremultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+// SDL refuses a custom mode it cannot do (the software renderer refuses them all); asking with a
+// throwaway target is the only test it offers.
+bool SupportsCustomBlending(SDL_Renderer* renderer) {
+    SDL_Texture* probe =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    if (!probe) return false;
+    bool ok = SDL_SetTextureBlendMode(probe, EraseBlend()) == 0 &&
+              SDL_SetTextureBlendMode(probe, PremultipliedBlend()) == 0 &&
+              SDL_SetRenderDrawBlendMode(renderer, EraseBlend()) == 0;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_DestroyTexture(probe);
+    return ok;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
+    s->CustomBlending = SupportsCustomBlending(s->Native);
+    s->EraseMode = EraseBlend();
+    s->PremultipliedMode = PremultipliedBlend();
+    OnBeginFrame();  // picks up the output size
+    Image magenta(8, 8, Rgba8{255, 0, 255, 255});
+    SetMissingTexture(CreateTexture(magenta));
+    BindTarget({});
+}
+
+SdlRenderer::~SdlRenderer() {
+    s->Textures.ForEach([](TextureId, Entry& e) { SDL_DestroyTexture(e.Texture); });
+    if (s->Coverage.Texture) SDL_DestroyTexture(s->Coverage.Texture);
+    if (s->Upload.Texture) SDL_DestroyTexture(s->Upload.Texture);
+    SDL_DestroyRenderer(s->Native);
+    if (s->Window) SDL_DestroyWindow(s->Window);
+    if (s->Surface) SDL_FreeSurface(s->Surface);
+    if (s->OwnsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::OpenWindow(const WindowDef& def) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::Error(std::string("render: cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (def.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (def.HighDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = SDL_CreateWindow(def.Title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, std::max(def.Width, 1),
+                                          std::max(def.Height, 1), flags);
+    if (!window) {
+        log::Error(std::string("render: cannot open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (def.VSync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* native = SDL_CreateRenderer(window, -1, rendererFlags);
+    if (!native) {
+        native = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!native) {
+        log::Error(std::string("render: cannot create a renderer for the window: ") +
+                   SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto state = std::make_unique<State>();
+    state->Window = window;
+    state->Native = native;
+    state->OwnsVideo = true;
+    state->AspectWidth = def.AspectWidth;
+    state->AspectHeight = def.AspectHeight;
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(state)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::OpenOffscreen(const OffscreenDef& def) {
+    int w = std::clamp(def.Size.Width, 1, kMaxTargetSide);
+    int h = std::clamp(def.Size.Height, 1, kMaxTargetSide);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log::Error(std::string("render: cannot create the offscreen surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* native = SDL_CreateSoftwareRenderer(surface);
+    if (!native) {
+        log::Error(std::string("render: cannot create the software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto state = std::make_unique<State>();
+    state->Surface = surface;
+    state->Native = native;
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(state)));
+}
+
+bool SdlRenderer::IsWindowed() const { return s->Window != nullptr; }
+SDL_Window* SdlRenderer::Window() const { return s->Window; }
+SDL_Renderer* SdlRenderer::Native() const { return s->Native; }
+bool SdlRenderer::HasCustomBlending() const { return s->CustomBlending; }
+
+const char* SdlRenderer::BackendName() const {
+    SDL_RendererInfo info;  // its name points at SDL's static storage
+    if (SDL_GetRendererInfo(s->Native, &info) != 0) return "unknown";
+    return info.name;
+}
+
+// ---- frame and window mapping ---------------------------------------------------------------
+
+void SdlRenderer::OnBeginFrame() {
+    if (s->Window) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(s->Native, &w, &h);
+        s->Drawable = {w, h};
+        SDL_GetWindowSize(s->Window, &w, &h);
+        s->WindowSize = {w, h};
+        s->Area = FitLetterbox(s->Drawable, s->AspectWidth, s->AspectHeight);
+    } else {
+        s->Drawable = {s->Surface->w, s->Surface->h};
+        s->WindowSize = s->Drawable;
+        s->Area = {0, 0, s->Surface->w, s->Surface->h};
+    }
+
+    // Caches: free what has not been drawn for a while (a running timer text would otherwise
+    // leave one texture per value it ever showed).
+    const long frame = FrameNumber();
+    for (auto it = s->Texts.begin(); it != s->Texts.end();) {
+        if (frame - it->second.LastUse > kCacheFrames) {
+            ReleaseTexture(it->second.Texture);
+            it = s->Texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::vector<TextureId> stale;
+    s->Textures.ForEach([&](TextureId, Entry& e) {
+        for (auto it = e.Variants.begin(); it != e.Variants.end();) {
+            if (frame - it->second.LastUse > kCacheFrames) {
+                stale.push_back(it->second.Texture);
+                it = e.Variants.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    });
+    for (TextureId id : stale) ReleaseTexture(id);
+}
+
+void SdlRenderer::Present() {
+    if (s->Window) SDL_RenderPresent(s->Native);
+}
+
+Letterbox SdlRenderer::GameArea() const { return s->Area; }
+PixelSize SdlRenderer::ScreenSize() const { return s->Area.Size(); }
+
+Vec2 SdlRenderer::WindowToScreen(Vec2 windowPoint) const {
+    return render::WindowToScreen(windowPoint, s->WindowSize, s->Drawable, s->Area);
+}
+
+Vec2 SdlRenderer::NormalizedToScreen(Vec2 normalized) const {
+    return WindowToScreen({normalized.x * float(s->WindowSize.Width),
+                           normalized.y * float(s->WindowSize.Height)});
+}
+
+// ---- textures -------------------------------------------------------------------------------
+
+TextureId SdlRenderer::LoadTexture(const std::string& path) {
+    Entry entry;
+    SDL_Surface* surface = nullptr;
+    if (EndsWithSvg(path)) {
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (file) {
+            Sint64 size = SDL_RWsize(file);
+            if (size > 0) {
+                entry.Document.resize(static_cast<size_t>(size));
+                if (SDL_RWread(file, entry.Document.data(), 1, entry.Document.size()) !=
+                    entry.Document.size()) {
+                    entry.Document.clear();
+                }
+            }
+            SDL_RWclose(file);
+        }
+        if (!entry.Document.empty()) {
+            SDL_RWops* mem = SDL_RWFromConstMem(entry.Document.data(),
+                                                static_cast<int>(entry.Document.size()));
+            surface = IMG_LoadSVG_RW(mem);
+            SDL_RWclose(mem);
+        }
+        entry.Vector = true;
+        entry.Path = path;
+    } else {
+        surface = IMG_Load(path.c_str());
+    }
+    if (!surface) {
+        const char* why = IMG_GetError();
+        log::Error("render: cannot load image '" + path + "': " + (why && *why ? why : "unreadable") +
+                   "; the placeholder is shown");
+        return MissingTexture();
+    }
+    entry.Texture = SDL_CreateTextureFromSurface(s->Native, surface);
+    entry.Size = {surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!entry.Texture) {
+        log::Error("render: cannot upload image '" + path + "': " + SDL_GetError() +
+                   "; the placeholder is shown");
+        return MissingTexture();
+    }
+    SetSmooth(entry.Texture);
+    return s->Textures.Add(std::move(entry));
+}
+
+bool SdlRenderer::IsVector(TextureId id) const {
+    const Entry* e = s->Textures.Find(id);
+    return e && e->Vector;
+}
+
+TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
+    Entry* e = s->Textures.Find(id);
+    if (!e || !e->Vector || drawn == e->Size) return id;
+    auto key = std::make_pair(drawn.Width, drawn.Height);
+    if (auto it = e->Variants.find(key); it != e->Variants.end()) {
+        it->second.LastUse = FrameNumber();
+        return it->second.Texture;
+    }
+    SDL_RWops* mem = SDL_RWFromConstMem(e->Document.data(), static_cast<int>(e->Document.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(mem, drawn.Width, drawn.Height);
+    SDL_RWclose(mem);
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(s->Native, surface) : nullptr;
+    PixelSize size = surface ? PixelSize{surface->w, surface->h} : PixelSize{};
+    if (surface) SDL_FreeSurface(surface);
+    if (!texture) {
+        s->ErrorOnce("render: cannot rasterise '" + e->Path + "' at " +
+                     std::to_string(drawn.Width) + "x" + std::to_string(drawn.Height) +
+                     "; drawn from its document size");
+        return id;
+    }
+    SetSmooth(texture);
+    std::string path = e->Path;  // Add may move the table's storage: no `e` after it
+    TextureId variant = s->Textures.Add(Entry{texture, size, false, false, path, {}, {}});
+    s->Textures.Find(id)->Variants[key] = {variant, FrameNumber()};
+    return variant;
+}
+
+TextureId SdlRenderer::CreateTexture(const Image& image) {
+    if (image.Empty()) {
+        log::Error("render: CreateTexture with an empty image; the placeholder is used");
+        return MissingTexture();
+    }
+    SDL_Texture* texture = SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, image.Width(),
+                                             image.Height());
+    if (!texture || SDL_UpdateTexture(texture, nullptr, image.Data(), image.Pitch()) != 0) {
+        log::Error(std::string("render: cannot create a texture: ") + SDL_GetError() +
+                   "; the placeholder is used");
+        if (texture) SDL_DestroyTexture(texture);
+        return MissingTexture();
+    }
+    SetSmooth(texture);
+    return s->Textures.Add(Entry{texture, {image.Width(), image.Height()}});
+}
+
+TextureId SdlRenderer::CreateRenderTarget(PixelSize size) {
+    size.Width = std::clamp(size.Width, 1, kMaxTargetSide);
+    size.Height = std::clamp(size.Height, 1, kMaxTargetSide);
+    SDL_Texture* texture = SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, size.Width, size.Height);
+    if (!texture) {
+        log::Error("render: cannot create a " + std::to_string(size.Width) + "x" +
+                   std::to_string(size.Height) + " render target: " + SDL_GetError());
+        return {};
+    }
+    SetSmooth(texture);
+    // New target textures hold whatever memory they got; start them transparent.
+    SDL_SetRenderTarget(s->Native, texture);
+    SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
+    SDL_RenderClear(s->Native);
+    TextureId id = s->Textures.Add(Entry{texture, size, true});
+    BindTarget(RenderTarget());
+    return id;
+}
+
+std::optional<PixelSize> SdlRenderer::TextureSize(TextureId id) const {
+    const Entry* e = s->Textures.Find(id);
+    if (!e) return std::nullopt;
+    return e->Size;
+}
+
+bool SdlRenderer::IsRenderTarget(TextureId id) const {
+    const Entry* e = s->Textures.Find(id);
+    return e && e->Target;
+}
+
+void SdlRenderer::ReleaseTexture(TextureId id) {
+    Entry* e = s->Textures.Find(id);
+    if (!e) return;
+    std::vector<TextureId> variants;
+    for (auto& [key, variant] : e->Variants) variants.push_back(variant.Texture);
+    SDL_DestroyTexture(e->Texture);
+    s->Textures.Remove(id);
+    for (TextureId v : variants) ReleaseTexture(v);
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<const int> indices,
+                                  TextureId texture, BlendMode blend) {
+    SDL_Texture* native = s->NativeOf(texture);
+    s->Vertices.resize(device.size());
+    for (size_t i = 0; i < device.size(); ++i) {
+        const Vertex& v = device[i];
+        s->Vertices[i] = {{v.Position.x, v.Position.y}, ToSdl(v.Color), {v.Uv.x, v.Uv.y}};
+    }
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
+    if (blend == BlendMode::Erase) {
+        if (!s->CustomBlending) {
+            EraseOnCpu(native, indices);
+            return;
+        }
+        mode = s->EraseMode;
+    }
+    if (native) {
+        SDL_SetTextureBlendMode(native, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(s->Native, mode);
+    }
+    if (SDL_RenderGeometry(s->Native, native, s->Vertices.data(),
+                           static_cast<int>(s->Vertices.size()), indices.data(),
+                           static_cast<int>(indices.size())) != 0) {
+        s->ErrorOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
+    }
+}
+
+// ---- CPU passes -----------------------------------------------------------------------------
+//
+// The software renderer has no blend mode that lowers the destination's alpha, nor one for
+// premultiplied colour. These passes do the same arithmetic on read-back pixels, so a frame
+// rendered offscreen matches one rendered in a window.
+
+Image SdlRenderer::ReadNative(PixelSize size) {
+    Image image(size.Width, size.Height);
+    if (SDL_RenderReadPixels(s->Native, nullptr, SDL_PIXELFORMAT_RGBA32, image.Data(),
+                             image.Pitch()) != 0) {
+        s->ErrorOnce(std::string("render: cannot read pixels: ") + SDL_GetError());
+    }
+    return image;
+}
+
+// Replaces the current target's pixels with `image` (same size as the target).
+void SdlRenderer::WriteNative(const Image& image) {
+    if (!s->Scratch(s->Upload, {image.Width(), image.Height()}, SDL_PIXELFORMAT_RGBA32,
+                    SDL_TEXTUREACCESS_STREAMING)) {
+        return;
+    }
+    SDL_UpdateTexture(s->Upload.Texture, nullptr, image.Data(), image.Pitch());
+    SDL_SetTextureBlendMode(s->Upload.Texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(s->Native, s->Upload.Texture, nullptr, nullptr);
+}
+
+void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) {
+    ++MutableStats().CpuPasses;
+    PixelSize size = TargetSize();
+    if (!s->Scratch(s->Coverage, size, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET)) {
+        return;
+    }
+    // 1. Where does the eraser cover? Drawn normally over transparent, its alpha says.
+    SDL_SetRenderTarget(s->Native, s->Coverage.Texture);
+    SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
+    SDL_RenderClear(s->Native);
+    if (eraser) {
+        SDL_SetTextureBlendMode(eraser, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(s->Native, eraser, s->Vertices.data(), static_cast<int>(s->Vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+    Image coverage = ReadNative(size);
+    // 2. Scale the target by what is left uncovered.
+    BindTarget(RenderTarget());
+    Image pixels = ReadNative(size);
+    Rgba8* p = pixels.Data();
+    const Rgba8* c = coverage.Data();
+    const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
+    for (size_t i = 0; i < count; ++i) {
+        unsigned keep = 255u - c[i].a;
+        if (keep == 255u) continue;
+        p[i] = {uint8_t((p[i].r * keep + 127) / 255), uint8_t((p[i].g * keep + 127) / 255),
+                uint8_t((p[i].b * keep + 127) / 255), uint8_t((p[i].a * keep + 127) / 255)};
+    }
+    WriteNative(pixels);
+}
+
+void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
+    SDL_Texture* native = s->NativeOf(layer);
+    if (!native) return;
+    uint8_t alpha = static_cast<uint8_t>(std::lround(Clamp01(opacity) * 255.0f));
+    if (s->CustomBlending) {
+        // Premultiplied content: scaling colour and alpha alike by the opacity stays exact.
+        SDL_SetTextureBlendMode(native, s->PremultipliedMode);
+        SDL_SetTextureColorMod(native, alpha, alpha, alpha);
+        SDL_SetTextureAlphaMod(native, alpha);
+        SDL_RenderCopy(s->Native, native, nullptr, nullptr);
+        SDL_SetTextureColorMod(native, 255, 255, 255);
+        SDL_SetTextureAlphaMod(native, 255);
+        return;
+    }
+    ++MutableStats().CpuPasses;
+    PixelSize size = TargetSize();
+    SDL_SetRenderTarget(s->Native, native);
+    Image content = ReadNative(size);
+    BindTarget(RenderTarget());
+    Image pixels = ReadNative(size);
+    // Premultiplied "over", as the custom blend does: the layer's colour already carries its
+    // alpha, and additive light in it has colour without alpha, so no unpremultiplying.
+    const unsigned op = alpha;
+    const Rgba8* src = content.Data();
+    Rgba8* dst = pixels.Data();
+    const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
+    auto mix = [op](unsigned s0, unsigned d0, unsigned keep) {
+        return uint8_t(std::min(255u, (s0 * op + d0 * keep + 127) / 255));
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const Rgba8 l = src[i];
+        if ((l.a | l.r | l.g | l.b) == 0) continue;
+        unsigned keep = 255u - (l.a * op + 127) / 255;
+        dst[i] = {mix(l.r, dst[i].r, keep), mix(l.g, dst[i].g, keep), mix(l.b, dst[i].b, keep),
+                  mix(l.a, dst[i].a, keep)};
+    }
+    WriteNative(pixels);
+}
+
+// ---- targets and read-back ------------------------------------------------------------------
+
+void SdlRenderer::BindTarget(TextureId id) {
+    SDL_Texture* native = s->NativeOf(id);
+    SDL_SetRenderTarget(s->Native, native);
+    if (!native && s->Window) {
+        SDL_Rect area{s->Area.X, s->Area.Y, s->Area.Width, s->Area.Height};
+        SDL_RenderSetViewport(s->Native, &area);
+    }
+}
+
+void SdlRenderer::ClearTarget(aha::Color color) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(s->Native, c.r, c.g, c.b, c.a);
+    if (!RenderTarget() && s->Window) {
+        // SDL_RenderClear ignores the viewport; the bars must stay black.
+        SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(s->Native, nullptr);
+    } else {
+        SDL_RenderClear(s->Native);
+    }
+}
+
+void SdlRenderer::ClearOutsideScreen() {
+    if (!s->Window) return;
+    SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 255);
+    SDL_RenderClear(s->Native);
+}
+
+Image SdlRenderer::ReadPixels() { return ReadNative(TargetSize()); }
+
+// ---- text -----------------------------------------------------------------------------------
+
+std::optional<Renderer::TextRaster> SdlRenderer::RasterizeText(const TextKey& key) {
+    if (auto it = s->Texts.find(key); it != s->Texts.end()) {
+        it->second.LastUse = FrameNumber();
+        return TextRaster{it->second.Texture, it->second.Size};
+    }
+    SDL_Surface* surface =
+        Fonts().Render(key.FontPath, key.PixelSize, key.Text, key.WrapPixels, key.Align);
+    if (!surface) return std::nullopt;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(s->Native, surface);
+    PixelSize size{surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        s->ErrorOnce(std::string("render: cannot upload a text texture: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    SetSmooth(texture);
+    TextureId id = s->Textures.Add(Entry{texture, size});
+    s->Texts[key] = {id, size, FrameNumber()};
+    return TextRaster{id, size};
+}
+
+}  // namespace aha::render

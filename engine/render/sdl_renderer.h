@@ -1,0 +1,98 @@
+#pragma once
+// The SDL2 backend, in two forms that share every drawing path:
+//
+//   OpenWindow     a resizable window. The 9:16 game area is letterboxed inside it (black bars);
+//                  the screen is that area and ScreenSize() its size in drawable pixels, picked
+//                  up at each BeginFrame. SDL chooses the accelerated renderer it finds.
+//   OpenOffscreen  SDL's software renderer on an ARGB8888 surface of a fixed size (no window,
+//                  no display needed); frames are read back with ReadPixels / SavePng.
+//
+// Events stay with the app: it polls SDL, hands window resizes nothing (the next BeginFrame
+// notices them), and maps pointer positions with WindowToScreen / NormalizedToScreen, which use
+// the letterbox of the frame on display.
+//
+// Erase and layer compositing use custom blend modes where the SDL renderer has them (the
+// OpenGL ones) and a CPU pass over read-back pixels where it does not (the software renderer);
+// both give the same pixels.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/letterbox.h"
+#include "engine/render/renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace aha::render {
+
+struct WindowDef {
+    std::string Title = "Aha";
+    int Width = 540, Height = 960;  // window size in window coordinates
+    bool Resizable = true;
+    bool VSync = true;
+    bool HighDpi = true;            // drawable in device pixels on high-density displays
+    int AspectWidth = 9, AspectHeight = 16;
+};
+
+struct OffscreenDef {
+    PixelSize Size{1080, 1920};
+};
+
+class SdlRenderer final : public Renderer {
+public:
+    // nullptr, with a log error saying why, when SDL cannot give a window or a renderer.
+    static std::unique_ptr<SdlRenderer> OpenWindow(const WindowDef& def = {});
+    static std::unique_ptr<SdlRenderer> OpenOffscreen(const OffscreenDef& def = {});
+    ~SdlRenderer() override;
+
+    bool IsWindowed() const;
+    SDL_Window* Window() const;        // nullptr offscreen
+    SDL_Renderer* Native() const;
+    const char* BackendName() const;   // SDL's renderer name: "software", "opengl", ...
+    // True when erase and layers run on the renderer, false when they take the CPU pass.
+    bool HasCustomBlending() const;
+
+    // The game area in drawable pixels (offscreen: the whole surface).
+    Letterbox GameArea() const;
+    // A point in window coordinates (SDL mouse events) to screen space (pixels of the game area,
+    // origin bottom-left, y up). Offscreen, window coordinates are the surface's pixels.
+    Vec2 WindowToScreen(Vec2 windowPoint) const;
+    // A point in 0..1 of the window (SDL touch-finger events) to screen space.
+    Vec2 NormalizedToScreen(Vec2 normalized) const;
+
+    void Present() override;
+    TextureId LoadTexture(const std::string& path) override;
+    TextureId CreateTexture(const Image& image) override;
+    TextureId CreateRenderTarget(PixelSize size) override;
+    std::optional<PixelSize> TextureSize(TextureId id) const override;
+    PixelSize ScreenSize() const override;
+    Image ReadPixels() override;
+
+protected:
+    void SubmitTriangles(std::span<const Vertex> device, std::span<const int> indices,
+                         TextureId texture, BlendMode blend) override;
+    bool IsRenderTarget(TextureId id) const override;
+    void BindTarget(TextureId id) override;
+    void ClearTarget(aha::Color color) override;
+    void ClearOutsideScreen() override;
+    void ReleaseTexture(TextureId id) override;
+    void CompositeLayer(TextureId layer, float opacity) override;
+    void OnBeginFrame() override;
+    bool IsVector(TextureId id) const override;
+    TextureId ResolveVector(TextureId id, PixelSize drawn) override;
+    std::optional<TextRaster> RasterizeText(const TextKey& key) override;
+
+private:
+    struct State;
+    explicit SdlRenderer(std::unique_ptr<State> state);
+    Image ReadNative(PixelSize size);
+    void WriteNative(const Image& image);
+    void EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices);
+
+    std::unique_ptr<State> s;
+};
+
+}  // namespace aha::render

@@ -1,0 +1,383 @@
+// The SDL backend drawing into an offscreen software surface, checked pixel by pixel.
+// Positions are in the engine's screen space (y up); `Up(x, y)` reads the pixel whose centre
+// is at (x + 0.5, y + 0.5) of that space.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/polyline.h"
+#include "engine/render/shapes.h"
+#include "engine/render/view.h"
+#include "tests/engine/render/render_test_util.h"
+
+namespace aha::render {
+namespace {
+
+using namespace aha::render::testing;
+
+class OffscreenRenderer : public ::testing::Test {
+protected:
+    static constexpr int kW = 100, kH = 160;
+
+    void SetUp() override {
+        renderer = Offscreen(kW, kH);
+        ASSERT_NE(renderer, nullptr);
+    }
+    Rgba8 Up(const Image& image, int x, int y) const { return image.At(x, image.Height() - 1 - y); }
+    void Fill(Rect rect, aha::Color color, BlendMode blend = BlendMode::Alpha,
+              aha::Color tint = aha::Color::White()) {
+        Mesh mesh;
+        AppendRect(mesh, rect, color);
+        renderer->Draw(mesh, {.Blend = blend, .Tint = tint});
+    }
+
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(OffscreenRenderer, IsTheSoftwareRendererAtTheRequestedSize) {
+    EXPECT_EQ(renderer->ScreenSize(), (PixelSize{kW, kH}));
+    EXPECT_STREQ(renderer->BackendName(), "software");
+    EXPECT_FALSE(renderer->IsWindowed());
+}
+
+TEST_F(OffscreenRenderer, RectangleCoversExactlyItsPixels) {
+    renderer->BeginFrame(aha::Color::Black());
+    Fill({10, 20, 30, 40}, {1, 0, 0, 1});
+    Image frame = renderer->ReadPixels();
+    ASSERT_EQ(frame.Width(), kW);
+    struct Probe {
+        int X, Y;
+        Rgba8 Expected;
+    };
+    const Probe probes[] = {
+        {25, 40, kRed}, {10, 20, kRed}, {39, 59, kRed},     // inside, both corners
+        {9, 40, kBlack}, {40, 40, kBlack},                  // left and right of it
+        {25, 19, kBlack}, {25, 60, kBlack},                 // below and above
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Up(frame, p.X, p.Y), p.Expected) << p.X << "," << p.Y;
+    }
+    EXPECT_EQ(CountDifferent(frame, kBlack, 0, 0, kW, kH), 30 * 40);
+}
+
+TEST_F(OffscreenRenderer, EllipseFillsItsInsideAndLeavesItsBoxCorners) {
+    renderer->BeginFrame(aha::Color::Black());
+    Mesh mesh;
+    AppendEllipse(mesh, {50, 80}, {40, 20}, CircleSegments(40), {0, 0, 1, 1});
+    renderer->Draw(mesh);
+    Image frame = renderer->ReadPixels();
+    EXPECT_EQ(Up(frame, 50, 80), kBlue);
+    EXPECT_EQ(Up(frame, 86, 80), kBlue);   // near the end of the long axis
+    EXPECT_EQ(Up(frame, 50, 98), kBlue);   // near the end of the short axis
+    EXPECT_EQ(Up(frame, 88, 97), kBlack);  // corner of the bounding box
+    EXPECT_EQ(Up(frame, 12, 63), kBlack);
+    EXPECT_EQ(Up(frame, 50, 102), kBlack);
+    // The filled area is that of the ellipse, π·40·20 ≈ 2513 pixels, within the polygon error.
+    int lit = CountDifferent(frame, kBlack, 0, 0, kW, kH);
+    EXPECT_NEAR(lit, 2513, 40);
+}
+
+TEST_F(OffscreenRenderer, TintAndVertexAlphaBlendOverTheBackground) {
+    struct Case {
+        std::string Name;
+        aha::Color Background, Vertex, Tint;
+        BlendMode Blend;
+        Rgba8 Expected;
+    };
+    const Case cases[] = {
+        {"opaque", {0, 0, 1, 1}, {1, 1, 1, 1}, {1, 0, 0, 1}, BlendMode::Alpha, {255, 0, 0, 255}},
+        {"half tint alpha", {0, 0, 1, 1}, {1, 1, 1, 1}, {1, 0, 0, 0.5f}, BlendMode::Alpha,
+         {128, 0, 127, 255}},
+        {"vertex and tint alpha multiply", {0, 0, 0, 1}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.5f},
+         BlendMode::Alpha, {64, 64, 64, 255}},
+        {"invisible", {0, 1, 0, 1}, {1, 0, 0, 1}, {1, 1, 1, 0}, BlendMode::Alpha,
+         {0, 255, 0, 255}},
+        {"additive", {0.4f, 0, 0, 1}, {1, 0.2f, 0, 1}, {1, 1, 1, 0.5f}, BlendMode::Additive,
+         {230, 26, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        renderer->BeginFrame(c.Background);
+        Fill({0, 0, 50, 50}, c.Vertex, c.Blend, c.Tint);
+        Image frame = renderer->ReadPixels();
+        EXPECT_TRUE(Near(Up(frame, 25, 25), c.Expected, 3))
+            << c.Name << ": got " << Show(Up(frame, 25, 25)) << " want " << Show(c.Expected);
+    }
+}
+
+TEST_F(OffscreenRenderer, WideStrokeCoversItsSegmentsAndCorner) {
+    renderer->BeginFrame(aha::Color::Black());
+    Mesh mesh;
+    const Vec2 points[] = {{20, 20}, {80, 20}, {80, 140}};
+    AppendPolyline(mesh, points, {.Width = 10, .Join = LineJoin::Miter});
+    renderer->Draw(mesh);
+    Image frame = renderer->ReadPixels();
+    for (int x = 20; x < 85; ++x) {
+        for (int y = 16; y < 25; ++y) ASSERT_EQ(Up(frame, x, y), kWhite) << x << "," << y;
+    }
+    for (int y = 16; y < 140; ++y) {
+        for (int x = 76; x < 85; ++x) ASSERT_EQ(Up(frame, x, y), kWhite) << x << "," << y;
+    }
+    EXPECT_EQ(Up(frame, 84, 15), kWhite);  // the miter's outer corner
+    EXPECT_EQ(Up(frame, 50, 26), kBlack);
+    EXPECT_EQ(Up(frame, 50, 13), kBlack);
+    EXPECT_EQ(Up(frame, 86, 80), kBlack);
+    EXPECT_EQ(Up(frame, 74, 80), kBlack);
+    EXPECT_EQ(Up(frame, 18, 20), kBlack);  // butt end
+}
+
+TEST_F(OffscreenRenderer, TextLightsPixelsInsideItsBoxOnly) {
+    const Rect box{10, 60, 80, 40};
+    for (HAlign h : {HAlign::Left, HAlign::Center, HAlign::Right}) {
+        renderer->BeginFrame(aha::Color::Black());
+        TextStyle style{.Size = 20, .Horizontal = h, .Vertical = VAlign::Middle};
+        renderer->DrawText("Aha 12", style, box);
+        Image frame = renderer->ReadPixels();
+        int top = kH - int(box.y + box.height), bottom = kH - int(box.y);
+        int inside = CountDifferent(frame, kBlack, int(box.x), top, int(box.x + box.width), bottom);
+        int all = CountDifferent(frame, kBlack, 0, 0, kW, kH);
+        EXPECT_GT(inside, 60) << "align " << int(h);
+        EXPECT_EQ(all, inside) << "align " << int(h) << ": text outside its box";
+        // Alignment: the lit columns hug the chosen side.
+        int first = kW, last = -1;
+        for (int x = 0; x < kW; ++x) {
+            if (CountDifferent(frame, kBlack, x, top, x + 1, bottom) > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+        if (h == HAlign::Left) {
+            EXPECT_LE(first, int(box.x) + 3);
+        } else if (h == HAlign::Right) {
+            EXPECT_GE(last, int(box.x + box.width) - 4);
+        } else {
+            EXPECT_NEAR(first + last, int(2 * box.x + box.width), 4);
+        }
+    }
+}
+
+TEST_F(OffscreenRenderer, TextTakesItsColourAndWrapsAtTheBoxWidth) {
+    renderer->BeginFrame(aha::Color::Black());
+    TextStyle style{.Size = 14, .Color = {0, 1, 0, 1}, .Wrap = true};
+    renderer->DrawText("one two three four five", style, {0, 0, 60, 160});
+    Image frame = renderer->ReadPixels();
+    int rowsLit = 0, rightmost = -1;
+    bool redSeen = false;
+    for (int y = 0; y < kH; ++y) {
+        bool lit = false;
+        for (int x = 0; x < kW; ++x) {
+            Rgba8 p = frame.At(x, y);
+            if (p == kBlack) continue;
+            lit = true;
+            rightmost = std::max(rightmost, x);
+            redSeen = redSeen || p.r > 0 || p.b > 0;
+        }
+        rowsLit += lit;
+    }
+    EXPECT_GT(rowsLit, 2 * 14);  // more than two lines' worth of ink
+    EXPECT_LT(rightmost, 60);    // none beyond the box
+    EXPECT_FALSE(redSeen);       // green on black only
+    Vec2 oneLine = renderer->MeasureText("one", style);
+    Vec2 wrapped = renderer->MeasureText("one two three four five", style, 60);
+    EXPECT_GE(wrapped.y, 3 * oneLine.y);
+    EXPECT_LE(wrapped.x, 60);
+}
+
+TEST_F(OffscreenRenderer, MissingFontLogsOnceAndDrawsNothing) {
+    LogCapture capture;
+    TextStyle style{.Size = 20, .FontPath = "/no/such/font.ttf"};
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer->BeginFrame(aha::Color::Black());
+        renderer->DrawText("Hello", style, {0, 0, 100, 100});
+    }
+    EXPECT_EQ(CountDifferent(renderer->ReadPixels(), kBlack, 0, 0, kW, kH), 0);
+    int mentions = 0;
+    for (const LogLine& line : capture.Lines()) {
+        mentions += line.Text.find("/no/such/font.ttf") != std::string::npos;
+    }
+    EXPECT_EQ(mentions, 1);
+    EXPECT_EQ(renderer->MeasureText("Hello", style), (Vec2{0, 0}));
+}
+
+TEST_F(OffscreenRenderer, FrameSavedAsPngReadsBackTheSame) {
+    renderer->BeginFrame({0.2f, 0.4f, 0.6f, 1});
+    Fill({5, 5, 40, 60}, {1, 0.5f, 0, 1});
+    Fill({30, 30, 40, 60}, {0, 0, 1, 0.5f});
+    std::string path = ::testing::TempDir() + "aha_render_frame.png";
+    ASSERT_TRUE(renderer->SavePng(path));
+    std::optional<Image> back = Image::Load(path);
+    ASSERT_TRUE(back.has_value());
+    Image frame = renderer->ReadPixels();
+    ASSERT_EQ(back->Width(), frame.Width());
+    ASSERT_EQ(back->Height(), frame.Height());
+    int differences = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) differences += back->At(x, y) != frame.At(x, y);
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST_F(OffscreenRenderer, TextureUvKeepsTheImageUpright) {
+    TextureId texture = renderer->LoadTexture(Fixture("quad_colors.png"));
+    ASSERT_NE(texture, renderer->MissingTexture());
+    renderer->BeginFrame(aha::Color::Black());
+    renderer->DrawQuad({0, 0, float(kW), float(kH)}, {.Texture = texture});
+    Image frame = renderer->ReadPixels();
+    EXPECT_EQ(frame.At(10, 10), kRed);             // top-left of the screen
+    EXPECT_EQ(frame.At(kW - 10, 10), kGreen);      // top-right
+    EXPECT_EQ(frame.At(10, kH - 10), kBlue);       // bottom-left
+    EXPECT_EQ(frame.At(kW - 10, kH - 10), kWhite); // bottom-right
+}
+
+TEST_F(OffscreenRenderer, BrokenOrMissingImageShowsTheMagentaPlaceholder) {
+    for (const char* name : {"broken.png", "no_such_picture.png", "no_such_drawing.svg"}) {
+        LogCapture capture;
+        TextureId texture = renderer->LoadTexture(Fixture(name));
+        EXPECT_EQ(texture, renderer->MissingTexture()) << name;
+        EXPECT_TRUE(capture.Contains(name)) << name;
+        renderer->BeginFrame(aha::Color::Black());
+        renderer->DrawQuad({10, 10, 20, 20}, {.Texture = texture});
+        EXPECT_EQ(Up(renderer->ReadPixels(), 20, 20), kMagenta) << name;
+    }
+}
+
+TEST_F(OffscreenRenderer, DestroyedTextureDrawsThePlaceholderAndSaysSoOnce) {
+    TextureId texture = renderer->CreateTexture(Image(2, 2, kGreen));
+    renderer->DestroyTexture(texture);
+    LogCapture capture;
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->BeginFrame(aha::Color::Black());
+        renderer->DrawQuad({10, 10, 20, 20}, {.Texture = texture});
+    }
+    EXPECT_EQ(Up(renderer->ReadPixels(), 20, 20), kMagenta);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+TEST_F(OffscreenRenderer, SvgIsRasterisedAtTheSizeItIsDrawn) {
+    // A one-unit stripe down the middle of a 16-unit drawing, drawn 160 pixels wide on a wider
+    // target: rasterised at 160 the stripe is a crisp 10-pixel band; scaled up from 16 pixels it
+    // would be a 20-pixel band of half coverage.
+    auto wide = Offscreen(200, 200);
+    TextureId svg = wide->LoadTexture(Fixture("stripe.svg"));
+    ASSERT_NE(svg, wide->MissingTexture());
+    EXPECT_EQ(*wide->TextureSize(svg), (PixelSize{16, 16}));
+    wide->BeginFrame(aha::Color::Black());
+    wide->DrawQuad({0, 0, 160, 160}, {.Texture = svg});
+    Image frame = wide->ReadPixels();
+    const int row = 200 - 80;
+    EXPECT_EQ(frame.At(77, row), kGreen);
+    EXPECT_EQ(frame.At(82, row), kGreen);
+    EXPECT_EQ(frame.At(72, row), kBlack);
+    EXPECT_EQ(frame.At(88, row), kBlack);
+}
+
+TEST_F(OffscreenRenderer, RenderTargetFeedsALaterDraw) {
+    TextureId target = renderer->CreateRenderTarget({40, 40});
+    ASSERT_TRUE(renderer->IsLive(target));
+    renderer->BeginFrame({1, 0, 0, 1});
+    renderer->SetRenderTarget(target);
+    renderer->Clear(aha::Color::Clear());
+    renderer->SetView(ScreenView({40, 40}));
+    Fill({0, 0, 20, 20}, {0, 0, 1, 1});  // bottom-left quarter of the texture
+    renderer->SetRenderTarget({});
+    renderer->SetView(ScreenView(renderer->ScreenSize()));
+    renderer->DrawQuad({0, 0, float(kW), float(kH)}, {.Texture = target});
+    Image frame = renderer->ReadPixels();
+    EXPECT_EQ(Up(frame, 10, 10), kBlue);          // the quarter drawn into the texture
+    EXPECT_EQ(Up(frame, 70, 10), kRed);           // transparent parts show the background
+    EXPECT_EQ(Up(frame, 10, 120), kRed);
+    EXPECT_EQ(Up(frame, 70, 120), kRed);
+}
+
+TEST_F(OffscreenRenderer, EraseClearsARenderTextureWhereItCovers) {
+    TextureId target = renderer->CreateRenderTarget({20, 20});
+    renderer->BeginFrame();
+    renderer->SetRenderTarget(target);
+    renderer->Clear({1, 0, 0, 1});
+    renderer->SetView(ScreenView({20, 20}));
+    Fill({0, 0, 10, 20}, {1, 1, 1, 1}, BlendMode::Erase);
+    Fill({10, 0, 10, 20}, {1, 1, 1, 0.25f}, BlendMode::Erase);
+    Image pixels = renderer->ReadPixels();
+    EXPECT_EQ(pixels.At(5, 10), (Rgba8{0, 0, 0, 0}));
+    EXPECT_TRUE(Near(pixels.At(15, 10), {191, 0, 0, 191})) << Show(pixels.At(15, 10));
+}
+
+TEST_F(OffscreenRenderer, CutOutShowsWhatLiesBeneathWhereTheMaskHasAlpha) {
+    // The mask is a render texture with a stroke drawn into its left half, as the erase camera
+    // leaves it; the picture covers the screen over a green background.
+    TextureId mask = renderer->CreateRenderTarget({kW, kH});
+    struct Case {
+        float MaskAlpha;
+        Rgba8 Left;
+    };
+    const Case cases[] = {{1.0f, kGreen}, {0.5f, {128, 127, 0, 255}}, {0.0f, kRed}};
+    for (const Case& c : cases) {
+        renderer->BeginFrame({0, 1, 0, 1});
+        renderer->SetRenderTarget(mask);
+        renderer->Clear(aha::Color::Clear());
+        Fill({0, 0, kW / 2.0f, float(kH)}, {1, 1, 1, c.MaskAlpha});
+        renderer->SetRenderTarget({});
+
+        Mesh picture, maskQuad;
+        AppendRect(picture, {0, 0, float(kW), float(kH)}, {1, 0, 0, 1});
+        AppendRect(maskQuad, {0, 0, float(kW), float(kH)});
+        renderer->DrawCutOut(picture, {}, maskQuad, {.Texture = mask});
+        Image frame = renderer->ReadPixels();
+        EXPECT_TRUE(Near(Up(frame, 20, 80), c.Left)) << c.MaskAlpha << ": " << Show(Up(frame, 20, 80));
+        EXPECT_EQ(Up(frame, 80, 80), kRed) << c.MaskAlpha;
+        EXPECT_EQ(renderer->LayerDepth(), 0);
+    }
+}
+
+TEST_F(OffscreenRenderer, DrawingThroughALayerMatchesDrawingDirectly) {
+    auto scene = [&] {
+        Fill({10, 10, 50, 50}, {1, 0, 0, 0.6f});
+        Fill({30, 30, 50, 90}, {0, 0, 1, 0.3f});
+        Fill({0, 100, 100, 20}, {1, 1, 0, 1});
+        Fill({20, 0, 10, 160}, {0, 1, 1, 0.8f}, BlendMode::Additive);
+    };
+    renderer->BeginFrame({0.1f, 0.5f, 0.2f, 1});
+    scene();
+    Image direct = renderer->ReadPixels();
+    renderer->BeginFrame({0.1f, 0.5f, 0.2f, 1});
+    renderer->BeginLayer();
+    scene();
+    renderer->EndLayer();
+    Image layered = renderer->ReadPixels();
+    int worst = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            Rgba8 a = direct.At(x, y), b = layered.At(x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    }
+    EXPECT_LE(worst, 3);
+}
+
+TEST_F(OffscreenRenderer, LayerOpacityFadesItsContentAsAWhole) {
+    renderer->BeginFrame({0, 0, 0, 1});
+    renderer->BeginLayer();
+    Fill({0, 0, 60, 60}, {1, 1, 1, 1});
+    Fill({30, 30, 60, 60}, {1, 1, 1, 1});  // overlap: must not come out brighter
+    renderer->EndLayer(0.5f);
+    Image frame = renderer->ReadPixels();
+    EXPECT_TRUE(Near(Up(frame, 10, 10), {128, 128, 128, 255}));
+    EXPECT_TRUE(Near(Up(frame, 45, 45), {128, 128, 128, 255})) << Show(Up(frame, 45, 45));
+}
+
+TEST_F(OffscreenRenderer, ViewMapsWorldUnitsOntoTheScreen) {
+    // A camera-like view: 10 world units tall, centred on the origin.
+    float halfH = 5, halfW = 5.0f * kW / kH;
+    renderer->BeginFrame(aha::Color::Black());
+    renderer->SetView(OrthoView({-halfW, -halfH, 2 * halfW, 2 * halfH}, {kW, kH}));
+    Fill({0, 0, 1, 1}, {1, 1, 1, 1});  // one world unit right-above the centre = 16 pixels
+    Image frame = renderer->ReadPixels();
+    EXPECT_EQ(CountDifferent(frame, kBlack, 0, 0, kW, kH), 16 * 16);
+    EXPECT_EQ(Up(frame, 50, 80), kWhite);
+    EXPECT_EQ(Up(frame, 65, 95), kWhite);
+    EXPECT_EQ(Up(frame, 49, 80), kBlack);
+}
+
+}  // namespace
+}  // namespace aha::render

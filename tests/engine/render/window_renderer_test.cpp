@@ -1,0 +1,95 @@
+// The window backend under whatever video driver the run has (dummy in CI, X11 under xvfb):
+// letterboxing, the screen size the game sees, and pointer mapping.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/shapes.h"
+#include "tests/engine/render/render_test_util.h"
+
+namespace aha::render {
+namespace {
+
+using namespace aha::render::testing;
+
+TEST(WindowRenderer, LetterboxesThePortraitAreaAndFollowsResizes) {
+    auto renderer = SdlRenderer::OpenWindow({.Width = 400, .Height = 400, .VSync = false,
+                                             .HighDpi = false});
+    if (!renderer) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    EXPECT_TRUE(renderer->IsWindowed());
+    renderer->BeginFrame({1, 0, 0, 1});
+    EXPECT_EQ(renderer->ScreenSize(), (PixelSize{225, 400}));
+    EXPECT_EQ(renderer->GameArea(), (Letterbox{87, 0, 225, 400}));
+
+    // The game sees only its area: a full-screen read is all clear colour.
+    Image frame = renderer->ReadPixels();
+    ASSERT_EQ(frame.Width(), 225);
+    EXPECT_EQ(CountDifferent(frame, kRed, 0, 0, 225, 400), 0);
+
+    // The bars stay black.
+    SDL_RenderSetViewport(renderer->Native(), nullptr);
+    Rgba8 bar;
+    SDL_Rect one{20, 200, 1, 1};
+    SDL_RenderReadPixels(renderer->Native(), &one, SDL_PIXELFORMAT_RGBA32, &bar, 4);
+    EXPECT_EQ(bar, kBlack);
+
+    SDL_SetWindowSize(renderer->Window(), 450, 1000);
+    renderer->BeginFrame({0, 0, 1, 1});
+    EXPECT_EQ(renderer->ScreenSize(), (PixelSize{450, 800}));
+    EXPECT_EQ(renderer->GameArea(), (Letterbox{0, 100, 450, 800}));
+    Mesh mesh;
+    AppendRect(mesh, {0, 0, 10, 10}, {0, 1, 0, 1});  // bottom-left corner of the screen
+    renderer->Draw(mesh);
+    frame = renderer->ReadPixels();
+    EXPECT_EQ(frame.At(5, 795), kGreen);
+    EXPECT_EQ(frame.At(15, 795), kBlue);
+    renderer->Present();
+}
+
+TEST(WindowRenderer, MapsPointerPositionsIntoScreenSpace) {
+    auto renderer = SdlRenderer::OpenWindow({.Width = 400, .Height = 400, .VSync = false,
+                                             .HighDpi = false});
+    if (!renderer) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    renderer->BeginFrame();
+    struct Case {
+        Vec2 Window, Screen;
+    };
+    const Case cases[] = {
+        {{87, 0}, {0, 400}},         // top-left of the game area
+        {{312, 400}, {225, 0}},      // bottom-right
+        {{10, 100}, {-77, 300}},     // over the left bar
+    };
+    for (const Case& c : cases) {
+        Vec2 got = renderer->WindowToScreen(c.Window);
+        EXPECT_FLOAT_EQ(got.x, c.Screen.x);
+        EXPECT_FLOAT_EQ(got.y, c.Screen.y);
+    }
+    Vec2 touch = renderer->NormalizedToScreen({0.5f, 0.5f});  // finger events are 0..1
+    EXPECT_FLOAT_EQ(touch.x, 200 - 87);
+    EXPECT_FLOAT_EQ(touch.y, 200);
+}
+
+TEST(WindowRenderer, CutOutWorksOnTheWindowToo) {
+    auto renderer = SdlRenderer::OpenWindow({.Width = 180, .Height = 320, .VSync = false,
+                                             .HighDpi = false});
+    if (!renderer) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    PixelSize screen = renderer->ScreenSize();
+    TextureId mask = renderer->CreateRenderTarget(screen);
+    renderer->BeginFrame({0, 1, 0, 1});
+    renderer->SetRenderTarget(mask);
+    renderer->Clear(aha::Color::Clear());
+    Mesh stroke;
+    AppendRect(stroke, {0, 0, screen.Width / 2.0f, float(screen.Height)});
+    renderer->Draw(stroke);
+    renderer->SetRenderTarget({});
+    Mesh picture, maskQuad;
+    AppendRect(picture, {0, 0, float(screen.Width), float(screen.Height)}, {1, 0, 0, 1});
+    AppendRect(maskQuad, {0, 0, float(screen.Width), float(screen.Height)});
+    renderer->DrawCutOut(picture, {}, maskQuad, {.Texture = mask});
+    Image frame = renderer->ReadPixels();
+    EXPECT_EQ(frame.At(20, 100), kGreen) << renderer->BackendName();
+    EXPECT_EQ(frame.At(screen.Width - 20, 100), kRed) << renderer->BackendName();
+}
+
+}  // namespace
+}  // namespace aha::render
