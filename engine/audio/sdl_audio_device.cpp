@@ -11,11 +11,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/clip_format.h"
@@ -28,27 +28,34 @@ namespace {
 // SDL_mixer is one global mixer: a second device would share (and fight over) its channels.
 std::atomic<bool> gSdlDeviceOpen{false};
 
+// What the mixing thread reads for one play of a channel. A fresh one is made for every play and
+// handed over through Mix_RegisterEffect, which takes the audio lock: that lock is what orders our
+// writes before the mixing thread's reads. The effect owns one reference and drops it in its done
+// callback (clip ended, halted or unregistered); the channel table owns the other, so SetVolume
+// always writes to live memory.
+struct VoiceMix {
+    std::atomic<float> Volume{1.0f};
+    std::shared_ptr<const std::atomic<float>> GroupGain;  // null: no mixer group
+    Uint16 Format = AUDIO_S16SYS;
+};
+using MixRef = std::shared_ptr<VoiceMix>;
+
 struct Channel {
     uint32_t Generation = 0;
-    std::atomic<float> Volume{1.0f};
-    // Read on the audio thread; written only while the channel is idle (before Mix_PlayChannel,
-    // which takes the audio lock), and kept alive by GroupKeep until the next play on this channel.
-    const std::atomic<float>* GroupGain = nullptr;
-    std::shared_ptr<const std::atomic<float>> GroupKeep;
+    MixRef Mix;
     ClipPtr Clip;  // keeps the chunk alive while SDL reads it
-    Uint16 Format = AUDIO_S16SYS;
 };
 
 void SDLCALL ApplyGain(int, void* stream, int len, void* udata) {
-    const auto* ch = static_cast<const Channel*>(udata);
-    float gain = ch->Volume.load(std::memory_order_relaxed);
-    if (ch->GroupGain) gain *= ch->GroupGain->load(std::memory_order_relaxed);
+    const VoiceMix& mix = **static_cast<const MixRef*>(udata);
+    float gain = mix.Volume.load(std::memory_order_relaxed);
+    if (mix.GroupGain) gain *= mix.GroupGain->load(std::memory_order_relaxed);
     if (gain == 1.0f) return;
     if (!(gain > 0.0f)) {
         std::memset(stream, 0, static_cast<size_t>(len));
         return;
     }
-    if (ch->Format == AUDIO_F32SYS) {
+    if (mix.Format == AUDIO_F32SYS) {
         auto* s = static_cast<float*>(stream);
         for (int i = 0, n = len / 4; i < n; ++i) s[i] *= gain;
         return;
@@ -60,15 +67,17 @@ void SDLCALL ApplyGain(int, void* stream, int len, void* udata) {
     }
 }
 
+void SDLCALL ReleaseMix(int, void* udata) { delete static_cast<MixRef*>(udata); }
+
 class SdlAudioDevice final : public AudioDevice {
 public:
     SdlAudioDevice(int voices, int outFrequency, Uint16 outFormat, int outChannels)
-        : channels(std::make_unique<std::array<Channel, kMaxVoices>>()),
-          allocated(std::clamp(voices, 1, kMaxVoices)),
+        : channels(static_cast<size_t>(std::clamp(voices, 1, kMaxVoices))),
+          allocated(static_cast<int>(channels.size())),
           frequency(outFrequency),
+          format(outFormat),
           outputChannels(outChannels),
           bytesPerSample(SDL_AUDIO_BITSIZE(outFormat) / 8) {
-        for (Channel& ch : *channels) ch.Format = outFormat;
         Mix_AllocateChannels(allocated);
     }
 
@@ -109,15 +118,21 @@ public:
                          clip->Name() + "' is not played");
             return {};
         }
-        Channel& ch = (*channels)[static_cast<size_t>(index)];
+        Channel& ch = channels[static_cast<size_t>(index)];
         ++ch.Generation;
-        ch.Volume.store(std::clamp(def.Volume, 0.0f, 1.0f));
-        ch.GroupKeep = def.GroupGain;
-        ch.GroupGain = def.GroupGain.get();
+        ch.Mix = std::make_shared<VoiceMix>();
+        ch.Mix->Volume.store(std::clamp(def.Volume, 0.0f, 1.0f));
+        ch.Mix->GroupGain = def.GroupGain;
+        ch.Mix->Format = format;
         ch.Clip = clip;
         // Registered before the chunk starts, so not one buffer is heard at the wrong level.
         Mix_UnregisterAllEffects(index);
-        Mix_RegisterEffect(index, ApplyGain, nullptr, &ch);
+        auto* effectRef = new MixRef(ch.Mix);  // released by ReleaseMix once registered
+        if (!Mix_RegisterEffect(index, ApplyGain, ReleaseMix, effectRef)) {
+            delete effectRef;
+            log::Error("audio: cannot route '" + clip->Name() + "': " + Mix_GetError());
+            return {};
+        }
         auto* chunk = static_cast<Mix_Chunk*>(clip->Backend());
         if (Mix_PlayChannel(index, chunk, def.Loop ? -1 : 0) < 0) {
             Mix_UnregisterAllEffects(index);
@@ -131,6 +146,7 @@ public:
         if (Channel* ch = Find(voice)) {
             Mix_HaltChannel(voice.Slot);
             ch->Clip.reset();
+            ch->Mix.reset();
         }
     }
 
@@ -144,7 +160,7 @@ public:
     }
 
     void SetVolume(VoiceId voice, float volume) override {
-        if (Channel* ch = Find(voice)) ch->Volume.store(std::clamp(volume, 0.0f, 1.0f));
+        if (Channel* ch = Find(voice)) ch->Mix->Volume.store(std::clamp(volume, 0.0f, 1.0f));
     }
 
     bool IsActive(VoiceId voice) const override {
@@ -163,7 +179,7 @@ private:
     // The voice's channel while it still plays that voice's sound.
     Channel* Find(VoiceId voice) {
         if (voice.Slot < 0 || voice.Slot >= allocated) return nullptr;
-        Channel& ch = (*channels)[static_cast<size_t>(voice.Slot)];
+        Channel& ch = channels[static_cast<size_t>(voice.Slot)];
         if (ch.Generation != voice.Generation || !Mix_Playing(voice.Slot)) return nullptr;
         return &ch;
     }
@@ -175,15 +191,16 @@ private:
         if (allocated >= kMaxVoices) return -1;
         int first = allocated;
         allocated = std::min(allocated * 2, kMaxVoices);
+        channels.resize(static_cast<size_t>(allocated));
         Mix_AllocateChannels(allocated);
         log::Info("audio: voices grown to " + std::to_string(allocated));
         return first;
     }
 
-    // Fixed storage: the audio thread holds pointers to channels while mixing.
-    std::unique_ptr<std::array<Channel, kMaxVoices>> channels;
+    std::vector<Channel> channels;  // main thread only; the mixing thread sees VoiceMix
     int allocated = 0;
     int frequency = 44100;
+    Uint16 format = AUDIO_S16SYS;
     int outputChannels = 2;
     int bytesPerSample = 2;
 };
