@@ -225,8 +225,9 @@ bool Tween::MoveTo(double e, uint32_t rev, const Notify& notify) {
 // ---- frame pass --------------------------------------------------------------------------
 
 void Tween::Advance(double dt) {
-    if (!playing || killed) return;
-    if (!CheckTarget()) return;
+    // The target is checked even while paused, so a paused tween dies with its target too
+    // instead of lingering with a live-looking handle.
+    if (killed || !CheckTarget() || !playing) return;
     const uint32_t rev = revision;
     if (delayElapsed < delay) {
         delayElapsed += dt;

@@ -114,7 +114,7 @@ public:
     void Kill(bool complete = false);
 
     // ---- frame pass, called by the manager for top-level tweens ----
-    // `dt` already carries every time scale.
+    // `dt` already carries every time scale. Paused tweens only check their target.
     void Advance(double dt);
 
 protected:

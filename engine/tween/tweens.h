@@ -4,14 +4,18 @@
 // Each function finds the manager of the object's World (installing it on first use). A value
 // tween is the building block of every shortcut; a component shortcut is a few lines:
 //
-//     TweenHandle Fade(Image& image, float alpha, float duration) {
-//         return tween::To<float>(image, [&image] { return image.GetColor().a; },
-//             [&image](float a) { Color c = image.GetColor(); c.a = a; image.SetColor(c); },
-//             alpha, duration, "Fade");
+//     TweenHandle Fade(Graphic& g, float alpha, float duration) {
+//         return tween::To<float>(g, [&g] { return g.Color.a; },
+//                                 [&g](float a) { g.Color.a = a; }, alpha, duration, "Fade");
+//     }
+//     TweenHandle FillAmount(Image& image, float fill, float duration) {
+//         return tween::To<float>(image, [&image] { return image.FillAmount(); },
+//                                 [&image](float f) { image.SetFillAmount(f); }, Clamp01(fill),
+//                                 duration, "FillAmount");
 //     }
 //
 // The references in the lambdas are safe: a tween calls its getter and setter only while its
-// target is alive. Re-reading the colour in the setter keeps RGB changes made meanwhile.
+// target is alive. Writing only the alpha keeps RGB changes made meanwhile.
 
 #include <functional>
 #include <type_traits>

@@ -350,6 +350,18 @@ TEST_F(TweenTest, ADestroyedTargetKillsItsTweenWithoutCompletingIt) {
     EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, APausedTweenDiesWithItsTargetToo) {
+    GameObject& mover = world.CreateObject("mover");
+    TweenHandle h = MoveX(mover.GetTransform(), 10, 1);
+    Step(10);
+    h.Pause();
+    Record(h);
+    world.Destroy(mover);
+    Step(2);
+    EXPECT_EQ(Events(), "OnKill");
+    EXPECT_FALSE(h.IsActive());
+}
+
 TEST_F(TweenTest, ATargetDestroyedDuringTheDelayIsNeverRead) {
     auto owned = world.CreateDetached("ghost");
     int reads = 0;
