@@ -45,19 +45,15 @@ std::string AudioSystem::Resolve(std::string_view path) const {
     return out;
 }
 
-std::vector<std::byte> AudioSystem::ReadFile(const std::string& file, bool reportMissing) const {
-    std::vector<std::byte> bytes;
+std::optional<std::vector<std::byte>> AudioSystem::ReadFile(const std::string& file) {
     // SDL's file access reaches packaged assets on Android as well as plain files.
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) {
-        if (reportMissing) log::Error("audio: cannot open '" + file + "': " + SDL_GetError());
-        return bytes;
-    }
+    if (!rw) return std::nullopt;
+    std::vector<std::byte> bytes;
     Sint64 size = SDL_RWsize(rw);
     if (size > 0) {
         bytes.resize(static_cast<size_t>(size));
-        size_t got = SDL_RWread(rw, bytes.data(), 1, bytes.size());
-        bytes.resize(got);
+        bytes.resize(SDL_RWread(rw, bytes.data(), 1, bytes.size()));
     }
     SDL_RWclose(rw);
     return bytes;
@@ -77,17 +73,15 @@ ClipPtr AudioSystem::LoadClip(std::string_view path) {
         candidates = {file + ".ogg", file + ".wav"};
     }
     ClipPtr clip;
-    bool opened = false;
+    bool found = false;
     for (const std::string& candidate : candidates) {
-        SDL_RWops* probe = SDL_RWFromFile(candidate.c_str(), "rb");
-        if (!probe) continue;
-        SDL_RWclose(probe);
-        opened = true;
-        std::vector<std::byte> bytes = ReadFile(candidate, true);
-        clip = device->DecodeClip(std::string(path), bytes);
-        break;
+        if (auto bytes = ReadFile(candidate)) {
+            found = true;
+            clip = device->DecodeClip(std::string(path), *bytes);
+            break;
+        }
     }
-    if (!opened) {
+    if (!found) {
         log::Error("audio: clip '" + std::string(path) + "' not found (looked for " +
                    candidates.front() + (candidates.size() > 1 ? " and " + candidates.back() : "") +
                    ")");
@@ -110,12 +104,12 @@ std::shared_ptr<Mixer> AudioSystem::LoadMixer(std::string_view path) {
     if (auto it = mixerFiles.find(path); it != mixerFiles.end()) return it->second;
     std::string file = Resolve(path);
     std::shared_ptr<Mixer> mixer;
-    std::vector<std::byte> bytes = ReadFile(file, true);
-    if (!bytes.empty()) {
-        std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (auto bytes = ReadFile(file)) {
+        std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         mixer = ParseMixer(text, std::string(path));
     } else {
-        log::Error("audio: mixer asset '" + std::string(path) + "' is missing or empty");
+        log::Error("audio: mixer asset '" + std::string(path) + "' not found (looked for " + file +
+                   ")");
     }
     if (mixer) AddMixer(mixer);
     mixerFiles.emplace(std::string(path), mixer);

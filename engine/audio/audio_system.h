@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,7 +75,8 @@ public:
 
 private:
     std::string Resolve(std::string_view path) const;
-    std::vector<std::byte> ReadFile(const std::string& file, bool reportMissing) const;
+    // The whole file, or nullopt when it cannot be opened.
+    static std::optional<std::vector<std::byte>> ReadFile(const std::string& file);
 
     std::unique_ptr<AudioDevice> device;
     std::string assetRoot;
