@@ -392,6 +392,35 @@ TEST_F(TweenTest, AnExceptionInACallbackIsLoggedAndKillsOnlyThatTween) {
     EXPECT_GT(y, 0);
 }
 
+TEST_F(TweenTest, AThrowingGetterOrSetterKillsTheTween) {
+    struct Case {
+        bool GetterThrows;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {true, "tween x: exception in the getter: broken; tween killed"},
+        {false, "tween x: exception in the setter: broken; tween killed"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        log::SetStderrEnabled(false);
+        TweenHandle h = tweens.To<float>(
+            box,
+            [&c]() -> float {
+                if (c.GetterThrows) throw std::runtime_error("broken");
+                return 0;
+            },
+            [](float) { throw std::runtime_error("broken"); }, 1, 1, "x");
+        int kills = 0;
+        h.OnKill([&kills] { ++kills; });
+        Step(2);
+        log::SetStderrEnabled(true);
+        EXPECT_TRUE(log.Has(LogLevel::Error, c.Line)) << c.Line;
+        EXPECT_EQ(kills, 1) << c.Line;
+        EXPECT_FALSE(h.IsActive());
+    }
+}
+
 TEST_F(TweenTest, KillTweensOfCountsTopLevelTweensOfThatTarget) {
     GameObject& other = world.CreateObject("other");
     Transform& t = box.GetTransform();
