@@ -37,9 +37,9 @@ struct VoiceDef {
 
 struct AudioDeviceDef {
     int Frequency = 44100;
-    int Channels = 2;       // output speakers
+    int Channels = 2;  // output speakers
     int BufferFrames = 1024;
-    int Voices = 32;        // SDL_mixer channels allocated up front; grows on demand to kMaxVoices
+    int Voices = 32;  // SDL_mixer channels allocated up front; grows on demand to kMaxVoices
 };
 
 inline constexpr int kMaxVoices = 256;
@@ -48,7 +48,8 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
 
-    // True when voices reach a driver (a sound card or SDL's dummy driver); false for the null device.
+    // True when voices reach a driver (a sound card or SDL's dummy driver); false for the null
+    // device.
     virtual bool HasOutput() const = 0;
     // Decodes a whole file held in memory. `name` becomes the clip's Name(). Bad data: an error
     // line naming `name` and nullptr.

@@ -8,8 +8,8 @@
 // re-applied as soon as a mixer parameter or Volume changes. No output group bypasses the mixer.
 //
 // Life-cycle: PlayOnAwake starts the clip each time the source becomes enabled and active (the
-// first time included); disabling stops every voice, as does destruction. While the application is paused
-// voices are held and resume with it; IsPlaying still reads true then.
+// first time included); disabling stops every voice, as does destruction. While the application is
+// paused voices are held and resume with it; IsPlaying still reads true then.
 //
 // Needs the World's AudioSystem (AudioSystem::Install); without one, Play logs one error and the
 // source stays silent and not playing.
@@ -48,7 +48,8 @@ public:
     // 0…1 (clamped); heard at once on every voice of this source.
     void SetVolume(float volume);
     float Volume() const { return volume; }
-    // nullptr bypasses the mixer. Applies from the next Play (a voice keeps the routing it began with).
+    // nullptr bypasses the mixer. Applies from the next Play (a voice keeps the routing it began
+    // with).
     void SetOutputGroup(GroupPtr group);
     const GroupPtr& OutputGroup() const { return outputGroup; }
 
@@ -88,6 +89,8 @@ private:
     // The service when this source may start a voice; else a warning or error and nullptr.
     AudioSystem* ReadyToPlay(const char* call);
     AudioDevice* VoiceDevice() const;  // the device our voices live on, if it still serves
+    // Makes `device` the one our voice ids refer to, forgetting ids of any previous one.
+    AudioDevice& Adopt(AudioDevice& device);
     void ResolvePending();
     void StopMain();
     void PruneOneShots();

@@ -15,7 +15,8 @@ uint32_t ReadU32(Bytes b, size_t at) {
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 uint16_t ReadU16(Bytes b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1])
+                                                                    << 8);
 }
 uint64_t ReadU64(Bytes b, size_t at) {
     return static_cast<uint64_t>(ReadU32(b, at)) | static_cast<uint64_t>(ReadU32(b, at + 4)) << 32;
@@ -32,7 +33,8 @@ ClipProbe Fail(std::string why) {
 }
 
 ClipProbe ProbeWav(Bytes b) {
-    if (!Tag(b, 8, "WAVE")) return Fail("RIFF file is not WAVE");
+    if (!Tag(b, 8, "WAVE"))
+        return Fail("RIFF file is not WAVE");
     uint16_t formatTag = 0, channels = 0, blockAlign = 0;
     uint32_t rate = 0;
     bool haveFmt = false;
@@ -51,8 +53,10 @@ ClipProbe ProbeWav(Bytes b) {
             factFrames = ReadU32(b, body);
             haveFact = true;
         } else if (Tag(b, at, "data")) {
-            if (!haveFmt) return Fail("WAVE data chunk before its fmt chunk");
-            if (channels == 0 || rate == 0 || blockAlign == 0) return Fail("WAVE fmt chunk is empty");
+            if (!haveFmt)
+                return Fail("WAVE data chunk before its fmt chunk");
+            if (channels == 0 || rate == 0 || blockAlign == 0)
+                return Fail("WAVE fmt chunk is empty");
             // A truncated file plays what it holds; SDL reads it the same way.
             uint64_t bytes = std::min<uint64_t>(size, b.size() - body);
             ClipProbe p;
@@ -60,7 +64,8 @@ ClipProbe ProbeWav(Bytes b) {
             p.Format.Frequency = static_cast<int>(rate);
             p.Format.Channels = channels;
             p.Format.Container = "wav";
-            // Compressed WAVs (ADPCM) carry their frame count in "fact"; PCM and float do not need it.
+            // Compressed WAVs (ADPCM) carry their frame count in "fact"; PCM and float do not need
+            // it.
             bool pcmLike = formatTag == 1 || formatTag == 3 || formatTag == 0xFFFE;
             uint64_t frames = (!pcmLike && haveFact) ? factFrames : bytes / blockAlign;
             p.Format.Length = static_cast<double>(frames) / rate;
@@ -80,9 +85,11 @@ struct OggPage {
 };
 
 bool ReadOggPage(Bytes b, size_t at, OggPage& page) {
-    if (!Tag(b, at, "OggS") || at + 27 > b.size()) return false;
+    if (!Tag(b, at, "OggS") || at + 27 > b.size())
+        return false;
     size_t segments = static_cast<size_t>(b[at + 26]);
-    if (at + 27 + segments > b.size()) return false;
+    if (at + 27 + segments > b.size())
+        return false;
     size_t body = 0;
     for (size_t i = 0; i < segments; ++i) body += static_cast<size_t>(b[at + 27 + i]);
     page.Start = at;
@@ -95,7 +102,8 @@ bool ReadOggPage(Bytes b, size_t at, OggPage& page) {
 
 ClipProbe ProbeOgg(Bytes b) {
     OggPage first;
-    if (!ReadOggPage(b, 0, first)) return Fail("Ogg page header is truncated");
+    if (!ReadOggPage(b, 0, first))
+        return Fail("Ogg page header is truncated");
     size_t p = first.BodyStart;
     uint32_t rate = 0;
     int channels = 0;
@@ -113,7 +121,8 @@ ClipProbe ProbeOgg(Bytes b) {
     } else {
         return Fail("Ogg stream is neither Vorbis nor Opus");
     }
-    if (rate == 0 || channels == 0) return Fail("Ogg stream header is empty");
+    if (rate == 0 || channels == 0)
+        return Fail("Ogg stream header is empty");
 
     // The last page of the first stream carries the total sample count in its granule position.
     uint64_t lastGranule = 0;
@@ -127,7 +136,8 @@ ClipProbe ProbeOgg(Bytes b) {
             break;
         }
     }
-    if (!found) return Fail("Ogg stream has no audio pages");
+    if (!found)
+        return Fail("Ogg stream has no audio pages");
     ClipProbe probe;
     probe.Ok = true;
     probe.Format.Frequency = static_cast<int>(rate);
@@ -152,9 +162,12 @@ void PutTag(std::vector<std::byte>& out, const char* tag) {
 }  // namespace
 
 ClipProbe ProbeClip(std::span<const std::byte> bytes) {
-    if (Tag(bytes, 0, "RIFF")) return ProbeWav(bytes);
-    if (Tag(bytes, 0, "OggS")) return ProbeOgg(bytes);
-    if (bytes.empty()) return Fail("file is empty");
+    if (Tag(bytes, 0, "RIFF"))
+        return ProbeWav(bytes);
+    if (Tag(bytes, 0, "OggS"))
+        return ProbeOgg(bytes);
+    if (bytes.empty())
+        return Fail("file is empty");
     return Fail("not a WAV or Ogg file");
 }
 

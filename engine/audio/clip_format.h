@@ -13,9 +13,9 @@
 namespace aha::audio {
 
 struct ClipFormat {
-    int Frequency = 0;     // samples per second of one channel
+    int Frequency = 0;  // samples per second of one channel
     int Channels = 0;
-    double Length = 0;     // seconds
+    double Length = 0;           // seconds
     const char* Container = "";  // "wav", "ogg-vorbis", "ogg-opus"
 };
 

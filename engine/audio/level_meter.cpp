@@ -80,12 +80,15 @@ LevelMeter::LevelMeter() : state(std::make_unique<State>()) {
 }
 
 LevelMeter::~LevelMeter() {
-    if (!state->Installed) return;
+    if (!state->Installed)
+        return;
     Mix_SetPostMix(nullptr, nullptr);  // takes the audio lock: no Tap runs after this
     gMeterInstalled = false;
 }
 
-bool LevelMeter::Installed() const { return state->Installed; }
+bool LevelMeter::Installed() const {
+    return state->Installed;
+}
 
 void LevelMeter::Reset() {
     std::lock_guard lock(state->Mutex);
@@ -106,7 +109,8 @@ AudioLevels LevelMeter::Read() const {
 }
 
 AudioLevels LevelMeter::Measure(double seconds, double timeoutSeconds) {
-    if (!state->Installed) return {};
+    if (!state->Installed)
+        return {};
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
     auto buffers = [this] {
@@ -114,7 +118,8 @@ AudioLevels LevelMeter::Measure(double seconds, double timeoutSeconds) {
         return state->Buffers;
     };
     Reset();
-    while (buffers() < 1 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (buffers() < 1 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Reset();
     long wanted = static_cast<long>(seconds * state->Frequency);
     while (Read().Frames < wanted && Clock::now() < deadline) {

@@ -19,7 +19,7 @@ struct AudioLevels {
 
 class LevelMeter {
 public:
-    LevelMeter();   // installs the tap; logs an error when no SDL device is open or one is installed
+    LevelMeter();  // installs the tap; logs an error when no SDL device is open or one is installed
     ~LevelMeter();  // removes it
     LevelMeter(const LevelMeter&) = delete;
     LevelMeter& operator=(const LevelMeter&) = delete;

@@ -13,15 +13,22 @@ using nlohmann::json;
 
 const char* KindOf(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::object: return "an object";
-        case json::value_t::array: return "an array";
-        case json::value_t::string: return "a string";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "a number";
-        default: return "something else";
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
     }
 }
 
@@ -30,7 +37,8 @@ struct Reader {
     bool Failed = false;
 
     void Fail(const std::string& pointer, const std::string& message) {
-        if (Failed) return;  // the first error is the useful one
+        if (Failed)
+            return;  // the first error is the useful one
         Failed = true;
         log::Error("audio: " + Source + ": " + (pointer.empty() ? "/" : pointer) + ": " + message);
     }
@@ -54,16 +62,20 @@ struct Reader {
 };
 
 void ReadGroups(Reader& r, Mixer& mixer, const json& list) {
-    if (!list.is_array()) return r.Expect("/groups", "an array", list);
+    if (!list.is_array())
+        return r.Expect("/groups", "an array", list);
     for (size_t i = 0; i < list.size() && !r.Failed; ++i) {
         const json& g = list[i];
         std::string at = "/groups/" + std::to_string(i);
-        if (!g.is_object()) return r.Expect(at, "an object", g);
+        if (!g.is_object())
+            return r.Expect(at, "an object", g);
         const std::string* path = r.String(g, at, "path");
-        if (!path) return;
+        if (!path)
+            return;
         float volume = 0;
         if (auto v = g.find("volume"); v != g.end()) {
-            if (!v->is_number()) return r.Expect(at + "/volume", "a number (dB)", *v);
+            if (!v->is_number())
+                return r.Expect(at + "/volume", "a number (dB)", *v);
             volume = v->get<float>();
         }
         if (*path == "Master") {
@@ -72,14 +84,16 @@ void ReadGroups(Reader& r, Mixer& mixer, const json& list) {
         }
         size_t slash = path->rfind('/');
         if (slash == std::string::npos || path->compare(0, 7, "Master/") != 0) {
-            return r.Fail(at + "/path", "expected a path under \"Master/\", found \"" + *path + "\"");
+            return r.Fail(at + "/path",
+                          "expected a path under \"Master/\", found \"" + *path + "\"");
         }
         std::string parent = path->substr(0, slash);
         if (!mixer.FindGroup(parent)) {
-            return r.Fail(at + "/path", "parent \"" + parent + "\" is not listed before \"" +
-                                            *path + "\"");
+            return r.Fail(at + "/path",
+                          "parent \"" + parent + "\" is not listed before \"" + *path + "\"");
         }
-        if (mixer.FindGroup(*path)) return r.Fail(at + "/path", "\"" + *path + "\" is listed twice");
+        if (mixer.FindGroup(*path))
+            return r.Fail(at + "/path", "\"" + *path + "\" is listed twice");
         if (!mixer.AddGroup(parent, path->substr(slash + 1), volume)) {
             return r.Fail(at + "/path", "invalid group name in \"" + *path + "\"");
         }
@@ -87,16 +101,20 @@ void ReadGroups(Reader& r, Mixer& mixer, const json& list) {
 }
 
 void ReadExposed(Reader& r, Mixer& mixer, const json& list) {
-    if (!list.is_array()) return r.Expect("/exposed", "an array", list);
+    if (!list.is_array())
+        return r.Expect("/exposed", "an array", list);
     for (size_t i = 0; i < list.size() && !r.Failed; ++i) {
         const json& e = list[i];
         std::string at = "/exposed/" + std::to_string(i);
-        if (!e.is_object()) return r.Expect(at, "an object", e);
+        if (!e.is_object())
+            return r.Expect(at, "an object", e);
         const std::string* name = r.String(e, at, "name");
         const std::string* group = name ? r.String(e, at, "group") : nullptr;
-        if (!group) return;
+        if (!group)
+            return;
         GroupPtr target = mixer.FindGroup(*group);
-        if (!target) return r.Fail(at + "/group", "no group \"" + *group + "\"");
+        if (!target)
+            return r.Fail(at + "/group", "no group \"" + *group + "\"");
         auto exposed = mixer.ExposedParameters();
         if (std::find(exposed.begin(), exposed.end(), *name) != exposed.end()) {
             return r.Fail(at + "/name", "parameter \"" + *name + "\" is exposed twice");
@@ -131,8 +149,10 @@ std::shared_ptr<Mixer> ParseMixer(std::string_view text, const std::string& sour
         mixerName = n->get<std::string>();
     }
     auto mixer = Mixer::Create(mixerName);
-    if (auto g = doc.find("groups"); g != doc.end()) ReadGroups(r, *mixer, *g);
-    if (auto e = doc.find("exposed"); !r.Failed && e != doc.end()) ReadExposed(r, *mixer, *e);
+    if (auto g = doc.find("groups"); g != doc.end())
+        ReadGroups(r, *mixer, *g);
+    if (auto e = doc.find("exposed"); !r.Failed && e != doc.end())
+        ReadExposed(r, *mixer, *e);
     return r.Failed ? nullptr : mixer;
 }
 

@@ -49,8 +49,10 @@ struct Channel {
 void SDLCALL ApplyGain(int, void* stream, int len, void* udata) {
     const VoiceMix& mix = **static_cast<const MixRef*>(udata);
     float gain = mix.Volume.load(std::memory_order_relaxed);
-    if (mix.GroupGain) gain *= mix.GroupGain->load(std::memory_order_relaxed);
-    if (gain == 1.0f) return;
+    if (mix.GroupGain)
+        gain *= mix.GroupGain->load(std::memory_order_relaxed);
+    if (gain == 1.0f)
+        return;
     if (!(gain > 0.0f)) {
         std::memset(stream, 0, static_cast<size_t>(len));
         return;
@@ -67,7 +69,9 @@ void SDLCALL ApplyGain(int, void* stream, int len, void* udata) {
     }
 }
 
-void SDLCALL ReleaseMix(int, void* udata) { delete static_cast<MixRef*>(udata); }
+void SDLCALL ReleaseMix(int, void* udata) {
+    delete static_cast<MixRef*>(udata);
+}
 
 class SdlAudioDevice final : public AudioDevice {
 public:
@@ -105,13 +109,15 @@ public:
         double frameBytes = static_cast<double>(outputChannels * bytesPerSample);
         double length = chunk->alen / frameBytes / frequency;
         ClipProbe probe = ProbeClip(bytes);  // source rate and channels, when the header is known
-        std::shared_ptr<void> backend(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+        std::shared_ptr<void> backend(chunk,
+                                      [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
         return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
                                            probe.Format.Channels, std::move(backend));
     }
 
     VoiceId Play(const ClipPtr& clip, const VoiceDef& def) override {
-        if (!clip || !clip->Backend()) return {};
+        if (!clip || !clip->Backend())
+            return {};
         int index = FreeChannel();
         if (index < 0) {
             log::Warning("audio: all " + std::to_string(kMaxVoices) + " voices are busy; '" +
@@ -151,7 +157,8 @@ public:
     }
 
     void SetPaused(VoiceId voice, bool paused) override {
-        if (!Find(voice)) return;
+        if (!Find(voice))
+            return;
         if (paused) {
             Mix_Pause(voice.Slot);
         } else {
@@ -160,7 +167,8 @@ public:
     }
 
     void SetVolume(VoiceId voice, float volume) override {
-        if (Channel* ch = Find(voice)) ch->Mix->Volume.store(std::clamp(volume, 0.0f, 1.0f));
+        if (Channel* ch = Find(voice))
+            ch->Mix->Volume.store(std::clamp(volume, 0.0f, 1.0f));
     }
 
     bool IsActive(VoiceId voice) const override {
@@ -178,17 +186,21 @@ public:
 private:
     // The voice's channel while it still plays that voice's sound.
     Channel* Find(VoiceId voice) {
-        if (voice.Slot < 0 || voice.Slot >= allocated) return nullptr;
+        if (voice.Slot < 0 || voice.Slot >= allocated)
+            return nullptr;
         Channel& ch = channels[static_cast<size_t>(voice.Slot)];
-        if (ch.Generation != voice.Generation || !Mix_Playing(voice.Slot)) return nullptr;
+        if (ch.Generation != voice.Generation || !Mix_Playing(voice.Slot))
+            return nullptr;
         return &ch;
     }
 
     int FreeChannel() {
         for (int i = 0; i < allocated; ++i) {
-            if (!Mix_Playing(i)) return i;  // a paused channel counts as playing
+            if (!Mix_Playing(i))
+                return i;  // a paused channel counts as playing
         }
-        if (allocated >= kMaxVoices) return -1;
+        if (allocated >= kMaxVoices)
+            return -1;
         int first = allocated;
         allocated = std::min(allocated * 2, kMaxVoices);
         channels.resize(static_cast<size_t>(allocated));
@@ -212,12 +224,14 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def) {
         log::Error("audio: an audio device is already open; this one runs silent");
         return std::make_unique<NullAudioDevice>();
     }
-    auto fail = [](const std::string& what, const std::string& why) -> std::unique_ptr<AudioDevice> {
+    auto fail = [](const std::string& what,
+                   const std::string& why) -> std::unique_ptr<AudioDevice> {
         log::Error("audio: " + what + " (" + why + "); running without sound");
         gSdlDeviceOpen = false;
         return std::make_unique<NullAudioDevice>();
     };
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio driver", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return fail("no audio driver", SDL_GetError());
     // Ogg support is loaded here; without it Ogg clips fail to decode with their own error line.
     Mix_Init(MIX_INIT_OGG);
     // No allowed changes: SDL converts to the device, and our effects see the format we asked for.

@@ -43,7 +43,8 @@ protected:
     // The sound manager's free-source rule: the first idle source in pool order, else a new one.
     AudioSource& FreeSource(std::vector<AudioSource*>& pool, GameObject& owner) {
         for (AudioSource* s : pool) {
-            if (!s->IsPlaying()) return *s;
+            if (!s->IsPlaying())
+                return *s;
         }
         auto& s = owner.AddComponent<AudioSource>();
         s.SetOutputGroup(mix->FindMatchingGroups("SFX").front());
@@ -145,8 +146,15 @@ TEST_F(AudioSourceTest, StoppingDisablingAndDestroyingFreeTheChannel) {
         {"disable the component", [](AudioSource& s) { s.SetEnabled(false); }},
         {"deactivate the object", [](AudioSource& s) { s.GetGameObject().SetActive(false); }},
         {"destroy the component",
-         [this](AudioSource& s) { world.Destroy(static_cast<Component&>(s)); Frames(1); }},
-        {"destroy the object", [this](AudioSource& s) { world.Destroy(s.GetGameObject()); Frames(1); }},
+         [this](AudioSource& s) {
+             world.Destroy(static_cast<Component&>(s));
+             Frames(1);
+         }},
+        {"destroy the object",
+         [this](AudioSource& s) {
+             world.Destroy(s.GetGameObject());
+             Frames(1);
+         }},
     };
     for (const Case& c : cases) {
         auto& source = NewSource(c.What);
@@ -260,6 +268,29 @@ TEST_F(AudioSourceTest, PlayingADisabledSourceOrOneWithoutClipStaysSilent) {
     EXPECT_EQ(null->ActiveVoices(), 0);
 }
 
+TEST_F(AudioSourceTest, ReplacingTheAudioSystemForgetsVoicesOfTheOldDevice) {
+    auto& source = NewSource();
+    source.SetClip(win);
+    source.Loop = true;
+    source.Play();
+    source.PlayOneShot(click);
+    auto fresh = std::make_unique<NullAudioDevice>();
+    NullAudioDevice* second = fresh.get();
+    AudioSystem::Install(world, std::move(fresh));
+    EXPECT_FALSE(source.IsPlaying()) << "its voices went with the old device";
+    source.Play();  // the clip object outlives the system that made it
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(second->ActiveVoices(), 1) << "no stale one-shot id is carried over";
+    source.Stop();
+    EXPECT_EQ(second->ActiveVoices(), 0);
+
+    source.SetClip(click);  // 0.1 s
+    source.Loop = false;
+    source.Play();
+    Frames(5);
+    EXPECT_TRUE(source.IsPlaying()) << "one frame system drives the new service, not two";
+}
+
 TEST(AudioSourceWithoutSystem, LogsOneErrorAndStaysSilent) {
     World world;
     auto& source = world.CreateObject("Lonely").AddComponent<AudioSource>();
@@ -281,13 +312,20 @@ public:
     std::map<std::string, float> Floats;
     std::map<std::string, bool> Bools;
 
-    void Leaf(std::string_view name, bool& v) override { Note(name, "bool"); Bools[std::string(name)] = v; }
+    void Leaf(std::string_view name, bool& v) override {
+        Note(name, "bool");
+        Bools[std::string(name)] = v;
+    }
     void Leaf(std::string_view name, int&) override { Note(name, "int"); }
-    void Leaf(std::string_view name, float& v) override { Note(name, "float"); Floats[std::string(name)] = v; }
+    void Leaf(std::string_view name, float& v) override {
+        Note(name, "float");
+        Floats[std::string(name)] = v;
+    }
     void Leaf(std::string_view name, std::string& v) override {
         Note(name, "string");
         Strings[std::string(name)] = v;
-        if (auto it = Writes.find(std::string(name)); it != Writes.end()) v = it->second;
+        if (auto it = Writes.find(std::string(name)); it != Writes.end())
+            v = it->second;
     }
     void Leaf(std::string_view name, Vec2&) override { Note(name, "Vec2"); }
     void Leaf(std::string_view name, Vec3&) override { Note(name, "Vec3"); }
@@ -299,7 +337,9 @@ public:
     }
 
 private:
-    void Note(std::string_view name, const char* type) { Order.push_back(std::string(name) + ":" + type); }
+    void Note(std::string_view name, const char* type) {
+        Order.push_back(std::string(name) + ":" + type);
+    }
 };
 
 TEST_F(AudioSourceTest, VisitListsFieldsInOrderWithPathsAsStrings) {

@@ -47,7 +47,8 @@ TEST(AudioSystem, GroupReferencesNameTheFirstMixerBareAndOthersByName) {
         {"Ui:Master/Clicks", clicks},
         {"Ui:Master", other->Master()},
     };
-    for (const Case& c : cases) EXPECT_EQ(audio.ResolveGroup(c.Reference), c.Expected) << c.Reference;
+    for (const Case& c : cases)
+        EXPECT_EQ(audio.ResolveGroup(c.Reference), c.Expected) << c.Reference;
     EXPECT_EQ(audio.GroupReference(*sfx), "Master/SFX");
     EXPECT_EQ(audio.GroupReference(*clicks), "Ui:Master/Clicks");
     EXPECT_EQ(audio.ResolveGroup(audio.GroupReference(*clicks)), clicks);

@@ -20,7 +20,9 @@
 namespace aha::audio::test {
 
 // Tests never need a sound card; keep an explicit choice of driver if the caller made one.
-inline void UseDummyDriverUnlessSet() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+inline void UseDummyDriverUnlessSet() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
 
 // Interleaved samples of a sine at `amplitude` (0…1).
 inline std::vector<float> Sine(double seconds, float amplitude = 0.5f, int frequency = 44100,
@@ -28,7 +30,8 @@ inline std::vector<float> Sine(double seconds, float amplitude = 0.5f, int frequ
     auto frames = static_cast<size_t>(seconds * frequency);
     std::vector<float> out(frames * static_cast<size_t>(channels));
     for (size_t i = 0; i < frames; ++i) {
-        float v = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * i / frequency));
+        float v =
+            amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * i / frequency));
         for (int c = 0; c < channels; ++c) out[i * static_cast<size_t>(channels) + c] = v;
     }
     return out;
@@ -41,7 +44,8 @@ public:
         auto base = std::filesystem::temp_directory_path();
         for (int i = 0;; ++i) {
             path = base / ("aha-audio-" + std::to_string(::getpid()) + "-" + std::to_string(i));
-            if (std::filesystem::create_directory(path)) break;
+            if (std::filesystem::create_directory(path))
+                break;
         }
     }
     ~TempDir() {
@@ -58,7 +62,8 @@ public:
         std::string file = File(name);
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return file;
     }
     std::string Write(const std::string& name, const std::string& text) const {
@@ -68,7 +73,8 @@ public:
     }
     std::string WriteSine(const std::string& name, double seconds, float amplitude = 0.5f,
                           int frequency = 44100, int channels = 1) const {
-        return Write(name, EncodeWav16(Sine(seconds, amplitude, frequency, channels), frequency, channels));
+        return Write(
+            name, EncodeWav16(Sine(seconds, amplitude, frequency, channels), frequency, channels));
     }
 
 private:
@@ -79,7 +85,8 @@ private:
 inline bool WaitFor(const std::function<bool()>& condition, double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

@@ -109,7 +109,8 @@ TEST(AudioClips, LoadsAreCachedByPathAndRelativeToTheAssetRoot) {
     EXPECT_EQ(click->Name(), "Audio/Click.wav");
     EXPECT_NEAR(click->Length(), 0.2, 1e-3);
     EXPECT_EQ(audio.LoadClip("Audio/Click.wav"), click);
-    EXPECT_EQ(audio.LoadClip(dir.File("Audio/Click.wav")), audio.LoadClip(dir.File("Audio/Click.wav")))
+    EXPECT_EQ(audio.LoadClip(dir.File("Audio/Click.wav")),
+              audio.LoadClip(dir.File("Audio/Click.wav")))
         << "absolute paths bypass the root and cache too";
 
     // Resource-style paths without an extension find the file.

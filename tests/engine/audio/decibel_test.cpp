@@ -15,17 +15,13 @@ TEST(Decibel, GainFollowsTenToTheDbOverTwentyAndMinusEightyIsExactSilence) {
         float Tolerance;
     };
     const Case cases[] = {
-        {-80.0f, 0.0f, 0.0f},     // silence, exactly
-        {-120.0f, 0.0f, 0.0f},    // below the range clamps to silence
-        {-79.9f, 1.0116e-4f, 1e-7f},
-        {-60.0f, 0.001f, 1e-6f},
-        {-20.0f, 0.1f, 1e-6f},
-        {-10.0f, 0.31623f, 1e-5f},
-        {-6.0f, 0.50119f, 1e-5f},
-        {0.0f, 1.0f, 0.0f},
-        {6.0f, 1.99526f, 1e-5f},
-        {20.0f, 10.0f, 1e-4f},
-        {40.0f, 10.0f, 1e-4f},    // above the range clamps to +20
+        {-80.0f, 0.0f, 0.0f},   // silence, exactly
+        {-120.0f, 0.0f, 0.0f},  // below the range clamps to silence
+        {-79.9f, 1.0116e-4f, 1e-7f}, {-60.0f, 0.001f, 1e-6f},
+        {-20.0f, 0.1f, 1e-6f},       {-10.0f, 0.31623f, 1e-5f},
+        {-6.0f, 0.50119f, 1e-5f},    {0.0f, 1.0f, 0.0f},
+        {6.0f, 1.99526f, 1e-5f},     {20.0f, 10.0f, 1e-4f},
+        {40.0f, 10.0f, 1e-4f},  // above the range clamps to +20
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(DbToGain(c.Db), c.Gain, c.Tolerance) << c.Db << " dB";
@@ -40,9 +36,8 @@ TEST(Decibel, SliderValuesMapToDecibelsWithZeroAsSilence) {
         float Db;
     };
     const Case cases[] = {
-        {0.0f, -80.0f}, {0.00005f, -80.0f}, {0.0001f, -80.0f}, {0.001f, -60.0f},
-        {0.5f, -6.0206f}, {1.0f, 0.0f},      {2.0f, 6.0206f},   {100.0f, 20.0f},
-        {-1.0f, -80.0f},
+        {0.0f, -80.0f}, {0.00005f, -80.0f}, {0.0001f, -80.0f}, {0.001f, -60.0f}, {0.5f, -6.0206f},
+        {1.0f, 0.0f},   {2.0f, 6.0206f},    {100.0f, 20.0f},   {-1.0f, -80.0f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(GainToDb(c.Value), c.Db, 1e-3f) << c.Value;

@@ -182,11 +182,13 @@ TEST(MixerLoader, ReadsGroupsVolumesAndParametersFromJson) {
         ],
         "exposed": [{"name": "SFXVol", "group": "Master/SFX"},
                     {"name": "MusicVol", "group": "Master/Music"}]
-      })", "Audio/Mixer.json");
+      })",
+                          "Audio/Mixer.json");
     ASSERT_TRUE(mix);
     EXPECT_EQ(mix->Name(), "MainMix");
-    EXPECT_EQ(Paths(mix->Groups()), (std::vector<std::string>{"Master", "Master/Music",
-                                                              "Master/Music/Stingers", "Master/SFX"}));
+    EXPECT_EQ(Paths(mix->Groups()),
+              (std::vector<std::string>{"Master", "Master/Music", "Master/Music/Stingers",
+                                        "Master/SFX"}));
     EXPECT_EQ(mix->Master()->VolumeDb(), -2.0f);
     EXPECT_EQ(mix->FindGroup("Master/SFX")->VolumeDb(), -80.0f);
     EXPECT_NEAR(mix->FindGroup("Master/Music/Stingers")->EffectiveGain(), DbToGain(1.0f), 1e-5f);
@@ -219,8 +221,10 @@ TEST(MixerLoader, BrokenAssetsGiveOnePreciseErrorAndNoMixer) {
         {R"([])", "audio: M.json: /: expected an object, found an array"},
         {R"({"name": 3})", "audio: M.json: /name: expected a string, found a number"},
         {R"({"groups": {}})", "audio: M.json: /groups: expected an array, found an object"},
-        {R"({"groups": [{"volume": 1}]})", "audio: M.json: /groups/0/path: missing (expected a string)"},
-        {R"({"groups": [{"path": 7}]})", "audio: M.json: /groups/0/path: expected a string, found a number"},
+        {R"({"groups": [{"volume": 1}]})",
+         "audio: M.json: /groups/0/path: missing (expected a string)"},
+        {R"({"groups": [{"path": 7}]})",
+         "audio: M.json: /groups/0/path: expected a string, found a number"},
         {R"({"groups": [{"path": "Master/A", "volume": "loud"}]})",
          "audio: M.json: /groups/0/volume: expected a number (dB), found a string"},
         {R"({"groups": [{"path": "Music"}]})",
