@@ -183,6 +183,14 @@ bool Sequence::MovePlayhead(double to, uint32_t rev, const Notify& notify) {
     for (size_t i = items.size(); i-- > 0;) {
         Item& item = items[i];
         if (!item.Child || !item.Child->valuesRead) continue;
+        if (item.Length <= 0) {
+            // A zero-length tween is complete at any local time; once the playhead is back
+            // before it, it shows its start value again.
+            if (item.Child->complete && to < item.Start - kTimeEpsilon && !item.Child->RewindState()) {
+                return false;
+            }
+            continue;
+        }
         double local = LocalTime(item, to);
         if (local == item.Child->elapsed) continue;
         if (!Touch(*item.Child, local, rev, notify)) return false;

@@ -100,6 +100,21 @@ TEST_F(SequenceTest, YoyoPlaysTheWholeTimelineBackwardsAndCallbacksOnlyForward) 
     }
 }
 
+TEST_F(SequenceTest, AZeroLengthStepIsUndoneWhenAYoyoPlayheadGoesBackPastIt) {
+    SequenceHandle s = tweens.CreateSequence();
+    s.Insert(0.5f, FloatTween(5, 0)).AppendInterval(0.5f).SetLoops(3, LoopType::Yoyo);  // 1 s
+    Step(15);
+    EXPECT_EQ(x, 0);
+    Step(30);  // 0.75
+    EXPECT_EQ(x, 5);
+    Step(30);  // 1.25: on the way back, playhead at 0.75
+    EXPECT_EQ(x, 5);
+    Step(30);  // 1.75: playhead at 0.25, before the step
+    EXPECT_EQ(x, 0);
+    Step(45);  // 2.5: forward again, playhead at 0.5
+    EXPECT_EQ(x, 5);
+}
+
 TEST_F(SequenceTest, CallbacksFireOncePerLoopInTimelineOrder) {
     SequenceHandle s = tweens.CreateSequence();
     TweenHandle a = Step("a", 1, 0.5f);
