@@ -160,6 +160,9 @@ public:
         if (!Find(voice))
             return;
         if (paused) {
+            // SDL_mixer marks a paused channel with the current SDL_GetTicks(), so a pause in the
+            // first millisecond after opening stores 0, which reads as "not paused".
+            while (SDL_GetTicks() == 0) SDL_Delay(1);
             Mix_Pause(voice.Slot);
         } else {
             Mix_Resume(voice.Slot);
