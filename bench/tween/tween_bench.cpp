@@ -47,7 +47,9 @@ void BM_FrameOfFloatTweensWithCallbacks(benchmark::State& state) {
     long updates = 0;
     for (int i = 0; i < count; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        manager.To<float>({}, [v] { return *v; }, [v](float x) { *v = x; }, 1, 3)
+        manager
+            .To<float>(
+                {}, [v] { return *v; }, [v](float x) { *v = x; }, 1, 3)
             .SetEase(Ease::OutBack)
             .SetLoops(-1)
             .OnUpdate([&updates] { ++updates; });

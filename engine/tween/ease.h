@@ -8,16 +8,36 @@ namespace aha::tween {
 
 enum class Ease {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InElastic, OutElastic, InOutElastic,
-    InBack, OutBack, InOutBack,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 // The curve a tween uses unless told otherwise; sequences default to Linear.
@@ -28,7 +48,7 @@ constexpr float kDefaultOvershoot = 1.70158f;
 struct EaseParams {
     float Overshoot = kDefaultOvershoot;  // Back curves only
     float Amplitude = 1;                  // Elastic only; values below 1 behave as 1
-    float Period = 0;                     // Elastic only, in units of t; 0 picks 0.3 (0.45 for InOut)
+    float Period = 0;  // Elastic only, in units of t; 0 picks 0.3 (0.45 for InOut)
 };
 
 // Eased progress for linear progress t; t outside [0, 1] is clamped.

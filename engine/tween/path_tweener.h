@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/tween/tween_path.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_path.h"
 
 namespace aha::tween {
 
@@ -26,7 +26,8 @@ public:
     using Setter = std::function<void(Vec3)>;
 
     PathTweener(TweenManager& owner, TweenTarget target, Getter getter, Setter setter,
-                std::vector<Vec3> waypoints, float duration, PathOptions options, const char* label);
+                std::vector<Vec3> waypoints, float duration, PathOptions options,
+                const char* label);
 
     // Waypoints are offsets from the start position.
     void SetRelative(bool relative) override;

@@ -12,7 +12,9 @@
 namespace aha::tween {
 namespace {
 
-TweenManager& ManagerOf(Transform& t) { return TweenManager::Of(t.GetGameObject().GetWorld()); }
+TweenManager& ManagerOf(Transform& t) {
+    return TweenManager::Of(t.GetGameObject().GetWorld());
+}
 
 template <class T, class Get, class Set>
 TweenHandle Make(Transform& t, Get get, Set set, T to, float duration, const char* label) {
@@ -32,7 +34,11 @@ TweenHandle Axis(Transform& t, int axis, float to, float duration, const char* l
         }
     };
     return Make<float>(
-        t, [&t, read, axis, component] { V v = read(t); return component(v, axis); },
+        t,
+        [&t, read, axis, component] {
+            V v = read(t);
+            return component(v, axis);
+        },
         [&t, read, write, axis, component](float value) {
             V v = read(t);
             component(v, axis) = value;
@@ -41,15 +47,28 @@ TweenHandle Axis(Transform& t, int axis, float to, float duration, const char* l
         to, duration, label);
 }
 
-Vec3 ReadPosition(const Transform& t) { return t.Position(); }
-void WritePosition(Transform& t, Vec3 v) { t.SetPosition(v); }
-Vec3 ReadLocal(const Transform& t) { return t.LocalPosition(); }
-void WriteLocal(Transform& t, Vec3 v) { t.SetLocalPosition(v); }
-Vec2 ReadAnchored(const Transform& t) { return t.AnchoredPosition(); }
-void WriteAnchored(Transform& t, Vec2 v) { t.SetAnchoredPosition(v); }
+Vec3 ReadPosition(const Transform& t) {
+    return t.Position();
+}
+void WritePosition(Transform& t, Vec3 v) {
+    t.SetPosition(v);
+}
+Vec3 ReadLocal(const Transform& t) {
+    return t.LocalPosition();
+}
+void WriteLocal(Transform& t, Vec3 v) {
+    t.SetLocalPosition(v);
+}
+Vec2 ReadAnchored(const Transform& t) {
+    return t.AnchoredPosition();
+}
+void WriteAnchored(Transform& t, Vec2 v) {
+    t.SetAnchoredPosition(v);
+}
 
 bool RequireRect(const Transform& t, const char* op) {
-    if (t.IsRect()) return true;
+    if (t.IsRect())
+        return true;
     log::Error(std::string("tween ") + op + ": '" + t.GetGameObject().Name +
                "' has no rect transform; no tween made");
     return false;
@@ -58,8 +77,8 @@ bool RequireRect(const Transform& t, const char* op) {
 }  // namespace
 
 TweenHandle Move(Transform& t, Vec3 to, float duration) {
-    return Make<Vec3>(t, [&t] { return t.Position(); }, [&t](Vec3 v) { t.SetPosition(v); }, to,
-                      duration, "Move");
+    return Make<Vec3>(
+        t, [&t] { return t.Position(); }, [&t](Vec3 v) { t.SetPosition(v); }, to, duration, "Move");
 }
 TweenHandle MoveX(Transform& t, float to, float duration) {
     return Axis<Vec3>(t, 0, to, duration, "MoveX", ReadPosition, WritePosition);
@@ -72,8 +91,9 @@ TweenHandle MoveZ(Transform& t, float to, float duration) {
 }
 
 TweenHandle LocalMove(Transform& t, Vec3 to, float duration) {
-    return Make<Vec3>(t, [&t] { return t.LocalPosition(); },
-                      [&t](Vec3 v) { t.SetLocalPosition(v); }, to, duration, "LocalMove");
+    return Make<Vec3>(
+        t, [&t] { return t.LocalPosition(); }, [&t](Vec3 v) { t.SetLocalPosition(v); }, to,
+        duration, "LocalMove");
 }
 TweenHandle LocalMoveX(Transform& t, float to, float duration) {
     return Axis<Vec3>(t, 0, to, duration, "LocalMoveX", ReadLocal, WriteLocal);
@@ -86,22 +106,29 @@ TweenHandle LocalMoveZ(Transform& t, float to, float duration) {
 }
 
 TweenHandle Scale(Transform& t, Vec3 to, float duration) {
-    return Make<Vec3>(t, [&t] { return t.LocalScale(); }, [&t](Vec3 v) { t.SetLocalScale(v); }, to,
-                      duration, "Scale");
+    return Make<Vec3>(
+        t, [&t] { return t.LocalScale(); }, [&t](Vec3 v) { t.SetLocalScale(v); }, to, duration,
+        "Scale");
 }
-TweenHandle Scale(Transform& t, float to, float duration) { return Scale(t, Vec3{to, to, to}, duration); }
+TweenHandle Scale(Transform& t, float to, float duration) {
+    return Scale(t, Vec3{to, to, to}, duration);
+}
 
 TweenHandle AnchorPos(Transform& t, Vec2 to, float duration) {
-    if (!RequireRect(t, "AnchorPos")) return {};
-    return Make<Vec2>(t, [&t] { return t.AnchoredPosition(); },
-                      [&t](Vec2 v) { t.SetAnchoredPosition(v); }, to, duration, "AnchorPos");
+    if (!RequireRect(t, "AnchorPos"))
+        return {};
+    return Make<Vec2>(
+        t, [&t] { return t.AnchoredPosition(); }, [&t](Vec2 v) { t.SetAnchoredPosition(v); }, to,
+        duration, "AnchorPos");
 }
 TweenHandle AnchorPosX(Transform& t, float to, float duration) {
-    if (!RequireRect(t, "AnchorPosX")) return {};
+    if (!RequireRect(t, "AnchorPosX"))
+        return {};
     return Axis<Vec2>(t, 0, to, duration, "AnchorPosX", ReadAnchored, WriteAnchored);
 }
 TweenHandle AnchorPosY(Transform& t, float to, float duration) {
-    if (!RequireRect(t, "AnchorPosY")) return {};
+    if (!RequireRect(t, "AnchorPosY"))
+        return {};
     return Axis<Vec2>(t, 1, to, duration, "AnchorPosY", ReadAnchored, WriteAnchored);
 }
 
@@ -110,7 +137,8 @@ TweenHandle Path(Transform& t, std::vector<Vec3> waypoints, float duration, Path
         TweenTarget(t), [&t] { return t.Position(); }, [&t](Vec3 v) { t.SetPosition(v); },
         std::move(waypoints), duration, options, "Path");
 }
-TweenHandle LocalPath(Transform& t, std::vector<Vec3> waypoints, float duration, PathOptions options) {
+TweenHandle LocalPath(Transform& t, std::vector<Vec3> waypoints, float duration,
+                      PathOptions options) {
     return ManagerOf(t).ToPath(
         TweenTarget(t), [&t] { return t.LocalPosition(); }, [&t](Vec3 v) { t.SetLocalPosition(v); },
         std::move(waypoints), duration, options, "LocalPath");

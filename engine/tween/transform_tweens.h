@@ -32,7 +32,8 @@ TweenHandle AnchorPos(Transform& t, Vec2 to, float duration);
 TweenHandle AnchorPosX(Transform& t, float to, float duration);
 TweenHandle AnchorPosY(Transform& t, float to, float duration);
 // Along waypoints in world space, or in the parent's space (local position).
-TweenHandle Path(Transform& t, std::vector<Vec3> waypoints, float duration, PathOptions options = {});
+TweenHandle Path(Transform& t, std::vector<Vec3> waypoints, float duration,
+                 PathOptions options = {});
 TweenHandle LocalPath(Transform& t, std::vector<Vec3> waypoints, float duration,
                       PathOptions options = {});
 

@@ -132,8 +132,8 @@ protected:
     // exception); the caller then stops at once.
     virtual bool ReadStartValues() = 0;
     // Shows the tween at `after`, coming from `before`.
-    virtual bool Apply(const TweenProgress& before, const TweenProgress& after, const Notify& notify,
-                       uint32_t revision) = 0;
+    virtual bool Apply(const TweenProgress& before, const TweenProgress& after,
+                       const Notify& notify, uint32_t revision) = 0;
     // Shows position 0 with the start values, firing nothing.
     virtual bool Rewind() = 0;
     virtual void FireKillEvents();
@@ -188,13 +188,13 @@ protected:
 
     double delayElapsed = 0;
     double elapsed = 0;
-    uint32_t revision = 0;   // bumped by every jump (kill, complete, restart) to stop stale work
+    uint32_t revision = 0;  // bumped by every jump (kill, complete, restart) to stop stale work
     bool playing = true;
     bool complete = false;
     bool killed = false;
     bool valuesRead = false;
     bool startFired = false;
-    bool playOwed = true;    // OnPlay fires at the next startup point
+    bool playOwed = true;  // OnPlay fires at the next startup point
 
 private:
     friend class Sequence;

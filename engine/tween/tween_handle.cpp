@@ -11,7 +11,9 @@ std::shared_ptr<Tween> TweenHandleBase::Get() const {
     return t && !t->IsKilled() ? t : nullptr;
 }
 
-bool TweenHandleBase::IsActive() const { return Get() != nullptr; }
+bool TweenHandleBase::IsActive() const {
+    return Get() != nullptr;
+}
 
 bool TweenHandleBase::IsPlaying() const {
     auto t = Get();
@@ -41,12 +43,13 @@ int TweenHandleBase::CompletedLoops() const {
 std::shared_ptr<Tween> TweenHandleBase::Live(const char* op, bool control) const {
     std::shared_ptr<Tween> t = Get();
     if (!t) {
-        log::Warning(std::string("tween handle: ") + op + " on an empty handle or a dead tween; ignored");
+        log::Warning(std::string("tween handle: ") + op +
+                     " on an empty handle or a dead tween; ignored");
         return nullptr;
     }
     if (control && t->IsNested()) {
-        log::Warning(std::string("tween handle: ") + op + " on a tween inside a sequence (" + t->Label() +
-                     "); control the sequence instead");
+        log::Warning(std::string("tween handle: ") + op + " on a tween inside a sequence (" +
+                     t->Label() + "); control the sequence instead");
         return nullptr;
     }
     return t;

@@ -50,12 +50,16 @@ template <class Self>
 class TweenControls : public TweenHandleBase {
 public:
     // Seconds before the first loop; not repeated per loop. Before the tween starts.
-    Self& SetDelay(float seconds) { return Set("SetDelay", [&](Tween& t) { t.SetDelay(seconds); }); }
+    Self& SetDelay(float seconds) {
+        return Set("SetDelay", [&](Tween& t) { t.SetDelay(seconds); });
+    }
     // count −1: infinite (OnComplete never fires, Complete() is ignored). Before it starts.
     Self& SetLoops(int count, LoopType type = LoopType::Restart) {
         return Set("SetLoops", [&](Tween& t) { t.SetLoops(count, type); });
     }
-    Self& SetEase(Ease ease) { return Set("SetEase", [&](Tween& t) { t.SetEase(ease); }); }
+    Self& SetEase(Ease ease) {
+        return Set("SetEase", [&](Tween& t) { t.SetEase(ease); });
+    }
     // Back curves: the overshoot; Elastic curves: the amplitude.
     Self& SetEase(Ease ease, float overshootOrAmplitude) {
         EaseParams p;
@@ -73,13 +77,17 @@ public:
     Self& SetAutoKill(bool autoKill = true) {
         return Set("SetAutoKill", [&](Tween& t) { t.SetAutoKill(autoKill); });
     }
-    Self& SetId(TweenId id) { return Set("SetId", [&](Tween& t) { t.SetId(std::move(id)); }); }
+    Self& SetId(TweenId id) {
+        return Set("SetId", [&](Tween& t) { t.SetId(std::move(id)); });
+    }
     // Replaces the target: the tween then dies with the new one and is found by it.
     Self& SetTarget(TweenTarget target) {
         return Set("SetTarget", [&](Tween& t) { t.SetTarget(std::move(target)); });
     }
     // Multiplies this tween's time (on top of the manager's); 0 freezes it.
-    Self& SetTimeScale(float scale) { return Set("SetTimeScale", [&](Tween& t) { t.SetTimeScale(scale); }); }
+    Self& SetTimeScale(float scale) {
+        return Set("SetTimeScale", [&](Tween& t) { t.SetTimeScale(scale); });
+    }
 
     Self& OnStart(TweenCallback fn) { return On(TweenEvent::Start, std::move(fn)); }
     Self& OnPlay(TweenCallback fn) { return On(TweenEvent::Play, std::move(fn)); }
@@ -91,22 +99,29 @@ public:
     Self& OnRewind(TweenCallback fn) { return On(TweenEvent::Rewind, std::move(fn)); }
 
     // See Tween for what each control does.
-    void Pause() const { Control("Pause", [](Tween& t) { t.Pause(); }); }
-    void Play() const { Control("Play", [](Tween& t) { t.Play(); }); }
+    void Pause() const {
+        Control("Pause", [](Tween& t) { t.Pause(); });
+    }
+    void Play() const {
+        Control("Play", [](Tween& t) { t.Play(); });
+    }
     void Restart(bool includeDelay = true, float changeDelayTo = -1) const {
         Control("Restart", [&](Tween& t) { t.Restart(includeDelay, changeDelayTo); });
     }
     void Complete(bool withCallbacks = false) const {
         Control("Complete", [&](Tween& t) { t.Complete(withCallbacks); });
     }
-    void Kill(bool complete = false) const { Control("Kill", [&](Tween& t) { t.Kill(complete); }); }
+    void Kill(bool complete = false) const {
+        Control("Kill", [&](Tween& t) { t.Kill(complete); });
+    }
 
 protected:
     using TweenHandleBase::TweenHandleBase;
 
     template <class F>
     Self& Set(const char* op, F&& fn) {
-        if (auto t = Live(op, false)) fn(*t);
+        if (auto t = Live(op, false))
+            fn(*t);
         return static_cast<Self&>(*this);
     }
     Self& On(TweenEvent event, TweenCallback fn) {
@@ -114,7 +129,8 @@ protected:
     }
     template <class F>
     void Control(const char* op, F&& fn) const {
-        if (auto t = Live(op, true)) fn(*t);
+        if (auto t = Live(op, true))
+            fn(*t);
     }
 };
 
@@ -140,16 +156,23 @@ public:
 class SequenceHandle final : public TweenControls<SequenceHandle> {
 public:
     SequenceHandle() = default;
-    explicit SequenceHandle(const std::shared_ptr<Sequence>& s) : TweenControls(std::weak_ptr<Tween>(s)) {}
+    explicit SequenceHandle(const std::shared_ptr<Sequence>& s)
+        : TweenControls(std::weak_ptr<Tween>(s)) {}
     operator TweenHandle() const { return TweenHandle(tween); }
 
     // See Sequence. Each logs a warning and changes nothing when refused.
-    SequenceHandle& Append(const TweenHandle& t) { return Edit("Append", [&](Sequence& s) { s.Append(t.Get()); }); }
-    SequenceHandle& Join(const TweenHandle& t) { return Edit("Join", [&](Sequence& s) { s.Join(t.Get()); }); }
+    SequenceHandle& Append(const TweenHandle& t) {
+        return Edit("Append", [&](Sequence& s) { s.Append(t.Get()); });
+    }
+    SequenceHandle& Join(const TweenHandle& t) {
+        return Edit("Join", [&](Sequence& s) { s.Join(t.Get()); });
+    }
     SequenceHandle& Insert(float time, const TweenHandle& t) {
         return Edit("Insert", [&](Sequence& s) { s.Insert(time, t.Get()); });
     }
-    SequenceHandle& Prepend(const TweenHandle& t) { return Edit("Prepend", [&](Sequence& s) { s.Prepend(t.Get()); }); }
+    SequenceHandle& Prepend(const TweenHandle& t) {
+        return Edit("Prepend", [&](Sequence& s) { s.Prepend(t.Get()); });
+    }
     SequenceHandle& AppendInterval(float seconds) {
         return Edit("AppendInterval", [&](Sequence& s) { s.AppendInterval(seconds); });
     }

@@ -19,7 +19,8 @@ TweenManager& TweenManager::Install(World& world) {
 }
 
 TweenManager& TweenManager::Of(World& world) {
-    if (TweenManager* existing = world.GetService<TweenManager>()) return *existing;
+    if (TweenManager* existing = world.GetService<TweenManager>())
+        return *existing;
     return Install(world);
 }
 

@@ -4,7 +4,9 @@
 
 namespace aha::tween {
 
-SequenceHandle CreateSequence(World& world) { return TweenManager::Of(world).CreateSequence(); }
+SequenceHandle CreateSequence(World& world) {
+    return TweenManager::Of(world).CreateSequence();
+}
 
 int KillTweensOf(Component& target, bool complete) {
     TweenManager* manager = target.GetWorld().GetService<TweenManager>();

@@ -19,25 +19,31 @@ ValueTweener<T>::ValueTweener(TweenManager& owner, TweenTarget tweenTarget, Gett
 template <TweenValue T>
 void ValueTweener<T>::SetRelative(bool value) {
     if (valuesRead) {
-        log::Warning(std::string("tween ") + label + ": SetRelative after the start value was read; ignored");
+        log::Warning(std::string("tween ") + label +
+                     ": SetRelative after the start value was read; ignored");
         return;
     }
     relative = value;
 }
 
 template <TweenValue T>
-void ValueTweener<T>::SetSnapping(bool value) { snapping = value; }
+void ValueTweener<T>::SetSnapping(bool value) {
+    snapping = value;
+}
 
 template <TweenValue T>
 void ValueTweener<T>::From(bool fromRelative) {
     if (valuesRead || startFired) {
-        log::Warning(std::string("tween ") + label + ": From after the start value was read; ignored");
+        log::Warning(std::string("tween ") + label +
+                     ": From after the start value was read; ignored");
         return;
     }
     valuesRead = true;
-    if (!CheckTarget()) return;
+    if (!CheckTarget())
+        return;
     T current{};
-    if (!Guarded("the getter", [&] { current = getter(); })) return;
+    if (!Guarded("the getter", [&] { current = getter(); }))
+        return;
     start = fromRelative ? detail::Sum(current, given) : given;
     end = current;
     relative = false;
@@ -47,7 +53,8 @@ void ValueTweener<T>::From(bool fromRelative) {
 template <TweenValue T>
 bool ValueTweener<T>::ReadStartValues() {
     T current{};
-    if (!Guarded("the getter", [&] { current = getter(); })) return false;
+    if (!Guarded("the getter", [&] { current = getter(); }))
+        return false;
     start = current;
     end = relative ? detail::Sum(current, given) : given;
     return true;
@@ -55,19 +62,22 @@ bool ValueTweener<T>::ReadStartValues() {
 
 template <TweenValue T>
 bool ValueTweener<T>::Show(const TweenProgress& progress) {
-    if (!CheckTarget()) return false;
+    if (!CheckTarget())
+        return false;
     float linear = IsBackwardLeg(progress.Leg) ? 1 - progress.Fraction : progress.Fraction;
     T change = detail::Difference(end, start);
     T value = detail::Sum(start, detail::Scaled(change, EvaluateEase(ease, linear, easeParams)));
     if (loopType == LoopType::Incremental && progress.Leg > 0) {
         value = detail::Sum(value, detail::Scaled(change, static_cast<float>(progress.Leg)));
     }
-    if (snapping) value = detail::Snap(value);
+    if (snapping)
+        value = detail::Snap(value);
     return Guarded("the setter", [&] { setter(value); });
 }
 
 template <TweenValue T>
-bool ValueTweener<T>::Apply(const TweenProgress&, const TweenProgress& after, const Notify&, uint32_t) {
+bool ValueTweener<T>::Apply(const TweenProgress&, const TweenProgress& after, const Notify&,
+                            uint32_t) {
     return Show(after);
 }
 

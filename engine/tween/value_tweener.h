@@ -16,7 +16,7 @@ namespace aha::tween {
 
 template <class T>
 concept TweenValue = std::same_as<T, float> || std::same_as<T, Vec2> || std::same_as<T, Vec3> ||
-                     std::same_as<T, Color>;
+    std::same_as<T, Color>;
 
 namespace detail {
 
@@ -24,27 +24,47 @@ namespace detail {
 inline float RoundHalfEven(float v) {
     float down = std::floor(v);
     float rest = v - down;
-    if (rest > 0.5f) return down + 1;
-    if (rest < 0.5f) return down;
+    if (rest > 0.5f)
+        return down + 1;
+    if (rest < 0.5f)
+        return down;
     return std::fmod(down, 2.0f) == 0 ? down : down + 1;
 }
 
-inline float Snap(float v) { return RoundHalfEven(v); }
-inline Vec2 Snap(Vec2 v) { return {RoundHalfEven(v.x), RoundHalfEven(v.y)}; }
-inline Vec3 Snap(Vec3 v) { return {RoundHalfEven(v.x), RoundHalfEven(v.y), RoundHalfEven(v.z)}; }
+inline float Snap(float v) {
+    return RoundHalfEven(v);
+}
+inline Vec2 Snap(Vec2 v) {
+    return {RoundHalfEven(v.x), RoundHalfEven(v.y)};
+}
+inline Vec3 Snap(Vec3 v) {
+    return {RoundHalfEven(v.x), RoundHalfEven(v.y), RoundHalfEven(v.z)};
+}
 inline Color Snap(Color c) {
     return {RoundHalfEven(c.r), RoundHalfEven(c.g), RoundHalfEven(c.b), RoundHalfEven(c.a)};
 }
 
 template <class T>
-T Sum(T a, T b) { return a + b; }
+T Sum(T a, T b) {
+    return a + b;
+}
 template <class T>
-T Difference(T a, T b) { return a - b; }
+T Difference(T a, T b) {
+    return a - b;
+}
 template <class T>
-T Scaled(T a, float k) { return a * k; }
-inline Color Sum(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-inline Color Difference(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
-inline Color Scaled(Color a, float k) { return {a.r * k, a.g * k, a.b * k, a.a * k}; }
+T Scaled(T a, float k) {
+    return a * k;
+}
+inline Color Sum(Color a, Color b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+inline Color Difference(Color a, Color b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+inline Color Scaled(Color a, float k) {
+    return {a.r * k, a.g * k, a.b * k, a.a * k};
+}
 
 }  // namespace detail
 

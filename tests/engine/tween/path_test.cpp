@@ -55,7 +55,8 @@ TEST(TweenPath, LinearPathMovesAtConstantSpeed) {
     ExpectNear(path.Evaluate(0.125f), {0.5f, 0, 0}, 1e-6f);
     float previous = 0;
     for (int i = 1; i <= 40; ++i) {
-        Vec3 a = path.Evaluate(static_cast<float>(i - 1) / 40), b = path.Evaluate(static_cast<float>(i) / 40);
+        Vec3 a = path.Evaluate(static_cast<float>(i - 1) / 40),
+             b = path.Evaluate(static_cast<float>(i) / 40);
         float step = Vec3::Distance(a, b);
         if (i > 1 && i != 11) {  // step 11 turns the corner
             EXPECT_NEAR(step, previous, 1e-5) << i;

@@ -66,7 +66,7 @@ TEST_F(SequenceTest, RestartLoopsRewindToTheCapturedStartValues) {
     SequenceHandle s = tweens.CreateSequence();
     s.Append(Step("a", 10, 1)).Append(Step("b", 20, 1)).SetLoops(2);
     Step(114);
-    x = 100;  // between reads: the second loop starts from what was captured, not from here
+    x = 100;   // between reads: the second loop starts from what was captured, not from here
     Step(36);  // t = 2.5
     EXPECT_NEAR(x, 5, 1e-3);
     EXPECT_EQ(starts.size(), 2u);  // nested OnStart fires once, not per loop
@@ -134,8 +134,9 @@ TEST_F(SequenceTest, CallbacksFireOncePerLoopInTimelineOrder) {
               "seq.OnStart,seq.OnPlay,at 0,a.OnStart,a.OnStepComplete,a.OnComplete,at 0.5,at 1,"
               "at 0,seq.OnStepComplete");
     Step(60);
-    EXPECT_EQ(Events(), "a.OnStepComplete,a.OnComplete,at 0.5,at 1,seq.OnStepComplete,seq.OnComplete,"
-                        "seq.OnKill,a.OnKill");
+    EXPECT_EQ(Events(),
+              "a.OnStepComplete,a.OnComplete,at 0.5,at 1,seq.OnStepComplete,seq.OnComplete,"
+              "seq.OnKill,a.OnKill");
 }
 
 TEST_F(SequenceTest, EachStepKeepsItsOwnCallbacks) {
@@ -143,7 +144,9 @@ TEST_F(SequenceTest, EachStepKeepsItsOwnCallbacks) {
     int moveUpdates = 0, fadeInDone = 0, fadeOutDone = 0;
     SequenceHandle s = tweens.CreateSequence();
     s.Append(Step("in", 1, 0.4f).OnComplete([&] { ++fadeInDone; }))
-        .Append(Move(box.GetTransform(), {1, 0, 0}, 1).SetEase(Ease::Linear).OnUpdate([&] { ++moveUpdates; }))
+        .Append(Move(box.GetTransform(), {1, 0, 0}, 1).SetEase(Ease::Linear).OnUpdate([&] {
+            ++moveUpdates;
+        }))
         .Append(Step("out", 0, 0.4f).OnComplete([&] { ++fadeOutDone; }))
         .SetLoops(-1);
     Step(36);  // 0.6 s: past the fade in
@@ -254,7 +257,9 @@ TEST_F(SequenceTest, AnExceptionInAStepCallbackKillsTheSequence) {
     s.Append(Step("b", 2, 0.5f));
     Step(40);
     log::SetStderrEnabled(true);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "tween Sequence: exception in a sequence callback: bad step; tween killed"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error,
+                "tween Sequence: exception in a sequence callback: bad step; tween killed"));
     EXPECT_FALSE(s.IsActive());
     EXPECT_EQ(x, 1);  // "b" never ran
 }

@@ -31,13 +31,37 @@ TEST_F(TransformTweensTest, ShortcutsDriveTheirOwnProperty) {
         Vec3 End;
     };
     const std::vector<Case> cases = {
-        {"Move (world)", [&] { return Move(t, {14, 2, 0}, 1); }, [&] { return t.Position(); }, {14, 2, 0}},
-        {"LocalMove", [&] { return LocalMove(t, {1, 2, 3}, 1); }, [&] { return t.LocalPosition(); }, {1, 2, 3}},
+        {"Move (world)",
+         [&] {
+             return Move(t, {14, 2, 0}, 1);
+         },
+         [&] { return t.Position(); },
+         {14, 2, 0}},
+        {"LocalMove",
+         [&] {
+             return LocalMove(t, {1, 2, 3}, 1);
+         },
+         [&] { return t.LocalPosition(); },
+         {1, 2, 3}},
         {"MoveY (world)", [&] { return MoveY(t, 6, 1); }, [&] { return t.Position(); }, {10, 6, 0}},
-        {"LocalMoveX", [&] { return LocalMoveX(t, -1, 1); }, [&] { return t.LocalPosition(); }, {-1, 0, 0}},
-        {"LocalMoveZ", [&] { return LocalMoveZ(t, 4, 1); }, [&] { return t.LocalPosition(); }, {0, 0, 4}},
-        {"Scale (vector)", [&] { return Scale(t, Vec3{2, 3, 1}, 1); }, [&] { return t.LocalScale(); }, {2, 3, 1}},
-        {"Scale (uniform)", [&] { return Scale(t, 0.5f, 1); }, [&] { return t.LocalScale(); }, {0.5f, 0.5f, 0.5f}},
+        {"LocalMoveX",
+         [&] { return LocalMoveX(t, -1, 1); },
+         [&] { return t.LocalPosition(); },
+         {-1, 0, 0}},
+        {"LocalMoveZ",
+         [&] { return LocalMoveZ(t, 4, 1); },
+         [&] { return t.LocalPosition(); },
+         {0, 0, 4}},
+        {"Scale (vector)",
+         [&] {
+             return Scale(t, Vec3{2, 3, 1}, 1);
+         },
+         [&] { return t.LocalScale(); },
+         {2, 3, 1}},
+        {"Scale (uniform)",
+         [&] { return Scale(t, 0.5f, 1); },
+         [&] { return t.LocalScale(); },
+         {0.5f, 0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
         t.SetLocalPosition({0, 0, 0});
@@ -68,7 +92,8 @@ TEST_F(TransformTweensTest, AnchorPosOnAPlainTransformMakesNoTween) {
     TweenHandle h = AnchorPos(t, {1, 1}, 1);
     log::SetStderrEnabled(true);
     EXPECT_FALSE(h.IsActive());
-    EXPECT_TRUE(log.Has(LogLevel::Error, "tween AnchorPos: 'child' has no rect transform; no tween made"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error, "tween AnchorPos: 'child' has no rect transform; no tween made"));
 }
 
 TEST_F(TransformTweensTest, CatmullRomPathPassesThroughItsWaypointsInTime) {
@@ -95,8 +120,10 @@ TEST_F(TransformTweensTest, LinearPathMovesAtConstantSpeedFromTheCurrentPosition
         Vec3 now = t.Position();
         // Straight steps are 10/60 long; steps that turn a corner are shorter.
         EXPECT_LE(Vec3::Distance(previous, now), 10.0f / 60 + 1e-4f) << frame;
-        if (frame == 12) ExpectNear(now, {2, 0, 0}, 1e-4f);
-        if (frame == 30) ExpectNear(now, {3, 2, 0}, 1e-4f);
+        if (frame == 12)
+            ExpectNear(now, {2, 0, 0}, 1e-4f);
+        if (frame == 30)
+            ExpectNear(now, {3, 2, 0}, 1e-4f);
         previous = now;
     }
     ExpectNear(t.Position(), {0, 4, 0}, 1e-6f);
@@ -133,7 +160,8 @@ public:
 
 protected:
     void Update() override {
-        if (!Made) Made = MoveX(GetTransform(), 1, 1);
+        if (!Made)
+            Made = MoveX(GetTransform(), 1, 1);
     }
 };
 

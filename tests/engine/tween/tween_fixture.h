@@ -28,7 +28,12 @@ protected:
     // A float tween of `x` with `box` as target.
     TweenHandle FloatTween(float end, float duration) {
         return tweens.To<float>(
-            box, [this] { return x; }, [this](float v) { x = v; ++writes; }, end, duration, "x");
+            box, [this] { return x; },
+            [this](float v) {
+                x = v;
+                ++writes;
+            },
+            end, duration, "x");
     }
     // Records every callback of `h` as "<prefix>OnStart", "<prefix>OnUpdate", ...
     void Record(const TweenHandleBase& h, const std::string& prefix = "") {
@@ -43,8 +48,10 @@ protected:
     std::string Events(bool withUpdates = false) {
         std::string out;
         for (const std::string& e : events) {
-            if (!withUpdates && e.find("OnUpdate") != std::string::npos) continue;
-            if (!out.empty()) out += ",";
+            if (!withUpdates && e.find("OnUpdate") != std::string::npos)
+                continue;
+            if (!out.empty())
+                out += ",";
             out += e;
         }
         events.clear();

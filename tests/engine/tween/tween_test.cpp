@@ -72,7 +72,8 @@ TEST_F(TweenTest, ALongFrameFiresOneStepCompletePerLoopFinished) {
     TweenHandle h = FloatTween(1, 0.1f).SetLoops(3);
     Record(h);
     world.Step(1.0f / 3);
-    EXPECT_EQ(Events(), "OnStart,OnPlay,OnStepComplete,OnStepComplete,OnStepComplete,OnComplete,OnKill");
+    EXPECT_EQ(Events(),
+              "OnStart,OnPlay,OnStepComplete,OnStepComplete,OnStepComplete,OnComplete,OnKill");
     EXPECT_EQ(x, 1);
 }
 
@@ -122,11 +123,12 @@ TEST_F(TweenTest, InfiniteLoopsNeverCompleteAndCompleteIsIgnored) {
     h.Complete();
     EXPECT_TRUE(h.IsPlaying());
     h.Kill(true);  // just a kill: no completion on an infinite tween
-    EXPECT_EQ(Events(), "OnStart,OnPlay," + [] {
-        std::string s;
-        for (int i = 0; i < 20; ++i) s += "OnStepComplete,";
-        return s;
-    }() + "OnKill");
+    EXPECT_EQ(
+        Events(), "OnStart,OnPlay," + [] {
+            std::string s;
+            for (int i = 0; i < 20; ++i) s += "OnStepComplete,";
+            return s;
+        }() + "OnKill");
     EXPECT_FALSE(h.IsActive());
 }
 
@@ -167,7 +169,8 @@ TEST_F(TweenTest, CompleteFromInsideItsOwnCallbackFiresOnCompleteOnce) {
     TweenHandle h = FloatTween(10, 1);
     int completes = 0;
     h.OnUpdate([&h, this] {
-        if (x > 5) h.Complete();
+        if (x > 5)
+            h.Complete();
     });
     h.OnComplete([&completes] { ++completes; });
     Step(60);
@@ -245,11 +248,16 @@ TEST_F(TweenTest, SnappingRoundsHalvesToEven) {
     struct Case {
         float In, Out;
     };
-    const Case cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {0.49f, 0}, {0.51f, 1}, {7, 7}};
+    const Case cases[] = {{2.5f, 2},  {3.5f, 4},  {-2.5f, -2}, {-3.5f, -4},
+                          {0.49f, 0}, {0.51f, 1}, {7, 7}};
     for (const Case& c : cases) EXPECT_EQ(detail::RoundHalfEven(c.In), c.Out) << c.In;
 
-    TweenHandle h = tweens.To<Vec2>(box, [] { return Vec2{0, 0}; }, [this](Vec2 v) { x = v.x + v.y * 100; },
-                                    Vec2{5, 3}, 1);
+    TweenHandle h = tweens.To<Vec2>(
+        box,
+        [] {
+            return Vec2{0, 0};
+        },
+        [this](Vec2 v) { x = v.x + v.y * 100; }, Vec2{5, 3}, 1);
     h.SetEase(Ease::Linear).SetSnapping();
     Step(30);  // (2.5, 1.5) → (2, 2)
     EXPECT_EQ(x, 202);
@@ -278,7 +286,8 @@ TEST_F(TweenTest, TweensCreatedDuringAPassFirstMoveInTheNextPass) {
     TweenHandle second;
     float y = 0;
     FloatTween(1, 0.1f).OnComplete([&] {
-        second = tweens.To<float>(box, [&y] { return y; }, [&y](float v) { y = v; }, 1, 1);
+        second = tweens.To<float>(
+            box, [&y] { return y; }, [&y](float v) { y = v; }, 1, 1);
     });
     Step(6);
     ASSERT_TRUE(second.IsActive());
@@ -289,9 +298,11 @@ TEST_F(TweenTest, TweensCreatedDuringAPassFirstMoveInTheNextPass) {
 
 TEST_F(TweenTest, KillsDuringAPassStopAtOnceAndFireOnKillAtItsEnd) {
     float y = 0, z = 0;
-    TweenHandle earlier = tweens.To<float>(box, [&y] { return y; }, [&y](float v) { y = v; }, 1, 1);
+    TweenHandle earlier = tweens.To<float>(
+        box, [&y] { return y; }, [&y](float v) { y = v; }, 1, 1);
     TweenHandle killer = FloatTween(1, 1);
-    TweenHandle after = tweens.To<float>(box, [&z] { return z; }, [&z](float v) { z = v; }, 1, 1);
+    TweenHandle after = tweens.To<float>(
+        box, [&z] { return z; }, [&z](float v) { z = v; }, 1, 1);
     Record(earlier, "earlier.");
     Record(after, "after.");
     // In pass 21 the killer, updated between the two, kills both: the one already updated this
@@ -365,8 +376,9 @@ TEST_F(TweenTest, APausedTweenDiesWithItsTargetToo) {
 TEST_F(TweenTest, ATargetDestroyedDuringTheDelayIsNeverRead) {
     auto owned = world.CreateDetached("ghost");
     int reads = 0;
-    TweenHandle h = tweens.To<float>(*owned, [&reads] { return static_cast<float>(++reads); },
-                                     [](float) { FAIL() << "wrote to a destroyed target"; }, 1, 1);
+    TweenHandle h = tweens.To<float>(
+        *owned, [&reads] { return static_cast<float>(++reads); },
+        [](float) { FAIL() << "wrote to a destroyed target"; }, 1, 1);
     h.SetDelay(0.1f);
     Record(h);
     owned.reset();
@@ -382,7 +394,8 @@ TEST_F(TweenTest, AnExceptionInACallbackIsLoggedAndKillsOnlyThatTween) {
     Record(bad);
     bad.OnUpdate([] { throw std::runtime_error("boom"); });
     float y = 0;
-    TweenHandle good = tweens.To<float>(box, [&y] { return y; }, [&y](float v) { y = v; }, 1, 1);
+    TweenHandle good = tweens.To<float>(
+        box, [&y] { return y; }, [&y](float v) { y = v; }, 1, 1);
     Step(2);
     log::SetStderrEnabled(true);
     EXPECT_TRUE(log.Has(LogLevel::Error, "tween x: exception in OnUpdate: boom; tween killed"));
@@ -407,7 +420,8 @@ TEST_F(TweenTest, AThrowingGetterOrSetterKillsTheTween) {
         TweenHandle h = tweens.To<float>(
             box,
             [&c]() -> float {
-                if (c.GetterThrows) throw std::runtime_error("broken");
+                if (c.GetterThrows)
+                    throw std::runtime_error("broken");
                 return 0;
             },
             [](float) { throw std::runtime_error("broken"); }, 1, 1, "x");
