@@ -7,6 +7,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr size_t kMaxDepth = 256;
+
 // Builds the DOM like nlohmann's own parser, but also notes keys written twice in one object.
 class DomBuilder {
 public:
@@ -64,6 +66,11 @@ private:
         return true;
     }
     bool Open(json container) {
+        if (open.size() >= kMaxDepth) {
+            // Deeper than any template needs; refusing it keeps every later walk's recursion small.
+            Error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+            return false;
+        }
         std::string token;
         if (!open.empty()) {
             token = open.back()->is_array() ? std::to_string(open.back()->size()) : slotToken;
@@ -110,6 +117,34 @@ ParsedJson ParseJson(std::string_view text) {
     result.Document->Root = std::move(builder.Root);
     result.Document->DuplicateKeys = std::move(builder.Duplicates);
     return result;
+}
+
+namespace {
+
+bool FindPath(const json& node, const json* target, std::string& path) {
+    if (&node == target) return true;
+    size_t mark = path.size();
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            path += "/" + EscapePointerToken(it.key());
+            if (FindPath(it.value(), target, path)) return true;
+            path.resize(mark);
+        }
+    } else if (node.is_array()) {
+        for (size_t i = 0; i < node.size(); ++i) {
+            path += "/" + std::to_string(i);
+            if (FindPath(node[i], target, path)) return true;
+            path.resize(mark);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string PointerTo(const json& root, const json* target) {
+    std::string path;
+    return FindPath(root, target, path) ? path : std::string();
 }
 
 std::string DescribeJson(const json& value) {

@@ -26,6 +26,10 @@ struct ParsedJson {
 // Parses text with // and /* */ comments allowed (hand-written files); never throws.
 ParsedJson ParseJson(std::string_view text);
 
+// The JSON pointer of `target`, a value inside `root` (found by address: paths are rendered
+// only for messages, so walking a document stays free of string work). Empty when not inside.
+std::string PointerTo(const nlohmann::json& root, const nlohmann::json* target);
+
 // A value as a message shows it: short values verbatim ("\"long\"", "2.5", "[1,2,3]"), long ones
 // by kind ("an array of 40 elements", "an object").
 std::string DescribeJson(const nlohmann::json& value);

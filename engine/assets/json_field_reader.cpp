@@ -40,7 +40,7 @@ void JsonFieldReader::Reference(std::string_view name, const ReferenceSlot& slot
     }
     if (j->is_object() && j->size() == 1 && j->contains("ref") && (*j)["ref"].is_string() &&
         !(*j)["ref"].get_ref<const std::string&>().empty()) {
-        sink.FieldReference({slot, (*j)["ref"].get<std::string>(), at.Render()});
+        sink.FieldReference({slot, (*j)["ref"].get<std::string>(), j});
         return;
     }
     sink.FieldProblem(at, json_values::Expected(
@@ -57,6 +57,9 @@ void JsonFieldReader::List(std::string_view name, const ListSlot& slot) {
         sink.FieldProblem(at, json_values::Expected("an array", *j));
         return;
     }
+    // The array replaces the list: elements start from their type's defaults, not from what the
+    // component's code (or a nested template) had put there.
+    slot.Resize(0);
     slot.Resize(j->size());
     for (size_t i = 0; i < j->size(); ++i) {
         JsonFieldReader element(sink, (*j)[i], at.Index(i), owner, ElementTag{});

@@ -18,9 +18,9 @@
 namespace aha {
 
 struct PendingReference {
-    ReferenceSlot Slot;   // writes into the component's Handle field
-    std::string Id;       // the template id it names
-    std::string Pointer;  // where it was written, for messages
+    ReferenceSlot Slot;                   // writes into the component's Handle field
+    std::string Id;                       // the template id it names
+    const nlohmann::json* Where = nullptr;  // the {"ref": ...} value, for messages
 };
 
 class FieldReaderSink {

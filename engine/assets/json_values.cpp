@@ -107,15 +107,18 @@ std::string ReadScale(const json& j, Vec3& out) {
 std::string Read(const json& j, Color& out) {
     constexpr const char* kWhat = "a colour [r, g, b, a], [r, g, b] or \"#RRGGBB\" / \"#RRGGBBAA\"";
     if (j.is_string()) {
+        // The '#' may be left out, as skeleton files do.
         const std::string& s = j.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return Expected(kWhat, j);
+        size_t start = !s.empty() && s[0] == '#' ? 1 : 0;
+        size_t digits = s.size() - start;
+        if (digits != 6 && digits != 8) return Expected(kWhat, j);
         unsigned value = 0;
-        for (size_t i = 1; i < s.size(); ++i) {
+        for (size_t i = start; i < s.size(); ++i) {
             int d = HexDigit(s[i]);
             if (d < 0) return Expected(kWhat, j);
             value = (value << 4) | static_cast<unsigned>(d);
         }
-        out = Color::Hex(value, s.size() == 9);
+        out = Color::Hex(value, digits == 8);
         return {};
     }
     float v[4] = {1, 1, 1, 1};

@@ -51,15 +51,16 @@ const json* Find(const json& object, std::string_view key) {
 // What an id names within one file.
 struct IdTarget {
     GameObject* Object = nullptr;
-    Component* Comp = nullptr;  // set when the id is a component's
-    std::string Pointer;        // where the id was written
-    bool Broken = false;        // its entry failed; references to it are not reported again
+    Component* Comp = nullptr;       // set when the id is a component's
+    const json* Where = nullptr;     // the id's value in the file, for messages
+    bool Broken = false;             // its entry failed; references to it are not reported again
 };
 using IdTable = std::unordered_map<std::string, IdTarget>;
 
 struct FileScope {
     std::string File;
     std::string IncludedFrom;
+    const json* Document = nullptr;
     IdTable Ids;
     std::vector<PendingReference> References;
 };
@@ -101,7 +102,7 @@ private:
     FileBuild BuildFile(std::string_view path, std::string includedFrom, TemplateUse use) {
         size_t problemsBefore = problems.size();
         JsonResult loaded = resources.LoadJson(path);
-        FileScope fileScope{loaded.File, std::move(includedFrom), {}, {}};
+        FileScope fileScope{loaded.File, std::move(includedFrom), nullptr, {}, {}};
         FileScope* outer = scope;
         scope = &fileScope;
         includeStack.push_back(loaded.File);
@@ -125,6 +126,7 @@ private:
                                 scope->IncludedFrom});
         }
         const json& top = loaded.Document->Root;
+        scope->Document = &top;
         JsonPath root;
         if (!top.is_object()) {
             Problem(root, json_values::Expected("an object {\"objects\": [...]}", top));
@@ -454,12 +456,11 @@ private:
             return;
         }
         const std::string& name = id->get_ref<const std::string&>();
-        auto [it, inserted] = scope->Ids.try_emplace(name, IdTarget{object, component, {}, broken});
+        auto [it, inserted] = scope->Ids.try_emplace(name, IdTarget{object, component, id, broken});
         if (!inserted) {
-            Problem(idAt, "duplicate id '" + name + "' (first at " + it->second.Pointer + ")");
-            return;
+            Problem(idAt, "duplicate id '" + name + "' (first at " +
+                              PointerTo(*scope->Document, it->second.Where) + ")");
         }
-        it->second.Pointer = idAt.Render();
     }
 
     void ResolveReferences() {
@@ -469,7 +470,7 @@ private:
                 std::vector<std::string_view> ids;
                 for (const auto& [id, target] : scope->Ids) ids.push_back(id);
                 std::sort(ids.begin(), ids.end());  // the hint must not depend on hashing
-                problems.push_back({scope->File, ref.Pointer,
+                problems.push_back({scope->File, PointerTo(*scope->Document, ref.Where),
                                     "no object or component has id '" + ref.Id + "' in this template" +
                                         DidYouMean(ref.Id, ids),
                                     scope->IncludedFrom});
@@ -479,7 +480,7 @@ private:
             if (target.Broken || ref.Slot.Assign(target.Object, target.Comp)) continue;
             std::string what = target.Comp ? "component '" + ref.Id + "' is a " + target.Comp->TypeName()
                                            : "object '" + ref.Id + "' has none";
-            problems.push_back({scope->File, ref.Pointer,
+            problems.push_back({scope->File, PointerTo(*scope->Document, ref.Where),
                                 "expected a " + std::string(ref.Slot.TypeName) + ", " + what,
                                 scope->IncludedFrom});
         }

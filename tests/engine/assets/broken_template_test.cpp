@@ -45,6 +45,8 @@ std::vector<BrokenCase> Cases() {
         {"bad JSON", {{"Broken/Case.json", "{\n  \"objects\": [\n    {\"name\": \"a\" \"components\": []}\n  ]\n}"}},
          "Broken/Case.json: line 3, column 29: syntax error while parsing object - unexpected string "
          "literal; expected '}'"},
+        {"JSON nested too deep", {{"Broken/Case.json", std::string(300, '[')}},
+         "Broken/Case.json: nested deeper than 256 levels"},
         {"top level not an object", {{"Broken/Case.json", "[]"}},
          "Broken/Case.json: expected an object {\"objects\": [...]}, found an empty array"},
         {"no objects", {{"Broken/Case.json", "{}"}},
@@ -159,6 +161,10 @@ std::vector<BrokenCase> Cases() {
          {{"Broken/Case.json", InRoot(R"({"template": "Broken/Part", "fields": {"Everything": {}}})")},
           {part, R"({"objects": [{"components": [{"type": "HookRecorder"}]}]})"}},
          kCase + "/fields/Everything: the template's root has no component 'Everything'"},
+        {"plain transform for a nested rect root",
+         {{"Broken/Case.json", InRoot(R"({"template": "Broken/Part", "transform": {"position": [1, 2]}})")},
+          {part, R"({"objects": [{"rect": {}}]})"}},
+         kCase + "/transform: the nested template's root has a rect transform: set it with \"rect\""},
         {"nested template path escaping the root",
          {{"Broken/Case.json", InRoot(R"({"template": "../Outside"})")}},
          kCase + "/template: bad template path '../Outside': '..' is not allowed: resource paths stay "

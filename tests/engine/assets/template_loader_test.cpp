@@ -80,7 +80,7 @@ TEST_F(Templates, RoundTripKeepsEveryFieldKindAndResolvesEveryReferenceForm) {
     EXPECT_EQ(e.Home.Marker.Get(), &marker);
     ASSERT_EQ(e.Spots.size(), 2u);
     EXPECT_EQ(e.Spots[0].At, (Vec2{1, 1}));
-    EXPECT_EQ(e.Spots[0].Weight, 1) << "unmentioned record fields keep their defaults";
+    EXPECT_EQ(e.Spots[0].Weight, 1) << "elements start from the record's defaults, not the list's";
     EXPECT_EQ(e.Spots[1].Weight, 9);
     EXPECT_EQ(e.Spots[1].Marker.Get(), level);
 
@@ -147,6 +147,10 @@ TEST_F(Templates, NestedTemplatesKeepTheirOwnIdsAndTakeTheOutersOverrides) {
     ASSERT_EQ(badge.ChildCount(), 2);
     EXPECT_EQ(badge.Child(0)->Name, "Icon");
     EXPECT_EQ(badge.Child(1)->Name, "Extra");
+
+    EXPECT_TRUE(badge.ActiveSelf());
+    EXPECT_FALSE(badge2.ActiveSelf()) << "active and layer override the nested root's";
+    EXPECT_EQ(badge2.Layer, 4);
 
     // The second instance resolves its ids to its own objects.
     auto* second = badge2.GetComponent<Everything>();

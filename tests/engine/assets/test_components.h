@@ -68,7 +68,7 @@ public:
     std::vector<std::string> Names;
     std::vector<Color> Palette;
     Spot Home;
-    std::vector<Spot> Spots;
+    std::vector<Spot> Spots{Spot{{8, 8}, 4, {}}};
 
     void Visit(FieldVisitor& v) override {
         v("Flag", Flag);
