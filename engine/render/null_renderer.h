@@ -21,6 +21,7 @@ public:
     TextureId CreateTexture(const Image& image) override;
     TextureId CreateRenderTarget(PixelSize size) override;
     std::optional<PixelSize> TextureSize(TextureId id) const override;
+    bool IsRenderTarget(TextureId id) const override;
     PixelSize ScreenSize() const override { return screen; }
     void SetScreenSize(PixelSize size) { screen = size; }
     Image ReadPixels() override;
@@ -28,7 +29,6 @@ public:
 protected:
     void SubmitTriangles(std::span<const Vertex>, std::span<const int>, TextureId,
                          BlendMode) override {}
-    bool IsRenderTarget(TextureId id) const override;
     void BindTarget(TextureId) override {}
     void ClearTarget(aha::Color) override {}
     void ReleaseTexture(TextureId id) override { textures.Remove(id); }

@@ -137,6 +137,8 @@ public:
     // Size in pixels (for an SVG its document size); nullopt for a stale or empty id.
     virtual std::optional<PixelSize> TextureSize(TextureId id) const = 0;
     bool IsLive(TextureId id) const { return TextureSize(id).has_value(); }
+    // True for a live texture made by CreateRenderTarget.
+    virtual bool IsRenderTarget(TextureId id) const = 0;
     TextureId MissingTexture() const { return missing; }
 
     // ---- targets -----------------------------------------------------------------------------
@@ -174,7 +176,6 @@ protected:
     // Textures handed to hooks are live.
     virtual void SubmitTriangles(std::span<const Vertex> device, std::span<const int> indices,
                                  TextureId texture, BlendMode blend) = 0;
-    virtual bool IsRenderTarget(TextureId id) const = 0;
     virtual void BindTarget(TextureId id) = 0;
     virtual void ClearTarget(aha::Color color) = 0;
     // Whole window black, before the game area is cleared.

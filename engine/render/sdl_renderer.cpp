@@ -110,6 +110,17 @@ struct SdlRenderer::State {
         }
         return scratch.Texture != nullptr;
     }
+    // Files the texture in the table; a full table (thousands of leaked textures) frees it and
+    // answers with an empty id, which draws as the placeholder.
+    TextureId Keep(Entry entry) {
+        SDL_Texture* texture = entry.Texture;
+        TextureId id = Textures.Add(std::move(entry));
+        if (!id) {
+            SDL_DestroyTexture(texture);
+            ErrorOnce("render: the texture table is full; textures are being leaked");
+        }
+        return id;
+    }
     // Logs a repeated failure once, not every frame.
     void ErrorOnce(const std::string& text) {
         if (ReportedErrors.insert(text).second) log::Error(text);
@@ -338,7 +349,8 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
         return MissingTexture();
     }
     SetSmooth(entry.Texture);
-    return s->Textures.Add(std::move(entry));
+    TextureId id = s->Keep(std::move(entry));
+    return id ? id : MissingTexture();
 }
 
 bool SdlRenderer::IsVector(TextureId id) const {
@@ -368,7 +380,8 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     }
     SetSmooth(texture);
     std::string path = e->Path;  // Add may move the table's storage: no `e` after it
-    TextureId variant = s->Textures.Add(Entry{texture, size, false, false, path, {}, {}});
+    TextureId variant = s->Keep(Entry{texture, size, false, false, path, {}, {}});
+    if (!variant) return id;
     s->Textures.Find(id)->Variants[key] = {variant, FrameNumber()};
     return variant;
 }
@@ -388,7 +401,8 @@ TextureId SdlRenderer::CreateTexture(const Image& image) {
         return MissingTexture();
     }
     SetSmooth(texture);
-    return s->Textures.Add(Entry{texture, {image.Width(), image.Height()}});
+    TextureId id = s->Keep(Entry{texture, {image.Width(), image.Height()}});
+    return id ? id : MissingTexture();
 }
 
 TextureId SdlRenderer::CreateRenderTarget(PixelSize size) {
@@ -406,7 +420,7 @@ TextureId SdlRenderer::CreateRenderTarget(PixelSize size) {
     SDL_SetRenderTarget(s->Native, texture);
     SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
     SDL_RenderClear(s->Native);
-    TextureId id = s->Textures.Add(Entry{texture, size, true});
+    TextureId id = s->Keep(Entry{texture, size, true});
     BindTarget(RenderTarget());
     return id;
 }
@@ -610,7 +624,8 @@ std::optional<Renderer::TextRaster> SdlRenderer::RasterizeText(const TextKey& ke
         return std::nullopt;
     }
     SetSmooth(texture);
-    TextureId id = s->Textures.Add(Entry{texture, size});
+    TextureId id = s->Keep(Entry{texture, size});
+    if (!id) return std::nullopt;
     s->Texts[key] = {id, size, FrameNumber()};
     return TextRaster{id, size};
 }

@@ -68,13 +68,13 @@ public:
     TextureId CreateTexture(const Image& image) override;
     TextureId CreateRenderTarget(PixelSize size) override;
     std::optional<PixelSize> TextureSize(TextureId id) const override;
+    bool IsRenderTarget(TextureId id) const override;
     PixelSize ScreenSize() const override;
     Image ReadPixels() override;
 
 protected:
     void SubmitTriangles(std::span<const Vertex> device, std::span<const int> indices,
                          TextureId texture, BlendMode blend) override;
-    bool IsRenderTarget(TextureId id) const override;
     void BindTarget(TextureId id) override;
     void ClearTarget(aha::Color color) override;
     void ClearOutsideScreen() override;

@@ -19,6 +19,9 @@ public:
             freeSlots.pop_back();
         } else {
             index = static_cast<uint32_t>(slots.size());
+            // Ids pack into an int (TextureId::ToInt); 65535 live textures is far beyond any
+            // frame, so running out means textures are leaking.
+            if (index >= TextureId::kMaxSlot) return {};
             slots.push_back({});
         }
         Slot& s = slots[index];
@@ -41,7 +44,7 @@ public:
         Slot& s = slots[id.Slot - 1];
         s.Value = Entry{};
         s.Used = false;
-        ++s.Generation;
+        s.Generation = s.Generation % TextureId::kMaxGeneration + 1;  // 1..kMaxGeneration
         freeSlots.push_back(id.Slot - 1);
         return true;
     }
