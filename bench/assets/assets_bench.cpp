@@ -128,10 +128,12 @@ int CountAndCheck(benchmark::State& state, World& world, GameObject* root) {
     return 0;
 }
 
-void Instantiate500(benchmark::State& state) {
+// `cold`: the parsed file is dropped before each instantiation, so reading and parsing count.
+void RunInstantiate(benchmark::State& state, bool cold) {
     Fixture f;
     World world;
     for (auto _ : state) {
+        if (cold) f.resources.ClearCache();
         GameObject* root = f.loader.Instantiate(world, "Levels/Big");
         if (!CountAndCheck(state, world, root)) break;
         state.PauseTiming();
@@ -140,21 +142,11 @@ void Instantiate500(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
+
+void Instantiate500(benchmark::State& state) { RunInstantiate(state, false); }
 BENCHMARK(Instantiate500)->Unit(benchmark::kMillisecond);
 
-void Instantiate500Cold(benchmark::State& state) {
-    Fixture f;
-    World world;
-    for (auto _ : state) {
-        f.resources.ClearCache();
-        GameObject* root = f.loader.Instantiate(world, "Levels/Big");
-        if (!CountAndCheck(state, world, root)) break;
-        state.PauseTiming();
-        world.DestroyImmediate(*root);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kObjects);
-}
+void Instantiate500Cold(benchmark::State& state) { RunInstantiate(state, true); }
 BENCHMARK(Instantiate500Cold)->Unit(benchmark::kMillisecond);
 
 void Validate500(benchmark::State& state) {
