@@ -7,6 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/transform.h"
+#include "engine/render/draw_context.h"
 #include "engine/render/polyline.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shapes.h"
@@ -109,7 +111,12 @@ void SkeletonGraphic::FlushShapes(render::Renderer& renderer, const Affine2& loc
     shapes.Clear();
 }
 
-void SkeletonGraphic::Draw(render::Renderer& renderer, const Affine2& localToView) {
+void SkeletonGraphic::DrawGraphic(render::DrawContext& context) {
+    // During the pass the renderer's view maps world units, so local → world is local → view.
+    DrawPose(context.GetRenderer(), GetTransform().LocalToWorld());
+}
+
+void SkeletonGraphic::DrawPose(render::Renderer& renderer, const Affine2& localToView) {
     std::span<const DrawItem> items = BuildDrawList();
     if (items.empty()) return;
     aha::Color tint = DrawColor();

@@ -10,6 +10,8 @@
 // unscaled delta with UseUnscaledTime), applies it and updates world transforms; the state's
 // events are raised there, inside Update.
 //
+// It is drawn by the scene pass like every canvas graphic, in hierarchy order.
+//
 // A path that does not load logs an error and leaves an empty skeleton and state: every call
 // stays safe, SetAnimation logs its own error, and nothing is drawn.
 
@@ -27,6 +29,7 @@
 namespace aha {
 class ComponentRegistry;
 namespace render {
+class DrawContext;
 class Renderer;
 }
 }  // namespace aha
@@ -64,13 +67,15 @@ public:
     std::span<const DrawItem> BuildDrawList() { return drawList.Build(*skeleton, SkeletonToLocal()); }
 
     // Draws the current pose. `localToView` maps this object's local space into the renderer's
-    // current view space (the canvas pass knows it). Shapes are batched into one draw per run of
-    // consecutive shapes; each sprite is its own draw, so draw order is kept exactly.
-    void Draw(render::Renderer& renderer, const Affine2& localToView);
+    // current view space. Shapes are batched into one draw per run of consecutive shapes; each
+    // sprite is its own draw, so draw order is kept exactly. The scene pass calls it through
+    // DrawGraphic with the object's local-to-world matrix.
+    void DrawPose(render::Renderer& renderer, const Affine2& localToView);
 
 protected:
     void Awake() override;
     void Update() override;
+    void DrawGraphic(render::DrawContext& context) override;
 
 private:
     void FlushShapes(render::Renderer& renderer, const Affine2& localToView);

@@ -5,13 +5,16 @@
 #include <string>
 
 #include "engine/assets/resources.h"
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/null_renderer.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/view.h"
 #include "engine/skeleton/skeleton_graphic.h"
+#include "engine/ui/canvas.h"
 #include "skeleton_test_util.h"
 
 namespace aha::skeleton {
@@ -150,24 +153,14 @@ TEST(SkeletonGraphic, MissingOrBrokenDataLogsAnErrorAndEveryCallStaysSafe) {
         scene.Frames(3);
         render::NullRenderer renderer;
         renderer.BeginFrame();
-        graphic.Draw(renderer, {});
+        graphic.DrawPose(renderer, {});
         EXPECT_EQ(renderer.Stats().DrawCalls, 0);
     }
 }
 
-TEST(SkeletonGraphic, DrawsShapesAndSpritesInDrawOrderOnTheTarget) {
-    GraphicScene scene;
-    SkeletonGraphic& graphic = scene.Add({.Path = "skeleton/draw", .Starting = ""});
-    ASSERT_TRUE(graphic.HasData());
-    auto renderer = render::SdlRenderer::OpenOffscreen({{200, 200}});
-    ASSERT_TRUE(renderer);
-    renderer->BeginFrame(Color::Black());
-    // The object's local space onto the screen with the skeleton origin at the centre pixel.
-    graphic.Draw(*renderer, Affine2::Trs({100, 100, 0}, 0, {1, 1, 1}));
-    // rectangle + ellipse in one draw, the sprite alone, then the polyline.
-    EXPECT_EQ(renderer->Stats().DrawCalls, 3);
-    render::Image image = renderer->ReadPixels();
-
+// draw.json drawn with its origin at the centre of a 200 × 200 target: a red square under a
+// green dot, a blue sprite on the corner bone up left, a white stroke down right.
+void ExpectDrawFixturePixels(const render::Image& image) {
     auto expect = [&](int x, int yUp, render::Rgba8 colour, const char* what) {
         render::Rgba8 got = image.At(x, 199 - yUp);
         EXPECT_TRUE(got.r == colour.r && got.g == colour.g && got.b == colour.b)
@@ -181,6 +174,38 @@ TEST(SkeletonGraphic, DrawsShapesAndSpritesInDrawOrderOnTheTarget) {
     expect(10, 10, {0, 0, 0, 255}, "background");
 }
 
+TEST(SkeletonGraphic, DrawsShapesAndSpritesInDrawOrderOnTheTarget) {
+    GraphicScene scene;
+    SkeletonGraphic& graphic = scene.Add({.Path = "skeleton/draw", .Starting = ""});
+    ASSERT_TRUE(graphic.HasData());
+    auto renderer = render::SdlRenderer::OpenOffscreen({{200, 200}});
+    ASSERT_TRUE(renderer);
+    renderer->BeginFrame(Color::Black());
+    graphic.DrawPose(*renderer, Affine2::Trs({100, 100, 0}, 0, {1, 1, 1}));
+    // rectangle + ellipse in one draw, the sprite alone, then the polyline.
+    EXPECT_EQ(renderer->Stats().DrawCalls, 3);
+    ExpectDrawFixturePixels(renderer->ReadPixels());
+}
+
+TEST(SkeletonGraphic, SceneRendererDrawsItAsCanvasContent) {
+    GraphicScene scene;
+    scene.world.SetService(std::make_unique<Screen>(Screen{200, 200}));
+    GameObject& root = scene.world.CreateObject("Canvas");
+    root.GetTransform().MakeRect();
+    ui::Canvas& canvas = root.AddComponent<ui::Canvas>();
+    canvas.ReferenceResolution = {200, 200};  // one canvas unit per pixel
+    std::unique_ptr<GameObject> object = scene.world.CreateDetached("Anim");
+    object->GetTransform().MakeRect();  // centred in the canvas
+    object->AddComponent<SkeletonGraphic>().SkeletonDataPath = "skeleton/draw";
+    scene.world.Attach(std::move(object), &root);
+    scene.Frames(1);
+
+    auto renderer = render::SdlRenderer::OpenOffscreen({{200, 200}});
+    ASSERT_TRUE(renderer);
+    render::SceneRenderer(*renderer).Render(scene.world);
+    ExpectDrawFixturePixels(renderer->ReadPixels());
+}
+
 TEST(SkeletonGraphic, SkeletonScaleAndColourApplyToTheDrawList) {
     GraphicScene scene;
     SkeletonGraphic& graphic = scene.Add({.Path = "skeleton/draw", .Starting = "", .Scale = 2});
@@ -192,7 +217,7 @@ TEST(SkeletonGraphic, SkeletonScaleAndColourApplyToTheDrawList) {
     ASSERT_TRUE(renderer);
     graphic.Color = Color::Clear();  // a fully faded graphic draws nothing
     renderer->BeginFrame(Color::Black());
-    graphic.Draw(*renderer, {});
+    graphic.DrawPose(*renderer, {});
     EXPECT_EQ(renderer->Stats().DrawCalls, 0);
 }
 
