@@ -1,6 +1,6 @@
 #pragma once
-// Templates: JSON files describing trees of objects with their components and field values (the
-// format is described in docs/templates.md). Loading is all-or-nothing:
+// Templates: JSON files describing trees of objects with their components and field values, the
+// way levels, screens and scenes are authored. Loading is all-or-nothing:
 //
 //   1. parse and check the whole file (and every nested template), building the tree detached:
 //      objects, transforms, components, fields through each component's Visit;
