@@ -25,7 +25,7 @@ struct ColliderGeometry {
         Vec2 Centre;
         float Radius = 0;
     };
-    std::vector<std::vector<Vec2>> Polygons;  // convex, counter-clockwise, 1..8 points each
+    std::vector<std::vector<Vec2>> Polygons;  // convex, counter-clockwise, 3..8 points each
     std::vector<Circle> Circles;
 };
 

@@ -52,10 +52,6 @@ bool Finite(const Pose& p) {
     return Finite(p.Position) && std::isfinite(p.Rotation) && Finite(p.Scale);
 }
 
-std::string Describe(const Collider2D& c) {
-    return std::string(c.TypeName()) + " on '" + c.GetGameObject().Name + "'";
-}
-
 // One registered collider. Owned by the physics world through a stable pointer, which its
 // fixtures carry as user data.
 struct Proxy {
@@ -192,14 +188,14 @@ void PhysicsWorld::Impl::Sync(Proxy& proxy) {
     }
     if ((proxy.Layer < 0 || proxy.Layer >= kLayerCount) && !proxy.LayerReported) {
         proxy.LayerReported = true;
-        log::Error(Describe(*proxy.Collider) + " is on layer " + std::to_string(proxy.Layer) +
+        log::Error(proxy.Collider->Describe() + " is on layer " + std::to_string(proxy.Layer) +
                    ", outside 0..31; no query finds it until its object's layer is fixed");
     }
     bool shapeChanged = proxy.Collider->RefreshShape();
     Pose pose = ReadPose(object);
     if (!Finite(pose)) {
         if (!proxy.PoseBad) {
-            log::Error(Describe(*proxy.Collider) +
+            log::Error(proxy.Collider->Describe() +
                        ": the object's world position, rotation or scale is not a finite number; "
                        "no query finds it until the object is moved back");
             proxy.Body->SetEnabled(false);
