@@ -143,7 +143,6 @@ TrackEntry* AnimationState::AddAnimation(int track, const Animation& animation, 
         return entry;
     }
     last->next = entry;
-    entry->previous = last;
     if (delay <= 0) {
         // "When the previous entry ends": its duration, or the end of the cycle a loop is in.
         double length = static_cast<double>(last->AnimationEnd) - last->AnimationStart;
@@ -162,7 +161,6 @@ bool AnimationState::DropUnapplied(int track) {
     TrackEntry* current = tracks[static_cast<size_t>(track)];
     if (!current || current->applied) return false;
     tracks[static_cast<size_t>(track)] = current->mixingFrom;
-    if (current->mixingFrom) current->mixingFrom->mixingTo = nullptr;
     current->mixingFrom = nullptr;
     Queue(current, TrackEvent::Interrupt);
     Queue(current, TrackEvent::End);
@@ -173,11 +171,9 @@ bool AnimationState::DropUnapplied(int track) {
 void AnimationState::SetCurrent(int track, TrackEntry* entry, bool interrupt) {
     TrackEntry* from = tracks[static_cast<size_t>(track)];
     tracks[static_cast<size_t>(track)] = entry;
-    entry->previous = nullptr;
     if (from) {
         if (interrupt) Queue(from, TrackEvent::Interrupt);
         entry->mixingFrom = from;
-        from->mixingTo = entry;
         entry->MixTime = 0;
     }
     Queue(entry, TrackEvent::Start);
@@ -218,7 +214,6 @@ void AnimationState::UpdateTrack(int track, float delta) {
         double overshoot = std::max(0.0, current->TrackTime - next->Delay);  // current's time
         double seconds = current->TimeScale > 0 ? overshoot / current->TimeScale : 0;
         current->next = nullptr;
-        next->previous = nullptr;
         next->Delay = 0;
         bool interrupt = !DropUnapplied(track);
         SetCurrent(track, next, interrupt);
@@ -291,7 +286,6 @@ void AnimationState::EndChain(TrackEntry* entry) {
     while (entry) {
         TrackEntry* older = entry->mixingFrom;
         entry->mixingFrom = nullptr;
-        entry->mixingTo = nullptr;
         Queue(entry, TrackEvent::End);
         Queue(entry, TrackEvent::Dispose);
         entry = older;
@@ -331,7 +325,6 @@ void AnimationState::RemoveListener(ListenerId id) {
 }
 
 void AnimationState::Queue(TrackEntry* entry, TrackEvent event) {
-    if (event == TrackEvent::End) entry->ended = true;
     if (event == TrackEvent::Dispose) entry->disposed = true;
     events.push_back({entry, event});
 }

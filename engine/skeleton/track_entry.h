@@ -70,12 +70,9 @@ private:
     const Animation* animation = nullptr;
     int trackIndex = 0;
     TrackEntry* mixingFrom = nullptr;
-    TrackEntry* mixingTo = nullptr;
     TrackEntry* next = nullptr;
-    TrackEntry* previous = nullptr;
     int completedCycles = 0;
     bool applied = false;
-    bool ended = false;     // End queued
     bool disposed = false;  // Dispose queued; freed by the next Update
 };
 
