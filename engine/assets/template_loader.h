@@ -51,8 +51,8 @@ struct TemplateProblem {
     std::string Text() const;
 };
 
-// How many roots a template may have: an instance (prefab, level, screen) has exactly one; a
-// scene any number.
+// How many roots a template may have: an instance (a level, a screen, a part such as a button)
+// has exactly one; a scene any number.
 enum class TemplateUse { Instance, Scene };
 
 enum class SceneLoadMode {
