@@ -168,6 +168,15 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, Rect box,
     float y = style.Vertical == VAlign::Bottom   ? box.y
               : style.Vertical == VAlign::Middle ? box.y + (box.height - h) * 0.5f
                                                  : box.y + box.height - h;
+    // Whole-pixel placement keeps glyphs crisp: a raster shifted by a fraction of a pixel and
+    // sampled nearest drops or doubles columns. Only for unrotated text, the usual case.
+    Affine2 toPixels = view * model;
+    if (std::fabs(toPixels.b) < 1e-4f && std::fabs(toPixels.c) < 1e-4f &&
+        std::fabs(toPixels.a) > 1e-6f && std::fabs(toPixels.d) > 1e-6f) {
+        Vec2 corner = toPixels.Apply(Vec2{x, y + h});
+        x += (std::round(corner.x) - corner.x) / toPixels.a;
+        y += (std::round(corner.y) - corner.y) / toPixels.d;
+    }
     DrawQuad({x, y, w, h}, {raster->Texture, BlendMode::Alpha, style.Color, model});
 }
 

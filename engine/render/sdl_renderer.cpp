@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -27,6 +28,7 @@ namespace aha::render {
 namespace {
 
 constexpr int kMaxTargetSide = 8192;
+constexpr int kMaxVectorSide = 4096;
 
 struct Variant {
     TextureId Texture{};
@@ -360,7 +362,16 @@ bool SdlRenderer::IsVector(TextureId id) const {
 
 TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     Entry* e = s->Textures.Find(id);
-    if (!e || !e->Vector || drawn == e->Size) return id;
+    if (!e || !e->Vector || e->Size.Empty()) return id;
+    // SDL_image keeps the drawing's aspect, fitting it inside the size asked for. Asking for the
+    // larger of the two scales keeps a stretched drawing sharp along its longer side.
+    float scale = std::max(float(drawn.Width) / float(e->Size.Width),
+                           float(drawn.Height) / float(e->Size.Height));
+    auto side = [scale](int intrinsic) {
+        return std::clamp(int(std::lround(float(intrinsic) * scale)), 1, kMaxVectorSide);
+    };
+    drawn = {side(e->Size.Width), side(e->Size.Height)};
+    if (drawn == e->Size) return id;
     auto key = std::make_pair(drawn.Width, drawn.Height);
     if (auto it = e->Variants.find(key); it != e->Variants.end()) {
         it->second.LastUse = FrameNumber();

@@ -255,21 +255,23 @@ TEST_F(OffscreenRenderer, DestroyedTextureDrawsThePlaceholderAndSaysSoOnce) {
 }
 
 TEST_F(OffscreenRenderer, SvgIsRasterisedAtTheSizeItIsDrawn) {
-    // A one-unit stripe down the middle of a 16-unit drawing, drawn 160 pixels wide on a wider
-    // target: rasterised at 160 the stripe is a crisp 10-pixel band; scaled up from 16 pixels it
-    // would be a 20-pixel band of half coverage.
+    // A one-unit stripe down the middle of a 16-unit drawing, drawn 160 pixels wide: rasterised
+    // at that width the stripe is a crisp 10-pixel band; scaled up from a smaller raster it
+    // would be a wider band of partial coverage. Also when the drawing is squashed to 160×40.
     auto wide = Offscreen(200, 200);
     TextureId svg = wide->LoadTexture(Fixture("stripe.svg"));
     ASSERT_NE(svg, wide->MissingTexture());
     EXPECT_EQ(*wide->TextureSize(svg), (PixelSize{16, 16}));
-    wide->BeginFrame(aha::Color::Black());
-    wide->DrawQuad({0, 0, 160, 160}, {.Texture = svg});
-    Image frame = wide->ReadPixels();
-    const int row = 200 - 80;
-    EXPECT_EQ(frame.At(77, row), kGreen);
-    EXPECT_EQ(frame.At(82, row), kGreen);
-    EXPECT_EQ(frame.At(72, row), kBlack);
-    EXPECT_EQ(frame.At(88, row), kBlack);
+    for (float height : {160.0f, 40.0f}) {
+        wide->BeginFrame(aha::Color::Black());
+        wide->DrawQuad({0, 0, 160, height}, {.Texture = svg});
+        Image frame = wide->ReadPixels();
+        const int row = 200 - int(height / 2);
+        EXPECT_EQ(frame.At(75, row), kGreen) << height;
+        EXPECT_EQ(frame.At(84, row), kGreen) << height;
+        EXPECT_EQ(frame.At(73, row), kBlack) << height;
+        EXPECT_EQ(frame.At(86, row), kBlack) << height;
+    }
 }
 
 TEST_F(OffscreenRenderer, RenderTargetFeedsALaterDraw) {
