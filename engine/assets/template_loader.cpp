@@ -64,9 +64,9 @@ SceneResult TemplateLoader::LoadScene(World& world, std::string_view path, Scene
         return result;
     }
     if (mode == SceneLoadMode::Replace) world.UnloadScene();
-    // Roots attach one by one, so a root's Awake sees the earlier roots in the hierarchy but not
-    // the later ones (their objects exist, and references to them are already assigned).
-    for (auto& root : built.Roots) result.Roots.push_back(&world.Attach(std::move(root)));
+    // Every root is in the hierarchy before the first Awake, so a creation hook can find any
+    // object of the scene.
+    result.Roots = world.AttachAll(std::move(built.Roots));
     result.Ok = true;
     return result;
 }

@@ -70,6 +70,28 @@ GameObject& World::Attach(std::unique_ptr<GameObject> object, GameObject* parent
     return ref;
 }
 
+std::vector<GameObject*> World::AttachAll(std::vector<std::unique_ptr<GameObject>> objects,
+                                         GameObject* parent) {
+    std::vector<GameObject*> attachedRoots;
+    for (auto& object : objects) {
+        GameObject& ref = *object;
+        ref.parent = parent;
+        (parent ? parent->children : roots).push_back(std::move(object));
+        attachedRoots.push_back(&ref);
+    }
+    if (parent && !parent->attached) return attachedRoots;
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.attached = true;
+        for (auto& child : o.children) mark(*child);
+    };
+    for (GameObject* r : attachedRoots) mark(*r);
+    std::vector<Handle<GameObject>> handles(attachedRoots.begin(), attachedRoots.end());
+    for (auto& h : handles) {
+        if (h && h->ActiveInHierarchy()) AwakeAndEnableTree(*h);
+    }
+    return attachedRoots;
+}
+
 std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     auto& list = object.parent ? object.parent->children : roots;
     for (auto it = list.begin(); it != list.end(); ++it) {

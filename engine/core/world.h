@@ -48,6 +48,11 @@ public:
     // detached, the tree is only linked under it (this is how templates build a tree before
     // attaching it whole).
     GameObject& Attach(std::unique_ptr<GameObject> object, GameObject* parent = nullptr);
+    // Attach for a whole scene: every tree is linked into the hierarchy first, then Awake and
+    // OnEnable run tree by tree in order, so a creation hook can already find objects of later
+    // trees (as a scene load promises). Returns the attached roots in order.
+    std::vector<GameObject*> AttachAll(std::vector<std::unique_ptr<GameObject>> objects,
+                                       GameObject* parent = nullptr);
 
     // Deferred to the end of the frame (or `delay` scaled seconds later).
     void Destroy(GameObject& object, float delay = 0);

@@ -241,3 +241,25 @@ TEST(Lifecycle, ReparentingUnderInactiveParentDisables) {
 
 }  // namespace
 }  // namespace aha
+
+namespace aha {
+namespace {
+
+TEST(Lifecycle, AttachAllLinksEveryTreeBeforeTheFirstAwake) {
+    test::Journal j;
+    World world;
+    std::vector<std::unique_ptr<GameObject>> trees;
+    trees.push_back(world.CreateDetached("first"));
+    trees.push_back(world.CreateDetached("second"));
+    bool sawSecond = false;
+    auto& probe = trees[0]->AddComponent<test::Probe>(&j, "first");
+    probe.OnAwake = [&] { sawSecond = world.Find("second") != nullptr; };
+    trees[1]->AddComponent<test::Probe>(&j, "second");
+    auto roots = world.AttachAll(std::move(trees));
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_TRUE(sawSecond);
+    EXPECT_LT(j.IndexOf("first.OnEnable"), j.IndexOf("second.Awake")) << "tree by tree, in order";
+}
+
+}  // namespace
+}  // namespace aha

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/camera.h"
+#include "engine/core/log.h"
+#include "engine/platform/pointer_input.h"
+
+namespace aha::app {
+namespace {
+
+// Records what the pointer did, in world units, the way a zone reads it.
+class TouchRecorder final : public Component {
+    AHA_COMPONENT(TouchRecorder)
+public:
+    std::vector<std::string> Events;
+    Vec2 Last;
+
+protected:
+    void Update() override {
+        PointerInput* p = GetWorld().GetService<PointerInput>();
+        Camera* cam = Camera::Main(GetWorld());
+        if (!p || !cam) return;
+        Last = cam->ScreenToWorldPoint(Vec3(p->Position())).xy();
+        char at[64];
+        std::snprintf(at, sizeof at, " %.2f %.2f", Last.x, Last.y);
+        if (p->PressedThisFrame()) Events.push_back(std::string("down") + at);
+        if (p->ReleasedThisFrame()) Events.push_back(std::string("up") + at);
+    }
+};
+
+AppOptions HeadlessOptions(const std::string& script = {}) {
+    AppOptions o;
+    o.Display = Backend::Headless;
+    o.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/app";
+    o.Scene = "Scenes/Touch";
+    o.DataDir = ::testing::TempDir() + "aha-app-test";
+    o.ReplayFile = script;
+    return o;
+}
+
+std::vector<std::string> Replay() {
+    Application app(HeadlessOptions(std::string(AHA_TEST_FIXTURES) + "/app/tap.input"));
+    app.RegisterComponents = [](ComponentRegistry& r) { r.Register<TouchRecorder>(); };
+    EXPECT_TRUE(app.Boot());
+    for (int i = 0; i < 20; ++i) app.StepFrame();
+    auto* rec = app.GetWorld().FindObjectOfType<TouchRecorder>();
+    return rec ? rec->Events : std::vector<std::string>{};
+}
+
+TEST(Application, HeadlessSceneSeesAScriptedTapAndDragInWorldUnits) {
+    std::vector<std::string> events = Replay();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0], "down 1.00 2.00");
+    EXPECT_EQ(events[1], "up 1.00 2.00");
+    EXPECT_EQ(events[2], "down 0.00 0.00");
+    EXPECT_EQ(events[3], "up 2.00 0.00");
+}
+
+TEST(Application, TheSameScriptedSessionEndsInTheSameState) {
+    EXPECT_EQ(Replay(), Replay());
+}
+
+TEST(Application, BrokenSceneOrScriptFailsTheBootWithAClearLine) {
+    LogCapture log;
+    AppOptions noScene = HeadlessOptions();
+    noScene.Scene = "Scenes/Missing";
+    Application a(noScene);
+    EXPECT_FALSE(a.Boot());
+    EXPECT_TRUE(log.Contains("Scenes/Missing"));
+
+    Application b(HeadlessOptions("/nonexistent/solution.input"));
+    EXPECT_FALSE(b.Boot());
+    EXPECT_TRUE(log.Contains("solution.input"));
+}
+
+TEST(Application, FramesBudgetEndsTheRun) {
+    AppOptions o = HeadlessOptions();
+    o.Frames = 7;
+    Application app(o);
+    app.RegisterComponents = [](ComponentRegistry& r) { r.Register<TouchRecorder>(); };
+    ASSERT_TRUE(app.Boot());
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.FrameCount(), 7);
+    EXPECT_NEAR(app.GetWorld().GetTime().Now, 7.0 / 60.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace aha::app
