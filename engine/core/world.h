@@ -4,9 +4,9 @@
 //
 // Frame order (Step):
 //   main-thread continuations → pending Start hooks → BeforeUpdate systems (input, UI events)
-//   → Update of every component in hierarchy order → Start hooks of objects created during the
-//   updates → delayed calls and routines that are due → AfterRoutines systems (tweens, then
-//   skeletons, in registration order) → LateUpdate → LateUpdate systems → end-of-frame
+//   → Update of every component in hierarchy order (skeleton graphics advance their animation
+//   here) → Start hooks of objects created during the updates → delayed calls and routines that
+//   are due → AfterRoutines systems (tweens) → LateUpdate → LateUpdate systems → end-of-frame
 //   destruction → application pause/resume delivery.
 // Rendering is the caller's, after Step. Time is pushed in: Step(dt) is the only clock.
 
