@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/enum_field.h"
 
 namespace aha::ui {
 
@@ -50,6 +51,11 @@ int Canvas::EffectiveSortingOrder() const {
     return SortingOrder;
 }
 
+std::optional<int> Canvas::SortingOrderOverride() const {
+    if (OverrideSorting || IsRootCanvas()) return SortingOrder;
+    return std::nullopt;
+}
+
 Camera* Canvas::RenderCamera() const {
     if (Camera* c = WorldCamera.Get(); c && c->IsActiveAndEnabled()) return c;
     return Camera::Main(GetWorld());
@@ -95,7 +101,11 @@ Vec3 Canvas::ScreenToWorld(Vec2 screen) const {
     return Vec3{screen, 0};
 }
 
-void Canvas::Awake() { GetTransform().MakeRect(); }
+void Canvas::Awake() {
+    GetTransform().MakeRect();
+    CheckEnumField(MatchMode, 3, ScreenMatchMode::MatchWidthOrHeight, kTypeName, GetGameObject(),
+                   "MatchMode", "0 MatchWidthOrHeight, 1 Expand, 2 Shrink");
+}
 void Canvas::OnEnable() { UpdateLayout(); }
 void Canvas::LateUpdate() { UpdateLayout(); }
 

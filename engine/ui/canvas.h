@@ -16,11 +16,12 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/component.h"
+#include "engine/render/sorting_override.h"
 #include "engine/ui/canvas_scaler.h"
 
 namespace aha::ui {
 
-class Canvas final : public Component {
+class Canvas final : public Component, public render::SortingGroup {
     AHA_COMPONENT(Canvas)
 public:
     // ---- fields (root canvases) ----
@@ -41,6 +42,8 @@ public:
     const Canvas& RootCanvas() const;
     // The sorting order that applies to graphics under this canvas.
     int EffectiveSortingOrder() const;
+    // SortingGroup: root canvases and overriding nested ones set the order of their subtree.
+    std::optional<int> SortingOrderOverride() const override;
     // The nearest canvas at or above `object`; nullptr when there is none or when a canvas at or
     // above it is disabled (a disabled canvas hides its content).
     static Canvas* Of(const GameObject& object);

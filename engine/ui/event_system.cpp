@@ -47,12 +47,11 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
     world.ForEachObject(
         [&](GameObject& o) {
             for (Graphic* g : o.GetComponents<Graphic>()) {
-                const Canvas* canvas = g->GetCanvas();
-                if (!canvas) continue;  // not drawn by a canvas: no depth, never hit
+                if (!g->GetCanvas()) continue;  // not drawn by a canvas: no depth, never hit
                 int myDepth = depth++;
                 if (!g->RaycastTarget || !g->IsActiveAndEnabled()) continue;
                 if (!g->ContainsScreenPoint(screen)) continue;
-                hits.push_back({g, &o, canvas->EffectiveSortingOrder(), myDepth});
+                hits.push_back({g, &o, g->SortingOrder(), myDepth});
             }
         },
         false);

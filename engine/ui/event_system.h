@@ -37,7 +37,7 @@ class Graphic;
 struct RaycastResult {
     Graphic* Target = nullptr;        // valid until the hierarchy changes
     GameObject* Object = nullptr;
-    int SortingOrder = 0;             // of the canvas the graphic draws in
+    int SortingOrder = 0;             // what the graphic draws at (Graphic::SortingOrder)
     int Depth = 0;                    // draw index among canvas graphics (higher: drawn later)
 };
 

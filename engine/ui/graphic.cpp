@@ -1,9 +1,12 @@
 #include "engine/ui/graphic.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/draw_context.h"
+#include "engine/render/sorting_override.h"
 #include "engine/ui/canvas.h"
 
 namespace aha::ui {
@@ -21,6 +24,29 @@ Canvas* Graphic::GetCanvas() const { return Canvas::Of(GetGameObject()); }
 
 bool Graphic::IsRaycastable() const {
     return RaycastTarget && IsActiveAndEnabled() && GetCanvas() != nullptr;
+}
+
+int Graphic::SortingOrder() const {
+    // The same rule the scene pass sorts draws by, so what is hit first is what shows on top.
+    for (const GameObject* o = &GetGameObject(); o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            if (!c->Enabled()) continue;
+            if (auto* group = dynamic_cast<const render::SortingGroup*>(c.get())) {
+                if (std::optional<int> own = group->SortingOrderOverride()) return *own;
+            }
+        }
+    }
+    return 0;
+}
+
+bool Graphic::IsDrawnBy(const render::DrawContext& context) const {
+    const Canvas* canvas = GetCanvas();
+    if (!canvas) return false;
+    return canvas->RootCanvas().RenderCamera() == context.GetCamera();
+}
+
+void Graphic::Draw(render::DrawContext& context) {
+    if (IsDrawnBy(context)) DrawGraphic(context);
 }
 
 bool Graphic::ContainsScreenPoint(Vec2 screen) const {

@@ -2,19 +2,29 @@
 // Base of everything the canvas draws and the event system can hit: images, raw images, texts,
 // particle bursts.
 //
-// A graphic is drawn in its object's rect (Transform::LocalRect) in hierarchy order: later
-// siblings over earlier ones, children over their parent. It counts for raycasts when it is
-// active and enabled, RaycastTarget is on and it is canvas content (a canvas at or above it);
-// its whole rect counts, whatever its alpha or fill, so an invisible image still blocks.
+// A graphic is drawn in its object's rect (Transform::LocalRect) by the render module's scene
+// pass, in draw order: canvas sorting order first (see Canvas), then hierarchy order (later
+// siblings over earlier ones, children over their parent). Only the camera its root canvas sits
+// in front of draws it (a canvas without a camera: the screen-space pass), so a render-texture
+// camera never picks up the interface by accident.
+//
+// It counts for raycasts when it is active and enabled, RaycastTarget is on and it is canvas
+// content (a canvas at or above it); its whole rect counts, whatever its alpha or fill, so an
+// invisible image still blocks.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/drawable.h"
+
+namespace aha::render {
+class DrawContext;
+}
 
 namespace aha::ui {
 
 class Canvas;
 
-class Graphic : public Component {
+class Graphic : public Component, public render::Drawable {
     AHA_ABSTRACT_COMPONENT(Graphic)
 public:
     aha::Color Color = aha::Color::White();  // straight alpha
@@ -34,6 +44,19 @@ public:
     // Whether `screen` (pixels, origin bottom-left) falls inside this graphic's rect, mapped
     // through its canvas's camera and the transforms above it. Edges count as inside.
     bool ContainsScreenPoint(Vec2 screen) const;
+
+    // The sorting order it draws and is hit at: that of the nearest enabled sorting group at or
+    // above it (a canvas, a render::SortingOverride), 0 when there is none.
+    int SortingOrder() const;
+
+    // Drawable: draws through DrawGraphic when the context's camera is this graphic's canvas
+    // camera; nothing otherwise.
+    void Draw(render::DrawContext& context) final;
+    bool IsDrawnBy(const render::DrawContext& context) const;
+
+protected:
+    // What the graphic draws, in its local space (the context places it by the Transform).
+    virtual void DrawGraphic(render::DrawContext&) {}
 };
 
 }  // namespace aha::ui

@@ -5,7 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/draw_context.h"
 #include "engine/render/shapes.h"
+#include "engine/ui/enum_field.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/sprite_library.h"
 
@@ -27,24 +29,12 @@ void Image::Visit(FieldVisitor& v) {
 }
 
 void Image::Awake() {
-    // Templates write enums as numbers; a number we do not know is reported, not drawn as junk.
-    const std::string& name = GetGameObject().Name;
-    if (static_cast<int>(Shape) < 0 || static_cast<int>(Shape) > 3) {
-        log::Error("Image '" + name + "': Shape " + std::to_string(static_cast<int>(Shape)) +
-                   " is not a shape (0..3); using Rectangle");
-        Shape = ImageShape::Rectangle;
-    }
-    if (static_cast<int>(Type) < 0 || static_cast<int>(Type) > 1) {
-        log::Error("Image '" + name + "': Type " + std::to_string(static_cast<int>(Type)) +
-                   " is not an image type (0 Simple, 1 Filled); using Simple");
-        Type = ImageType::Simple;
-    }
-    if (static_cast<int>(FillMethod) < 0 || static_cast<int>(FillMethod) > 4) {
-        log::Error("Image '" + name + "': FillMethod " +
-                   std::to_string(static_cast<int>(FillMethod)) +
-                   " is not a fill method (0..4); using Radial360");
-        FillMethod = ui::FillMethod::Radial360;
-    }
+    const GameObject& o = GetGameObject();
+    CheckEnumField(Shape, 4, ImageShape::Rectangle, kTypeName, o, "Shape",
+                   "0 Rectangle, 1 RoundedRectangle, 2 Ellipse, 3 Polygon");
+    CheckEnumField(Type, 2, ImageType::Simple, kTypeName, o, "Type", "0 Simple, 1 Filled");
+    CheckEnumField(FillMethod, 5, ui::FillMethod::Radial360, kTypeName, o, "FillMethod",
+                   "0 Horizontal, 1 Vertical, 2 Radial90, 3 Radial180, 4 Radial360");
     fillAmount = Clamp01(fillAmount);
 }
 
@@ -122,6 +112,23 @@ void Image::BuildMesh(render::Mesh& out, float pixelsPerUnit,
         out.Vertices.insert(out.Vertices.end(), shape.Vertices.begin(), shape.Vertices.end());
         for (int i : shape.Indices) out.Indices.push_back(base + i);
     }
+}
+
+void Image::DrawGraphic(render::DrawContext& context) {
+    aha::Color color = DrawColor();
+    if (color.a <= 0) return;  // nothing to see; it still blocks the pointer
+    render::Renderer& renderer = context.GetRenderer();
+    render::DrawParams params;
+    params.Tint = color;
+    std::optional<render::PixelSize> spritePixels;
+    if (!Sprite.empty()) {
+        params.Texture = SpriteLibrary::Of(GetWorld()).Texture(renderer, Sprite, GetGameObject().Name);
+        if (params.Texture != renderer.MissingTexture()) spritePixels = renderer.TextureSize(params.Texture);
+    }
+    render::Mesh mesh;
+    BuildMesh(mesh, context.PixelsPerUnit(GetTransform()), spritePixels);
+    if (mesh.Empty()) return;
+    DrawCutOutOrPlain(context, *this, mesh, params, CutOutBy.Get());
 }
 
 }  // namespace aha::ui

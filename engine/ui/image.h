@@ -65,6 +65,7 @@ public:
 
 protected:
     void Awake() override;
+    void DrawGraphic(render::DrawContext& context) override;
 
 private:
     float fillAmount = 1;

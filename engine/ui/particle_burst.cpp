@@ -6,7 +6,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/draw_context.h"
 #include "engine/render/shapes.h"
+#include "engine/ui/enum_field.h"
 
 namespace aha::ui {
 
@@ -31,7 +33,7 @@ void ParticleBurst::Visit(FieldVisitor& v) {
 namespace {
 
 // A range whose ends came in swapped is still a range.
-float Draw(Random& random, Vec2 range) {
+float FromRange(Random& random, Vec2 range) {
     float lo = std::min(range.x, range.y), hi = std::max(range.x, range.y);
     return random.Range(lo, hi);
 }
@@ -52,9 +54,9 @@ void ParticleBurst::Play() {
         Particle p;
         // Each particle draws its values in a fixed order, so one seed gives one burst.
         float angle = Direction + (random.Value() - 0.5f) * SpreadAngle;
-        float speed = Draw(random, Speed);
-        p.Lifetime = std::max(0.0f, Draw(random, Lifetime));
-        p.AngularSpeed = Draw(random, AngularSpeed);
+        float speed = FromRange(random, Speed);
+        p.Lifetime = std::max(0.0f, FromRange(random, Lifetime));
+        p.AngularSpeed = FromRange(random, AngularSpeed);
         p.Rotation = random.Range(0.0f, 360.0f);
         float rad = angle * kDegToRad;
         p.Velocity = {std::cos(rad) * speed, std::sin(rad) * speed};
@@ -74,6 +76,11 @@ void ParticleBurst::Simulate(float dt) {
         p.Rotation += p.AngularSpeed * dt;
     }
     std::erase_if(particles, [](const Particle& p) { return p.Age >= p.Lifetime; });
+}
+
+void ParticleBurst::Awake() {
+    CheckEnumField(Shape, 3, ParticleShape::Circle, kTypeName, GetGameObject(), "Shape",
+                   "0 Circle, 1 Square, 2 Star");
 }
 
 void ParticleBurst::OnEnable() {
@@ -143,6 +150,13 @@ void ParticleBurst::AppendMesh(render::Mesh& mesh, float pixelsPerUnit) const {
             }
         }
     }
+}
+
+void ParticleBurst::DrawGraphic(render::DrawContext& context) {
+    if (particles.empty()) return;
+    render::Mesh mesh;
+    AppendMesh(mesh, context.PixelsPerUnit(GetTransform()));
+    context.DrawMesh(mesh, GetTransform());
 }
 
 }  // namespace aha::ui

@@ -67,8 +67,10 @@ public:
     void AppendMesh(render::Mesh& mesh, float pixelsPerUnit) const;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
+    void DrawGraphic(render::DrawContext& context) override;
 
 private:
     std::vector<Particle> particles;

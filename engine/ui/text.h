@@ -35,6 +35,10 @@ public:
 
     // The style the renderer draws this text with (colour includes the tint).
     render::TextStyle Style() const;
+
+protected:
+    void Awake() override;
+    void DrawGraphic(render::DrawContext& context) override;
 };
 
 }  // namespace aha::ui
