@@ -11,6 +11,10 @@ namespace {
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }  // left of d
 
+// Rasterisers leave hairline gaps where a vertex sits in the middle of another triangle's edge
+// (a T-junction). So every segment quad is split at its centre line, and the wedges of joins and
+// caps fan out of the centre point to corner points computed by the very same expressions as
+// the quads' corners: the pieces meet only at shared vertices.
 class StrokeBuilder {
 public:
     StrokeBuilder(Mesh& m, aha::Color c) : mesh(m), color(c) {}
@@ -23,20 +27,25 @@ public:
         int ia = Add(a), ib = Add(b), ic = Add(c);
         mesh.Indices.insert(mesh.Indices.end(), {ia, ib, ic});
     }
-    void Quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
-        int ia = Add(a), ib = Add(b), ic = Add(c), id = Add(d);
-        mesh.Indices.insert(mesh.Indices.end(), {ia, ib, ic, ia, ic, id});
+    // The segment a → c with its left offset `off`, as four triangles around the centre line.
+    void Segment(Vec2 a, Vec2 c, Vec2 off) {
+        int ia = Add(a), ic = Add(c);
+        int al = Add(a + off), ar = Add(a - off), cl = Add(c + off), cr = Add(c - off);
+        mesh.Indices.insert(mesh.Indices.end(),
+                            {ia, al, cl, ia, cl, ic, ia, ic, cr, ia, cr, ar});
     }
-    // A fan around `center` from direction `from` turning by `sweep` radians (sign: direction).
-    void Arc(Vec2 center, Vec2 from, float sweep, float radius, int segmentsPerHalfTurn) {
+    // A fan around `center` from `from` to `to` (both on the circle of `radius`), turning by
+    // `sweep` radians; the ends are used as given, not recomputed.
+    void Arc(Vec2 center, Vec2 from, Vec2 to, float sweep, float radius, int segmentsPerHalfTurn) {
         int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / kPi *
                                                            float(segmentsPerHalfTurn))));
-        float start = std::atan2(from.y, from.x);
+        Vec2 d = from - center;
+        float start = std::atan2(d.y, d.x);
         int c = Add(center);
-        int prev = Add(center + Vec2{std::cos(start), std::sin(start)} * radius);
+        int prev = Add(from);
         for (int i = 1; i <= steps; ++i) {
             float a = start + sweep * float(i) / float(steps);
-            int next = Add(center + Vec2{std::cos(a), std::sin(a)} * radius);
+            int next = i == steps ? Add(to) : Add(center + Vec2{std::cos(a), std::sin(a)} * radius);
             mesh.Indices.insert(mesh.Indices.end(), {c, prev, next});
             prev = next;
         }
@@ -47,18 +56,21 @@ private:
     aha::Color color;
 };
 
-// Fills the outer side of the corner at `p` between segments with unit directions d0 and d1.
-void Join(StrokeBuilder& b, Vec2 p, Vec2 d0, Vec2 d1, float half, const StrokeStyle& style) {
+// Fills the outer side of the corner at `p` between segments with unit directions d0 and d1 and
+// left offsets off0 and off1 (the same values their quads were built with).
+void Join(StrokeBuilder& b, Vec2 p, Vec2 d0, Vec2 d1, Vec2 off0, Vec2 off1, float half,
+          const StrokeStyle& style) {
     float turn = Cross(d0, d1);
     float along = Vec2::Dot(d0, d1);
     if (std::fabs(turn) < 1e-6f && along > 0) return;  // straight on
     // Turning left, the outer side is the right one, and the other way round.
-    float side = turn > 0 ? -1.0f : 1.0f;
-    Vec2 n0 = Perp(d0) * side, n1 = Perp(d1) * side;
-    Vec2 o0 = p + n0 * half, o1 = p + n1 * half;
+    const bool left = turn > 0;
+    Vec2 o0 = left ? p - off0 : p + off0;
+    Vec2 o1 = left ? p - off1 : p + off1;
+    Vec2 n0 = (o0 - p) / half, n1 = (o1 - p) / half;
     if (style.Join == LineJoin::Round) {
         float sweep = std::atan2(Cross(n0, n1), Vec2::Dot(n0, n1));
-        b.Arc(p, n0, sweep, half, style.RoundSegments);
+        b.Arc(p, o0, o1, sweep, half, style.RoundSegments);
         return;
     }
     if (style.Join == LineJoin::Miter) {
@@ -79,12 +91,19 @@ void Join(StrokeBuilder& b, Vec2 p, Vec2 d0, Vec2 d1, float half, const StrokeSt
     b.Triangle(p, o0, o1);
 }
 
-void Cap(StrokeBuilder& b, Vec2 p, Vec2 outward, float half, const StrokeStyle& style) {
+// The end of a line at `p`, pointing `outward`; `off` is the left offset of the end segment.
+void Cap(StrokeBuilder& b, Vec2 p, Vec2 outward, Vec2 off, float half, const StrokeStyle& style) {
+    // Seen looking outward, the segment's left corner is p + off at an outgoing end and p − off
+    // at the start of the line, where the segment points the other way.
+    Vec2 leftCorner = Vec2::Dot(Perp(outward), off) > 0 ? p + off : p - off;
+    Vec2 rightCorner = p + p - leftCorner;
     if (style.Cap == LineCap::Round) {
-        b.Arc(p, Perp(outward), -kPi, half, style.RoundSegments);
+        b.Arc(p, leftCorner, rightCorner, -kPi, half, style.RoundSegments);
     } else if (style.Cap == LineCap::Square) {
-        Vec2 n = Perp(outward) * half, e = outward * half;
-        b.Quad(p + n, p - n, p - n + e, p + n + e);
+        Vec2 e = outward * half;
+        b.Triangle(p, leftCorner, leftCorner + e);
+        b.Triangle(p, leftCorner + e, rightCorner + e);
+        b.Triangle(p, rightCorner + e, rightCorner);
     }
 }
 
@@ -104,8 +123,9 @@ void AppendPolyline(Mesh& mesh, std::span<const Vec2> points, const StrokeStyle&
     }
     StrokeBuilder b(mesh, color);
     if (pts.size() == 1) {
-        Cap(b, pts[0], {1, 0}, half, style);
-        Cap(b, pts[0], {-1, 0}, half, style);
+        Vec2 off{0, half};
+        Cap(b, pts[0], {1, 0}, off, half, style);
+        Cap(b, pts[0], {-1, 0}, off, half, style);
         return;
     }
     if (pts.size() < 2) return;
@@ -113,21 +133,21 @@ void AppendPolyline(Mesh& mesh, std::span<const Vec2> points, const StrokeStyle&
     const bool closed = style.Closed && pts.size() > 2;
     const size_t n = pts.size();
     const size_t segments = closed ? n : n - 1;
-    auto dir = [&](size_t i) {  // unit direction of segment i
-        Vec2 d = pts[(i + 1) % n] - pts[i];
-        return d / d.Length();
-    };
+    std::vector<Vec2> dirs(segments), offs(segments);
     for (size_t i = 0; i < segments; ++i) {
-        Vec2 a = pts[i], c = pts[(i + 1) % n];
-        Vec2 off = Perp(dir(i)) * half;
-        b.Quad(a + off, a - off, c - off, c + off);
+        Vec2 d = pts[(i + 1) % n] - pts[i];
+        dirs[i] = d / d.Length();
+        offs[i] = Perp(dirs[i]) * half;
+        b.Segment(pts[i], pts[(i + 1) % n], offs[i]);
     }
-    for (size_t i = 1; i < segments; ++i) Join(b, pts[i], dir(i - 1), dir(i), half, style);
+    for (size_t i = 1; i < segments; ++i) {
+        Join(b, pts[i], dirs[i - 1], dirs[i], offs[i - 1], offs[i], half, style);
+    }
     if (closed) {
-        Join(b, pts[0], dir(n - 1), dir(0), half, style);
+        Join(b, pts[0], dirs[n - 1], dirs[0], offs[n - 1], offs[0], half, style);
     } else {
-        Cap(b, pts[0], -dir(0), half, style);
-        Cap(b, pts[n - 1], dir(n - 2), half, style);
+        Cap(b, pts[0], -dirs[0], offs[0], half, style);
+        Cap(b, pts[n - 1], dirs[n - 2], offs[n - 2], half, style);
     }
 }
 

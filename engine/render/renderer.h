@@ -124,7 +124,8 @@ public:
 
     // ---- textures ----------------------------------------------------------------------------
     // A PNG (or any format SDL_image reads) or an SVG, which is rasterised at the size it is
-    // drawn at (a cached variant per pixel size). Failure: log error, MissingTexture().
+    // drawn at (a cached variant per pixel size). Each call loads the file anew: callers keep
+    // the id (one per file). Failure: log error, MissingTexture().
     virtual TextureId LoadTexture(const std::string& path) = 0;
     // A texture with the image's pixels (straight alpha). An empty image gives MissingTexture().
     virtual TextureId CreateTexture(const Image& image) = 0;
@@ -150,8 +151,9 @@ public:
     virtual PixelSize ScreenSize() const = 0;
 
     // ---- read back ---------------------------------------------------------------------------
-    // The current target's pixels (on a window: the game area). The null backend answers with a
-    // transparent image of the target's size.
+    // The current target's pixels (on a window: the game area, read before Present, which
+    // leaves the back buffer undefined). The null backend answers with a transparent image of
+    // the target's size.
     virtual Image ReadPixels() = 0;
     bool SavePng(const std::string& path) { return ReadPixels().SavePng(path); }
 

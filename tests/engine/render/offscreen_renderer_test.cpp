@@ -127,6 +127,51 @@ TEST_F(OffscreenRenderer, WideStrokeCoversItsSegmentsAndCorner) {
     EXPECT_EQ(Up(frame, 18, 20), kBlack);  // butt end
 }
 
+TEST_F(OffscreenRenderer, WideStrokesHaveNoHairlineGapsBetweenTheirPieces) {
+    // Every pixel whose centre lies well inside the stroke (a pixel short of its edge) is lit.
+    // Pieces that met at a vertex in the middle of another's edge used to leave diagonal cracks.
+    // A bevel cuts the outer corner, so there only pixels beside a segment's length count.
+    struct Nearest {
+        float Distance;
+        bool BesideASegment;  // the nearest point is inside a segment, not one of the vertices
+    };
+    auto nearest = [](Vec2 p, const std::vector<Vec2>& line) {
+        Nearest best{1e9f, false};
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            Vec2 a = line[i], d = line[i + 1] - a;
+            float t = Clamp01(Vec2::Dot(p - a, d) / Vec2::Dot(d, d));
+            float distance = Vec2::Distance(p, a + d * t);
+            if (distance < best.Distance) best = {distance, t > 0 && t < 1};
+        }
+        return best;
+    };
+    const std::vector<Vec2> lines[] = {
+        {{15, 20}, {45, 70}, {85, 25}},
+        {{20, 140}, {80, 100}, {30, 90}, {70, 60}},
+    };
+    for (LineJoin join : {LineJoin::Round, LineJoin::Miter, LineJoin::Bevel}) {
+        for (LineCap cap : {LineCap::Round, LineCap::Square}) {
+            for (const auto& line : lines) {
+                renderer->BeginFrame(aha::Color::Black());
+                Mesh mesh;
+                AppendPolyline(mesh, line, {.Width = 13, .Join = join, .Cap = cap});
+                renderer->Draw(mesh);
+                Image frame = renderer->ReadPixels();
+                int gaps = 0;
+                for (int y = 0; y < kH; ++y) {
+                    for (int x = 0; x < kW; ++x) {
+                        Nearest n = nearest({float(x) + 0.5f, float(y) + 0.5f}, line);
+                        if (n.Distance >= 6.5f - 1.0f) continue;
+                        if (join == LineJoin::Bevel && !n.BesideASegment) continue;
+                        gaps += Up(frame, x, y) != kWhite;
+                    }
+                }
+                EXPECT_EQ(gaps, 0) << "join " << int(join) << " cap " << int(cap);
+            }
+        }
+    }
+}
+
 TEST_F(OffscreenRenderer, TextLightsPixelsInsideItsBoxOnly) {
     const Rect box{10, 60, 80, 40};
     for (HAlign h : {HAlign::Left, HAlign::Center, HAlign::Right}) {
