@@ -123,7 +123,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args,
 std::string UsageText() {
     return "usage: aha [--headless | --offscreen] [--frames N] [--fixed-dt S] [--seed N]\n"
            "           [--screenshot FILE --at-frame N] [--size WxH] [--scene Scenes/Name]\n"
-           "           [--replay SCRIPT] [--assets DIR] [--data-dir DIR] [--debug]\n";
+           "           [--replay SCRIPT] [--assets DIR] [--data-dir DIR] [--debug]\n"
+           "           [--mode classic|iq --level N [--expect-win] [--alternate-levels]]\n";
 }
 
 }  // namespace aha::app

@@ -61,6 +61,8 @@ Application::~Application() {
     if (impl->SdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+long Application::ScriptEndFrame() const { return impl->Script ? impl->Script->EndFrame() : 0; }
+
 PointerInput& Application::Pointer() { return *world->GetService<PointerInput>(); }
 
 std::string Application::EventLogPath() const {

@@ -45,6 +45,8 @@ public:
     long FrameCount() const { return frame; }
     bool QuitRequested() const { return quit; }
     int ExitCode() const { return exitCode; }
+    // The first frame after the replayed pointer script (0 without one).
+    long ScriptEndFrame() const;
     const std::filesystem::path& DataFolder() const { return dataFolder; }
     std::string EventLogPath() const;
     // Writes the last rendered frame (offscreen or window) to a PNG; false without a renderer.

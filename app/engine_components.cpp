@@ -5,6 +5,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "engine/skeleton/skeleton_graphic.h"
+#include "engine/ui/ui_components.h"
 
 namespace aha::app {
 
@@ -12,6 +13,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     render::RegisterRenderComponents(registry);
     skeleton::RegisterSkeletonComponents(registry);
     physics::RegisterPhysicsComponents(registry);
+    ui::RegisterUiComponents(registry);
     registry.Register<audio::AudioSource>();
 }
 

@@ -5,20 +5,35 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/level_runner.h"
 #include "engine/core/log.h"
+#include "game/game_components.h"
 
 int main(int argc, char** argv) {
+    using namespace aha::app;
     std::vector<std::string> args(argv + 1, argv + argc);
-    aha::app::ParseResult parsed = aha::app::ParseOptions(args);
+    ParseResult parsed =
+        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!"});
     if (!parsed.Error.empty()) {
-        std::fprintf(stderr, "aha: %s\n%s", parsed.Error.c_str(), aha::app::UsageText().c_str());
+        std::fprintf(stderr, "aha: %s\n%s", parsed.Error.c_str(), UsageText().c_str());
         return 2;
     }
     if (parsed.Options.ShowHelp) {
-        std::printf("%s", aha::app::UsageText().c_str());
+        std::printf("%s", UsageText().c_str());
         return 0;
     }
-    aha::app::Application app(parsed.Options);
+    Application app(parsed.Options);
+    app.RegisterComponents = [](aha::ComponentRegistry& r) { aha::game::RegisterGameComponents(r); };
+    if (parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
+        parsed.Options.Has("--expect-win")) {
+        LevelRunnerOptions runner;
+        std::string error;
+        if (!ParseLevelRunnerOptions(parsed.Options, runner, error)) {
+            std::fprintf(stderr, "aha: %s\n", error.c_str());
+            return 2;
+        }
+        InstallLevelRunner(app, runner);
+    }
     if (!app.Boot()) return 1;
     return app.Run();
 }

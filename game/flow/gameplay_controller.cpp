@@ -1,0 +1,178 @@
+#include "game/flow/gameplay_controller.h"
+
+#include "engine/assets/template_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/vibrator.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/render_service.h"
+#include "engine/services/analytics.h"
+#include "game/flow/dynamic_data_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/remote_config_manager.h"
+#include "game/flow/single_instance.h"
+
+namespace aha::game {
+
+GameplayController* GameplayController::Ins() { return SingleInstance<GameplayController>::Ins(); }
+
+void GameplayController::Visit(FieldVisitor& v) {
+    v("is11LevelUp", is11LevelUp);
+    v("EraseLine", EraseLine);
+    v("DrawLine", DrawLine);
+    v("EraseCam", EraseCam);
+    v("levelParent", levelParent);
+}
+
+void GameplayController::Awake() { SingleInstance<GameplayController>::Register(this); }
+
+void GameplayController::OnDestroy() { SingleInstance<GameplayController>::Unregister(this); }
+
+void GameplayController::Start() {
+    Screen screen = Screen::Of(GetWorld());
+    render::TextureId texture = render::CreateRenderTexture(GetWorld(), {screen.Width, screen.Height});
+    eraseTexture = texture.ToInt();
+    if (EraseCam) {
+        EraseCam->TargetTexture = eraseTexture;
+        EraseCam->SetTargetSize(screen.Width, screen.Height);
+    }
+    if (BootScreens) BootScreens(*this);
+}
+
+void GameplayController::OnApplicationPause(bool paused) {
+    if (paused) return;
+    // No half-drawn stroke may survive a trip to the background.
+    if (EraseLine) EraseLine->SetPositionCount(0);
+    if (DrawLine) DrawLine->SetPositionCount(0);
+}
+
+std::string GameplayController::LevelPath(int number) const {
+    DynamicDataController* data = DynamicDataController::Ins();
+    TypeLevel mode = data ? data->typeLevel : TypeLevel::Classic;
+    if (mode == TypeLevel::IQ) return "LevelsIQ/Level" + std::to_string(number);
+    RemoteConfigManager* rc = RemoteConfigManager::Ins();
+    bool alternate = rc && rc->IsChangeLevel;
+    return (alternate ? "Levelss/Level" : "Levels/Level") + std::to_string(number);
+}
+
+bool GameplayController::TryLoadLevel(const std::string& path) {
+    GameObject* parent = levelParent ? &levelParent->GetGameObject() : nullptr;
+    GameObject* root = Instantiate(GetWorld(), path, parent);
+    if (!root) {
+        log::Error("level " + path + " could not be created (see the lines above)");
+        return false;
+    }
+    LevelController* level = root->GetComponent<LevelController>();
+    if (!level) {
+        log::Error("level " + path + ": its root object '" + root->Name + "' has no level component");
+        GetWorld().DestroyImmediate(*root);
+        return false;
+    }
+    CurLevel = Handle<LevelController>(level);
+    return true;
+}
+
+void GameplayController::CreateLevel(int Level) {
+    DynamicDataController* data = DynamicDataController::Ins();
+    TypeLevel mode = data ? data->typeLevel : TypeLevel::Classic;
+    if (CurLevel) {
+        // The old level goes now, not at the end of the frame: its zones' colliders must not
+        // answer the new level's first hit tests.
+        GetWorld().DestroyImmediate(CurLevel->GetGameObject());
+        CurLevel.Reset();
+    }
+    CurLevelId = Level;
+
+    // A missing or broken level must not leave the player on an empty screen: an alternate
+    // Classic level falls back to the regular one of the same number, then the following numbers
+    // of the mode are tried in turn (wrapping), and the log names every resource that failed.
+    int total = data ? (mode == TypeLevel::IQ ? data->TotalLevelIQNum : data->TotalLevelNum) : Level;
+    total = std::max(total, Level);
+    bool loaded = false;
+    int number = Level;
+    for (int tries = 0; tries < std::max(1, total) && !loaded; ++tries) {
+        std::string path = LevelPath(number);
+        loaded = TryLoadLevel(path);
+        if (!loaded && path.rfind("Levelss/", 0) == 0) {
+            loaded = TryLoadLevel("Levels/Level" + std::to_string(number));
+        }
+        if (!loaded) number = number % std::max(1, total) + 1;
+    }
+    if (!loaded) {
+        log::Error("no level of this mode could be created; play cannot start");
+        IsPlaying = false;
+        return;
+    }
+    if (number != Level) {
+        log::Warning("level " + std::to_string(Level) + " is unavailable; playing level " +
+                     std::to_string(number) + " instead");
+        CurLevelId = number;
+    }
+
+    CurLevel->OnStartLevel();
+    IsPlaying = true;
+    if (UpdateUI) UpdateUI();
+    if (auto* analytics = GetWorld().GetService<services::Analytics>()) {
+        analytics->LogEvent((mode == TypeLevel::IQ ? "vexoIQ_start_level_" : "vexo_start_level_") +
+                            std::to_string(Level));
+    }
+    isReward = false;
+    // Each scheduled check runs: a quick second CreateLevel does not cancel the first.
+    Handle<GameplayController> self(this);
+    Invoke("CheckTutorial", 0.5f, [self] {
+        if (self) self->CheckTutorial();
+    });
+    HideHintForFirstLevels();
+}
+
+void GameplayController::HideHintForFirstLevels() {
+    DynamicDataController* data = DynamicDataController::Ins();
+    RemoteConfigManager* rc = RemoteConfigManager::Ins();
+    bool alternate = rc && rc->IsChangeLevel;
+    TypeLevel mode = data ? data->typeLevel : TypeLevel::Classic;
+    log::Info(alternate ? "alo2" : "alo");
+    if (alternate && mode == TypeLevel::Classic && data && data->CurLevel() == 1) log::Info("lv1 here");
+    bool hide = data && (mode == TypeLevel::IQ ? data->CurLevelIQ() == 1
+                                               : (data->CurLevel() == 1 || data->CurLevel() == 2));
+    if (hide && HideHintButton) HideHintButton();
+}
+
+void GameplayController::OnFail() {
+    DynamicDataController* data = DynamicDataController::Ins();
+    if (!data || !data->IsVibrateOn()) return;
+    if (auto* vibrator = GetWorld().GetService<Vibrator>()) vibrator->Vibrate();
+}
+
+void GameplayController::OnWin() {
+    IsPlaying = false;
+    if (OnLevelWin) OnLevelWin();
+    if (auto* analytics = GetWorld().GetService<services::Analytics>()) {
+        analytics->LogEvent("vexo_win_level_" + std::to_string(CurLevelId));
+    }
+}
+
+void GameplayController::OnNextLevelButtonClick() {
+    if (ReturnTutorialHand) ReturnTutorialHand();
+    ++CurLevelId;
+    DynamicDataController* data = DynamicDataController::Ins();
+    if (data && data->typeLevel == TypeLevel::IQ) {
+        if (CurLevelId > data->TotalLevelIQNum) CurLevelId = 1;
+        data->SetCurLevelIQ(CurLevelId);
+        data->SetCurTopLevelIQ(CurLevelId);
+    } else if (data) {
+        if (CurLevelId > data->TotalLevelNum) CurLevelId = 1;
+        data->SetCurLevel(CurLevelId);
+        data->SetCurTopLevel(CurLevelId);
+    }
+    CreateLevel(CurLevelId);
+}
+
+void GameplayController::OnHintButtonClick() {
+    if (CurLevel) CurLevel->ShowHint();
+}
+
+void GameplayController::CheckTutorial() {
+    if (RunTutorialCheck) RunTutorialCheck(*this);
+}
+
+}  // namespace aha::game

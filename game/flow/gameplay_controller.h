@@ -1,0 +1,80 @@
+#pragma once
+// The hub of play: creates levels by mode and number, reports their start and win, answers a
+// failed attempt with a vibration and advances with wrap-around. Owns the shared stroke lines
+// and the screen-sized erase texture the drawing and erasing zones use.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/camera.h"
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+#include "game/flow/game_types.h"
+
+namespace aha::render {
+class LineRenderer;
+}
+
+namespace aha::game {
+
+class LevelController;
+class GameplayUIController;
+class TutorialControl;
+
+class GameplayController final : public Component {
+    AHA_COMPONENT(GameplayController)
+public:
+    static GameplayController* Ins();
+
+    bool is11LevelUp = false;  // editor flag; nothing reads it
+    Handle<render::LineRenderer> EraseLine;
+    Handle<render::LineRenderer> DrawLine;
+    Handle<Camera> EraseCam;
+    bool IsPlaying = false;
+    Handle<Transform> levelParent;
+    std::function<void()> UpdateUI;
+    std::function<void()> OnLevelWin;
+    int eraseTexture = 0;  // render-target id (render::TextureId::ToInt), created at start
+    Handle<LevelController> CurLevel;
+    int CurLevelId = 0;
+    Handle<GameplayUIController> gamePlayUIController;
+    Handle<TutorialControl> TutorialHand;
+    bool isReward = false;
+
+    void CreateLevel(int Level);
+    void OnFail();
+    void OnWin();
+    void OnNextLevelButtonClick();
+    void OnHintButtonClick();
+    void CheckTutorial();
+
+    // Seams to the screens and the tutorial hand, which live above this folder and install
+    // these when they start. Empty ones are skipped.
+    // The boot step of the screen flow, run when the controller starts (no screens: a level
+    // runner opens levels itself).
+    static inline std::function<void(GameplayController&)> BootScreens;
+    // Hides the gameplay screen's hint button (the first levels of each mode).
+    std::function<void()> HideHintButton;
+    // Moves the tutorial hand back under the gameplay screen before the next level.
+    std::function<void()> ReturnTutorialHand;
+    // The tutorial decision for the level just created, 0.5 s after it was created.
+    std::function<void(GameplayController&)> RunTutorialCheck;
+
+    void Visit(FieldVisitor& v) override;
+
+    // The resource path of level `number` in the current mode ("Levels/Level12").
+    std::string LevelPath(int number) const;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    // Loads and starts the template at `path`; false (after logging why) when it failed.
+    bool TryLoadLevel(const std::string& path);
+    void HideHintForFirstLevels();
+};
+
+}  // namespace aha::game

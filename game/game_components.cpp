@@ -1,0 +1,25 @@
+#include "game/game_components.h"
+
+#include "engine/assets/component_registry.h"
+#include "game/flow/dynamic_data_controller.h"
+#include "game/flow/gameplay_controller.h"
+#include "game/flow/level_anim_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/flow/player_controller.h"
+#include "game/flow/remote_config_manager.h"
+#include "game/zones/draw_zone_controller.h"
+
+namespace aha::game {
+
+void RegisterGameComponents(ComponentRegistry& registry) {
+    registry.Register<DynamicDataController>();
+    registry.Register<RemoteConfigManager>();
+    registry.Register<GameplayController>();
+    registry.Register<PlayerController>();
+    registry.Register<OrderLevelController>();
+    registry.Register<NoOrderLevelController>();
+    registry.Register<LevelAnimController>();
+    registry.Register<DrawZoneController>();
+}
+
+}  // namespace aha::game
