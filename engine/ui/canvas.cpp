@@ -72,7 +72,9 @@ void Canvas::UpdateLayout() {
     Vec2 size = pixels / scaleFactor;
 
     Vec3 centre;
-    if (const Camera* cam = RenderCamera()) {
+    Camera* cam = RenderCamera();
+    layoutCamera = Handle<Camera>(cam);
+    if (cam) {
         // An orthographic camera shows 2·orthoSize world units over the screen's height.
         float worldPerPixel = pixels.y > 0 ? 2 * cam->OrthographicSize / pixels.y : 1;
         worldPerUnit = worldPerPixel * scaleFactor;
@@ -96,8 +98,9 @@ void Canvas::UpdateLayout() {
 }
 
 Vec3 Canvas::ScreenToWorld(Vec2 screen) const {
+    // Through the camera the canvas was laid out for, so the mapping matches where it stands.
     const Canvas& root = RootCanvas();
-    if (const Camera* cam = root.RenderCamera()) return cam->ScreenToWorldPoint(Vec3{screen, 0});
+    if (const Camera* cam = root.LayoutCamera()) return cam->ScreenToWorldPoint(Vec3{screen, 0});
     return Vec3{screen, 0};
 }
 

@@ -55,8 +55,13 @@ public:
     // World units per canvas unit, as of the last UpdateLayout (root canvases).
     float WorldUnitsPerCanvasUnit() const { return worldPerUnit; }
     // The camera the root canvas is in front of; nullptr for a canvas mapped onto the screen.
+    // Searches the scene (WorldCamera, else Camera::Main).
     Camera* RenderCamera() const;
-    // A screen point (pixels, bottom-left origin) in the world space the canvas lives in.
+    // The camera of the last UpdateLayout, without a search: what drawing compares against for
+    // every graphic of the frame. nullptr for the screen mapping (or once that camera is gone).
+    Camera* LayoutCamera() const { return layoutCamera.Get(); }
+    // A screen point (pixels, bottom-left origin) in the world space the canvas lives in, through
+    // the root canvas's LayoutCamera.
     Vec3 ScreenToWorld(Vec2 screen) const;
 
 protected:
@@ -67,6 +72,7 @@ protected:
 private:
     float scaleFactor = 1;
     float worldPerUnit = 1;
+    Handle<Camera> layoutCamera;
 };
 
 }  // namespace aha::ui

@@ -1,11 +1,14 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/pointer_input.h"
+#include "engine/render/sorting_override.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
@@ -28,33 +31,85 @@ const PointerInput* EventSystem::Pointer() const {
 }
 
 void EventSystem::LayOutRootCanvases() {
-    std::vector<Handle<Component>> roots;
-    world.ForEachObject(
-        [&](GameObject& o) {
-            for (Canvas* c : o.GetComponents<Canvas>()) {
-                if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.emplace_back(c);
-            }
-        },
-        false);
+    // Root canvases only: the walk stops at the first canvas of each branch, so it never goes
+    // through the interface's own objects.
+    std::vector<Handle<Canvas>> roots;
+    std::function<void(GameObject&)> find = [&](GameObject& o) {
+        if (!o.ActiveSelf()) return;
+        if (Canvas* c = o.GetComponent<Canvas>()) {
+            if (c->Enabled()) roots.emplace_back(c);
+            return;
+        }
+        for (const auto& child : o.Children()) find(*child);
+    };
+    for (const auto& root : world.Roots()) find(*root);
     for (auto& h : roots) {
-        if (auto* c = static_cast<Canvas*>(h.Get())) c->UpdateLayout();
+        if (Canvas* c = h.Get()) c->UpdateLayout();
     }
 }
 
+namespace {
+
+// One walk over the hierarchy in draw order, carrying down what each object inherits: its root
+// canvas (with the pointer already in that canvas's world space), whether a disabled canvas
+// hides it, and its sorting order. Looking these up per graphic instead would cost a walk to the
+// root, and a search for the main camera, for every graphic of the screen.
+struct RaycastWalk {
+    Vec2 Screen;
+    std::vector<RaycastResult>& Hits;
+    int Depth = 0;
+
+    struct Inherited {
+        const Canvas* Root = nullptr;
+        bool Hidden = false;
+        int Order = 0;
+        // The pointer in the parent's local space (below the root canvas); nullopt when a
+        // collapsed level above hides everything.
+        std::optional<Vec2> ParentPoint;
+    };
+
+    void Visit(GameObject& o, Inherited in) {
+        if (!o.ActiveSelf()) return;
+        std::optional<Vec2> local;
+        const Canvas* canvas = o.GetComponent<Canvas>();
+        if (in.Root) {
+            if (in.ParentPoint) local = Graphic::ParentToLocal(o.GetTransform(), *in.ParentPoint);
+        } else if (canvas && canvas->Enabled()) {
+            in.Root = canvas;
+            local = Graphic::WorldToLocal(o.GetTransform(), canvas->ScreenToWorld(Screen).xy());
+        }
+        if (canvas && !canvas->Enabled()) in.Hidden = true;
+        for (const auto& c : o.Components()) {
+            if (!c->Enabled()) continue;
+            if (auto* group = dynamic_cast<const render::SortingGroup*>(c.get())) {
+                if (std::optional<int> own = group->SortingOrderOverride()) {
+                    in.Order = *own;
+                    break;
+                }
+            }
+        }
+        if (in.Root && !in.Hidden) {
+            for (const auto& c : o.Components()) {
+                auto* g = dynamic_cast<Graphic*>(c.get());
+                if (!g) continue;
+                int depth = Depth++;
+                if (!g->RaycastTarget || !g->Enabled() || !local) continue;
+                if (o.GetTransform().IsRect() && g->ContainsLocalPoint(*local)) {
+                    Hits.push_back({g, &o, in.Order, depth});
+                }
+            }
+        }
+        in.ParentPoint = local;
+        for (const auto& child : o.Children()) Visit(*child, in);
+    }
+};
+
+}  // namespace
+
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
     std::vector<RaycastResult> hits;
-    int depth = 0;
-    world.ForEachObject(
-        [&](GameObject& o) {
-            for (Graphic* g : o.GetComponents<Graphic>()) {
-                if (!g->GetCanvas()) continue;  // not drawn by a canvas: no depth, never hit
-                int myDepth = depth++;
-                if (!g->RaycastTarget || !g->IsActiveAndEnabled()) continue;
-                if (!g->ContainsScreenPoint(screen)) continue;
-                hits.push_back({g, &o, g->SortingOrder(), myDepth});
-            }
-        },
-        false);
+    RaycastWalk walk{screen, hits};
+    for (const auto& root : world.Roots()) walk.Visit(*root, {});
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.SortingOrder != b.SortingOrder) return a.SortingOrder > b.SortingOrder;
         return a.Depth > b.Depth;

@@ -42,7 +42,7 @@ int Graphic::SortingOrder() const {
 bool Graphic::IsDrawnBy(const render::DrawContext& context) const {
     const Canvas* canvas = GetCanvas();
     if (!canvas) return false;
-    return canvas->RootCanvas().RenderCamera() == context.GetCamera();
+    return canvas->RootCanvas().LayoutCamera() == context.GetCamera();
 }
 
 void Graphic::Draw(render::DrawContext& context) {
@@ -51,22 +51,27 @@ void Graphic::Draw(render::DrawContext& context) {
 
 bool Graphic::ContainsScreenPoint(Vec2 screen) const {
     const Canvas* canvas = GetCanvas();
-    if (!canvas) return false;
-    const Transform& t = GetTransform();
-    if (!t.IsRect()) return false;
-    // Undo one level at a time from the root down: the canvas scale (about 0.005) times a small
-    // child scale would make the product too close to singular to invert in one go.
+    if (!canvas || !GetTransform().IsRect()) return false;
+    std::optional<Vec2> local = WorldToLocal(GetTransform(), canvas->ScreenToWorld(screen).xy());
+    return local && ContainsLocalPoint(*local);
+}
+
+std::optional<Vec2> Graphic::ParentToLocal(const Transform& transform, Vec2 parentPoint) {
+    Affine2 local = transform.LocalMatrix();
+    // A collapsed level (zero scale, as at the start of a pop-in) shows nothing and must not
+    // catch the pointer.
+    if (std::fabs(local.Determinant()) < 1e-12f) return std::nullopt;
+    return local.Inverse().Apply(parentPoint);
+}
+
+std::optional<Vec2> Graphic::WorldToLocal(const Transform& transform, Vec2 world) {
     std::vector<const Transform*> chain;
-    for (const Transform* p = &t; p; p = p->Parent()) chain.push_back(p);
-    Vec2 point = canvas->ScreenToWorld(screen).xy();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        Affine2 local = (*it)->LocalMatrix();
-        // A collapsed level (zero scale, as at the start of a pop-in) shows nothing and must not
-        // catch the pointer.
-        if (std::fabs(local.Determinant()) < 1e-12f) return false;
-        point = local.Inverse().Apply(point);
+    for (const Transform* p = &transform; p; p = p->Parent()) chain.push_back(p);
+    std::optional<Vec2> point = world;
+    for (auto it = chain.rbegin(); it != chain.rend() && point; ++it) {
+        point = ParentToLocal(**it, *point);
     }
-    return t.LocalRect().Contains(point);
+    return point;
 }
 
 }  // namespace aha::ui

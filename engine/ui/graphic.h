@@ -12,8 +12,11 @@
 // content (a canvas at or above it); its whole rect counts, whatever its alpha or fill, so an
 // invisible image still blocks.
 
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 #include "engine/render/drawable.h"
 
 namespace aha::render {
@@ -44,6 +47,14 @@ public:
     // Whether `screen` (pixels, origin bottom-left) falls inside this graphic's rect, mapped
     // through its canvas's camera and the transforms above it. Edges count as inside.
     bool ContainsScreenPoint(Vec2 screen) const;
+    // The same test for a point already in this object's local space.
+    bool ContainsLocalPoint(Vec2 local) const { return GetTransform().LocalRect().Contains(local); }
+    // A world point in `transform`'s local space, undone one level at a time from the root down:
+    // the canvas scale (about 0.005) times a small child scale would make the whole product too
+    // close to singular to invert at once. nullopt when a level is collapsed (zero scale).
+    static std::optional<Vec2> WorldToLocal(const Transform& transform, Vec2 world);
+    // One level of that: a point of the parent's space in `transform`'s local space.
+    static std::optional<Vec2> ParentToLocal(const Transform& transform, Vec2 parentPoint);
 
     // The sorting order it draws and is hit at: that of the nearest enabled sorting group at or
     // above it (a canvas, a render::SortingOverride), 0 when there is none.
