@@ -1,5 +1,7 @@
 #include "engine/platform/input_script.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 
 #include <charconv>
@@ -431,7 +433,34 @@ InputScriptResult LoadInputScript(const std::filesystem::path& file) {
         log::Error("input script: " + message);
         return {false, {}, message};
     }
+    if (file.extension() == ".json") return ParseJsonInputScript(text.str(), file.string());
     return ParseInputScript(text.str(), file.string());
+}
+
+InputScriptResult ParseJsonInputScript(std::string_view text, const std::string& sourceName) {
+    auto fail = [&](const std::string& what) {
+        std::string message = sourceName + ": " + what;
+        log::Error("input script: " + message);
+        return InputScriptResult{false, {}, message};
+    };
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
+    if (doc.is_discarded()) return fail("not valid JSON");
+    if (!doc.is_object() || !doc.contains("script") || !doc["script"].is_array())
+        return fail("expected an object with a \"script\" array of command lines");
+    // The commands become the lines of a text script, so errors still name a line: line 1 is
+    // the units line and command i is line i + 2.
+    std::string units = "px";
+    if (doc.contains("units")) {
+        if (!doc["units"].is_string()) return fail("/units: expected \"px\" or \"world\"");
+        units = doc["units"].get<std::string>();
+    }
+    std::string script = "units " + units + "\n";
+    for (size_t i = 0; i < doc["script"].size(); ++i) {
+        const auto& line = doc["script"][i];
+        if (!line.is_string()) return fail("/script/" + std::to_string(i) + ": expected a command line as text");
+        script += line.get<std::string>() + "\n";
+    }
+    return ParseInputScript(script, sourceName);
 }
 
 }  // namespace aha

@@ -53,6 +53,9 @@ struct InputScriptResult {
 // Parses `text`; `sourceName` names it in messages. An error is also written to the log.
 InputScriptResult ParseInputScript(std::string_view text, std::string_view sourceName);
 // Reads and parses a file; a missing or unreadable file is an error like a parse error.
+// A file ending in ".json" holds the same commands as JSON, for files that sit beside templates:
+//   {"units": "px", "script": ["wait 10", "drag 30 240,850 840,850"]}
 InputScriptResult LoadInputScript(const std::filesystem::path& file);
+InputScriptResult ParseJsonInputScript(std::string_view text, const std::string& sourceName);
 
 }  // namespace aha
