@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/render/sorting_override.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -139,6 +140,10 @@ TEST(Raycast, LaterInHierarchyIsOnTopUnlessASortingOverrideSaysOtherwise) {
 
     lifted.OverrideSorting = false;  // back to the root's order
     EXPECT_EQ(scene.events->RaycastAll(p)[0].Object, &second);
+
+    // The render module's plain sorting override counts the same way, as it does for drawing.
+    second.AddComponent<render::SortingOverride>().Order = -1;
+    EXPECT_EQ(scene.events->RaycastAll(p)[0].Object, &child);
 }
 
 }  // namespace
