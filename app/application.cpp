@@ -87,6 +87,18 @@ bool Application::OpenDisplay() {
         return false;
     }
     impl->SdlVideo = true;
+    if (options.Display == Backend::Window) {
+        // Without a display SDL quietly falls back to a windowless driver: the game would run
+        // where nobody can see or close it. Say so instead.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string name = driver ? driver : "";
+        if ((name == "offscreen" || name == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+            log::Error("no display found. Run with --headless (logic only) or --offscreen "
+                       "--screenshot FILE (software rendering to PNG), or start a display "
+                       "(for example under xvfb-run).");
+            return false;
+        }
+    }
     std::unique_ptr<render::SdlRenderer> sdl;
     if (options.Display == Backend::Offscreen) {
         render::OffscreenDef def;
