@@ -8,12 +8,13 @@
 #include "app/level_runner.h"
 #include "engine/core/log.h"
 #include "game/game_components.h"
+#include "tools/level_validator.h"
 
 int main(int argc, char** argv) {
     using namespace aha::app;
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed =
-        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!"});
+        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!", "--validate-levels!"});
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "aha: %s\n%s", parsed.Error.c_str(), UsageText().c_str());
         return 2;
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     if (parsed.Options.ShowHelp) {
         std::printf("%s", UsageText().c_str());
         return 0;
+    }
+    if (parsed.Options.Has("--validate-levels")) {
+        return aha::tools::RunLevelValidator(parsed.Options.AssetsDir);
     }
     Application app(parsed.Options);
     app.RegisterComponents = [](aha::ComponentRegistry& r) { aha::game::RegisterGameComponents(r); };

@@ -31,6 +31,9 @@ public:
 
     void Visit(FieldVisitor& v) override;
 
+    // The pass-area boxes, for tools (the level validator).
+    const std::vector<Handle<physics::BoxCollider2D>>& PassBoxes() const { return InZoneCheck; }
+
 protected:
     virtual void SetRaycastMask() = 0;
     virtual void CheckPassZone() = 0;
