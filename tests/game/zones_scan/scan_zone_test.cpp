@@ -451,31 +451,60 @@ TEST_F(ScanZone, FieldsAreListedInDeclarationOrder) {
                                                     "PointWin", "Box", "playZone", "hideBase"}));
 }
 
-// The fixture puzzle, replayed from its solution file through the level runner, as the game
-// runs every level's solution. Twice, to show the replay is exact.
-long PlaySolution(int level) {
+// The fixture puzzle (Level5), replayed from its solution file through the level runner, as the
+// game runs every level's solution.
+std::unique_ptr<app::Application> PuzzleRun(app::Backend display, bool expectWin) {
     app::AppOptions o;
-    o.Display = app::Backend::Headless;
+    o.Display = display;
     o.AssetsDir = kAssets;
     o.DataDir = ::testing::TempDir() + "aha-scan-solution";
-    o.ReplayFile = kAssets + "/Levels/Level" + std::to_string(level) + ".solution.json";
-    app::Application game(o);
-    game.RegisterComponents = [](ComponentRegistry& r) {
+    o.ReplayFile = kAssets + "/Levels/Level5.solution.json";
+    if (display == app::Backend::Offscreen) {
+        o.Width = 540;
+        o.Height = 960;
+    }
+    auto game = std::make_unique<app::Application>(o);
+    game->RegisterComponents = [](ComponentRegistry& r) {
         RegisterGameComponents(r);
         RegisterScanZoneComponents(r);
     };
     app::LevelRunnerOptions runner;
-    runner.Level = level;
-    runner.ExpectWin = true;
-    app::InstallLevelRunner(game, runner);
-    EXPECT_TRUE(game.Boot());
-    EXPECT_EQ(game.Run(), 0) << "level " << level << " was not won by its solution";
-    return game.FrameCount();
+    runner.Level = 5;
+    runner.ExpectWin = expectWin;
+    app::InstallLevelRunner(*game, runner);
+    EXPECT_TRUE(game->Boot());
+    return game;
 }
 
 TEST(ScanZonePuzzle, TheSolutionWinsTheLevelTheSameWayEveryTime) {
-    long first = PlaySolution(5);
-    EXPECT_EQ(PlaySolution(5), first);
+    auto first = PuzzleRun(app::Backend::Headless, true);
+    EXPECT_EQ(first->Run(), 0) << "the solution did not win the level";
+    auto second = PuzzleRun(app::Backend::Headless, true);
+    EXPECT_EQ(second->Run(), 0);
+    EXPECT_EQ(second->FrameCount(), first->FrameCount());
+}
+
+// Mid-play: the first coin has landed in its slot and the detector sweeps towards the second.
+// The frame is kept as a picture of the level (docs/zone-scan.png is one of these).
+TEST(ScanZonePuzzle, MidPlayTheFoundCoinShowsInItsSlotAboveTheSand) {
+    auto game = PuzzleRun(app::Backend::Offscreen, false);
+    for (int i = 0; i < 150; ++i) game->StepFrame();
+    World& world = game->GetWorld();
+    auto& zone = *dynamic_cast<ScanZoneController*>(GameplayController::Ins()->CurLevel->Zone[0].Get());
+    ASSERT_EQ(zone.NumPointPass(), 1);
+    render::Image frame = render::FindRenderer(world)->ReadPixels();
+    auto at = [&](Vec3 w) {
+        Vec2 s = Camera::Main(world)->WorldToScreenPoint(w).xy();
+        return frame.At(static_cast<int>(s.x), frame.Height() - 1 - static_cast<int>(s.y));
+    };
+    Transform* slot = GameplayController::Ins()->CurLevel->GetTransform().Find("Zone0/Slots/Slot0");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(at(slot->Position()), (render::Rgba8{0xFF, 0xD2, 0x3F, 0xFF})) << "the coin's face";
+    Transform* coin2 = GameplayController::Ins()->CurLevel->GetTransform().Find("Zone0/Coin2");
+    render::Rgba8 underDetector = at(coin2->Position());
+    EXPECT_NE(underDetector, (render::Rgba8{0xFF, 0xD2, 0x3F, 0xFF})) << "the second coin is still hidden";
+    EXPECT_NE(underDetector, (render::Rgba8{0xE0, 0xA8, 0x00, 0xFF}));
+    EXPECT_TRUE(game->SaveScreenshot(::testing::TempDir() + "zone-scan.png"));
 }
 
 }  // namespace
