@@ -1,0 +1,14 @@
+#pragma once
+// Registers the erase zone's components with the template loader, so that level templates can
+// name "EraseZoneController".
+
+#include "engine/assets/component_registry.h"
+#include "game/zones/erase_zone_controller.h"
+
+namespace aha::game {
+
+inline void RegisterEraseZoneComponents(ComponentRegistry& registry) {
+    registry.Register<EraseZoneController>();
+}
+
+}  // namespace aha::game
