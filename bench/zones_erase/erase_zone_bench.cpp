@@ -36,11 +36,9 @@ struct ScratchingGame {
             game::RegisterGameComponents(r);
             game::RegisterEraseZoneComponents(r);
         };
-        if (!app.Boot())
-            return;
+        if (!app.Boot()) return;
         app.StepFrame();
-        if (game::GameplayController* gc = game::GameplayController::Ins())
-            gc->CreateLevel(1);
+        if (game::GameplayController* gc = game::GameplayController::Ins()) gc->CreateLevel(1);
         app.StepFrame();
     }
 
@@ -63,8 +61,7 @@ struct ScratchingGame {
 
     void Frame() {
         PointerInput& pointer = app.Pointer();
-        Vec2 screen =
-            Camera::Main(app.GetWorld())->WorldToScreenPoint(Vec3(FingerAt(frameInStroke))).xy();
+        Vec2 screen = Camera::Main(app.GetWorld())->WorldToScreenPoint(Vec3(FingerAt(frameInStroke))).xy();
         if (frameInStroke == 0) {
             pointer.Down(screen);
         } else if (frameInStroke == kStrokeFrames) {
@@ -86,8 +83,7 @@ void RunFrames(benchmark::State& state, app::Backend display) {
         return;
     }
     for (auto _ : state) game.Frame();
-    if (!gc->IsPlaying)
-        state.SkipWithError("a stroke cleared the zone; the frames measured the win");
+    if (!gc->IsPlaying) state.SkipWithError("a stroke cleared the zone; the frames measured the win");
     log::SetStderrEnabled(true);
 }
 

@@ -1,6 +1,8 @@
 #include "game/zones/erase_zone_controller.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -22,8 +24,7 @@ namespace {
 constexpr float kTestRadius = 0.2f;
 
 void Show(ui::Graphic* graphic, bool on) {
-    if (graphic)
-        graphic->GetGameObject().SetActive(on);
+    if (graphic) graphic->GetGameObject().SetActive(on);
 }
 
 }  // namespace
@@ -40,8 +41,7 @@ void EraseZoneController::Visit(FieldVisitor& v) {
 void EraseZoneController::TurnOnZone(bool IsHintOn) {
     ZoneController::TurnOnZone(IsHintOn);
     SetPointsEnabled(true);
-    if (CheckZone)
-        CheckZone->SetEnabled(true);
+    if (CheckZone) CheckZone->SetEnabled(true);
     if (IsHintOn) {
         TurnOnHint();
     } else {
@@ -58,12 +58,10 @@ void EraseZoneController::TurnOffZone() {
     ZoneController::TurnOffZone();
     // A stroke still under the finger belongs to a zone that is no longer playable: it ends here,
     // without a report, so that its release cannot bring the erase points back on.
-    if (IsTouched)
-        AbandonStroke();
+    if (IsTouched) AbandonStroke();
     zoneOn = false;
     SetPointsEnabled(false);
-    if (CheckZone)
-        CheckZone->SetEnabled(false);
+    if (CheckZone) CheckZone->SetEnabled(false);
     TurnOffHint();
     SetInZoneCheckEnabled(false);
     Show(Base.Get(), false);
@@ -84,8 +82,7 @@ void EraseZoneController::SetRaycastMask() {
         mask->Texture = render::TextureId::FromInt(gc->eraseTexture);
         // Until the controller has made its texture (it does so when it starts), the mask follows
         // the erase camera's target, which is the same texture once it exists.
-        if (!mask->SourceCamera)
-            mask->SourceCamera = gc->EraseCam;
+        if (!mask->SourceCamera) mask->SourceCamera = gc->EraseCam;
     }
     if (mask->IsRaycastable()) {
         // A full-screen mask that takes the pointer would swallow every press on the level.
@@ -104,16 +101,15 @@ void EraseZoneController::CheckPointList() {
             log::Error(where + " is missing; the zone is solved without it");
             continue;
         }
-        bool repeated = std::any_of(Point.begin(), Point.begin() + static_cast<long>(i),
+        bool repeated = std::any_of(Point.begin(), Point.begin() + static_cast<std::ptrdiff_t>(i),
                                     [point](const auto& p) { return p.Get() == point; });
         if (repeated) {
             log::Error(where + " repeats an earlier entry; it counts once");
             continue;
         }
         if (point->GetGameObject().Layer != physics::kPassPointLayer) {
-            log::Error(
-                where + " ('" + point->GetGameObject().Name +
-                "') is not on the PassPoint layer; no stroke can find it, so it is not required");
+            log::Error(where + " ('" + point->GetGameObject().Name +
+                       "') is not on the PassPoint layer; no stroke can find it, so it is not required");
             continue;
         }
         if (!point->GetGameObject().ActiveInHierarchy()) {
@@ -126,20 +122,18 @@ void EraseZoneController::CheckPointList() {
 }
 
 bool EraseZoneController::IsOwnPoint(const physics::Collider2D* collider) const {
-    return std::any_of(Point.begin(), Point.end(),
-                       [collider](const auto& p) { return p.Get() == collider; });
+    return std::any_of(Point.begin(), Point.end(), [collider](const auto& p) { return p.Get() == collider; });
 }
 
 void EraseZoneController::SetPointsEnabled(bool on) {
     for (auto& point : Point) {
-        if (point)
-            point->SetEnabled(on);
+        if (point) point->SetEnabled(on);
     }
 }
 
 void EraseZoneController::CircleTest(Vec3 p) {
-    auto hits = physics::PhysicsWorld::Of(GetWorld())
-                    .CircleCastAll(p.xy(), kTestRadius, {0, 0}, 10, raycastMask);
+    auto hits =
+        physics::PhysicsWorld::Of(GetWorld()).CircleCastAll(p.xy(), kTestRadius, {0, 0}, 10, raycastMask);
     IsClear = false;
     for (const physics::Hit2D& hit : hits) {
         int layer = hit.Object->Layer;
@@ -158,36 +152,36 @@ void EraseZoneController::CheckUserInput() {
     ZonePointer pointer = ReadZonePointer(GetWorld());
     render::LineRenderer* line = eraseLine.Get();
     if (pointer.Pressed) {
-        if (pointer.OverUserInterface || !zoneOn)
-            return;
+        if (pointer.OverUserInterface || !zoneOn) return;
+        if (IsTouched) {
+            // The last stroke's release never came (play was paused over it): that stroke is
+            // dropped, so that its points neither stay used up nor count for this one.
+            SetPointsEnabled(true);
+            numPointPass = 0;
+        }
         IsTouched = true;
         Vec3 p = pointer.WorldPoint;
-        if (line)
-            line->SetPositions(std::vector<Vec3>{p, p});
+        if (line) line->SetPositions(std::vector<Vec3>{p, p});
         lastPoint = p;
         CircleTest(p);
     } else if (pointer.Held && IsTouched) {
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
-                                                      : lastPoint;
+        Vec3 last =
+            line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1) : lastPoint;
         float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f)
-            return;
-        if (line)
-            line->AddPosition(p);
+        if (dx * dx + dy * dy < 1e-10f) return;
+        if (line) line->AddPosition(p);
         lastPoint = p;
-        if (IsClear)
-            CircleTest(p);
+        if (IsClear) CircleTest(p);
     } else if (IsTouched) {
-        if (line)
-            line->SetPositionCount(0);
+        if (line) line->SetPositionCount(0);
         CheckPassZone();
         numPointPass = 0;
         IsClear = false;
         IsTouched = false;
     } else if (line && line->PositionCount() > 0) {
-        // Nothing of ours is in progress, but the shared line may still hold a scratch (the erase
-        // tutorial draws on it too); a lifted finger must not leave it on the picture.
+        // No stroke of ours is in progress (the finger is up, or held after a press that started
+        // none), but the shared line may still hold a scratch: the erase tutorial draws on it too.
         line->SetPositionCount(0);
     }
 }
@@ -201,8 +195,7 @@ void EraseZoneController::CheckPassZone() {
 }
 
 void EraseZoneController::AbandonStroke() {
-    if (render::LineRenderer* line = eraseLine.Get())
-        line->SetPositionCount(0);
+    if (render::LineRenderer* line = eraseLine.Get()) line->SetPositionCount(0);
     numPointPass = 0;
     IsClear = false;
     IsTouched = false;
@@ -211,8 +204,7 @@ void EraseZoneController::AbandonStroke() {
 void EraseZoneController::OnDestroy() {
     // The line belongs to the scene and outlives the level: a scratch left on it would show on
     // the next erase picture.
-    if (IsTouched)
-        AbandonStroke();
+    if (IsTouched) AbandonStroke();
 }
 
 }  // namespace aha::game

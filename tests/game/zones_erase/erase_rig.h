@@ -42,9 +42,8 @@ inline app::AppOptions EraseOptions(app::Backend display = app::Backend::Headles
     o.Height = height;
     // A fresh data folder for every rig: stored settings (vibration) start at their defaults.
     static int serial = 0;
-    std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) /
-        ("aha-erase-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                ("aha-erase-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dir);
     o.DataDir = dir.string();
     return o;
@@ -67,28 +66,23 @@ inline void PrintTo(const Report& r, std::ostream* os) {
 
 class EraseRig {
 public:
-    explicit EraseRig(int level, app::AppOptions options = EraseOptions())
-        : app(std::move(options)) {
+    explicit EraseRig(int level, app::AppOptions options = EraseOptions()) : app(std::move(options)) {
         app.RegisterComponents = RegisterForEraseTests;
         booted = app.Boot();
-        if (!booted)
-            return;
+        if (!booted) return;
         app.StepFrame();  // the controller makes the erase texture, the game data reads the store
         gc = GameplayController::Ins();
-        if (!gc)
-            return;
+        if (!gc) return;
         gc->OnLevelWin = [this] { ++wins; };
         gc->CreateLevel(level);
         // Listen to every zone's reports on their way to the level.
         if (gc->CurLevel) {
             for (auto& zone : gc->CurLevel->Zone) {
-                if (!zone)
-                    continue;
+                if (!zone) continue;
                 auto forward = zone->OnZoneEndCheck;
                 zone->OnZoneEndCheck = [this, forward](bool cleared, int id) {
                     reports.push_back({cleared, id});
-                    if (forward)
-                        forward(cleared, id);
+                    if (forward) forward(cleared, id);
                 };
             }
         }
@@ -106,20 +100,16 @@ public:
     }
     GameObject* Object(const std::string& name, int zone = 0) {
         EraseZoneController* z = Zone(zone);
-        if (!z)
-            return nullptr;
+        if (!z) return nullptr;
         for (const auto& child : z->GetGameObject().Children()) {
-            if (child->Name == name)
-                return child.get();
+            if (child->Name == name) return child.get();
         }
         return nullptr;
     }
     render::LineRenderer* Line() { return gc ? gc->EraseLine.Get() : nullptr; }
     int Vibrations() { return GetWorld().GetService<Vibrator>()->VibrateCount(); }
 
-    Vec2 ToScreen(Vec2 world) {
-        return Camera::Main(GetWorld())->WorldToScreenPoint(Vec3(world)).xy();
-    }
+    Vec2 ToScreen(Vec2 world) { return Camera::Main(GetWorld())->WorldToScreenPoint(Vec3(world)).xy(); }
     void Down(Vec2 world) {
         at = world;
         app.Pointer().Down(ToScreen(world));
@@ -133,8 +123,8 @@ public:
     // Moves in straight steps of at most `step` world units to `world`.
     void MoveTo(Vec2 world, float step = 0.05f) {
         Vec2 from = at;
-        float length = std::sqrt((world.x - from.x) * (world.x - from.x) +
-                                 (world.y - from.y) * (world.y - from.y));
+        float length =
+            std::sqrt((world.x - from.x) * (world.x - from.x) + (world.y - from.y) * (world.y - from.y));
         int n = std::max(1, static_cast<int>(std::ceil(length / step)));
         for (int i = 1; i <= n; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(n);

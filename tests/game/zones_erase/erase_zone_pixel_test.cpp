@@ -43,11 +43,10 @@ struct PixelRig : EraseRig {
     }
 };
 
-#define EXPECT_COLOUR(rig, point, colour)                                   \
-    do {                                                                    \
-        Rgba8 got = (rig).At(point);                                        \
-        EXPECT_TRUE(Near(got, colour))                                      \
-            << "at " << (point).x << "," << (point).y << ": " << Show(got); \
+#define EXPECT_COLOUR(rig, point, colour)                                                              \
+    do {                                                                                               \
+        Rgba8 got = (rig).At(point);                                                                   \
+        EXPECT_TRUE(Near(got, colour)) << "at " << (point).x << "," << (point).y << ": " << Show(got); \
     } while (0)
 
 TEST(EraseZonePixels, TheStrokeRevealsWhatLiesBeneathThePictureWhileItLasts) {
@@ -100,8 +99,7 @@ long PlaySolution() {
     runner.Level = 1;
     runner.ExpectWin = true;
     app::InstallLevelRunner(app, runner);
-    if (!app.Boot())
-        return 0;
+    if (!app.Boot()) return 0;
     return app.Run() == 0 ? app.FrameCount() : 0;
 }
 
