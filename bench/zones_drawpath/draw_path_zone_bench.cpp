@@ -1,7 +1,7 @@
 // One frame of the draw-path zone under a dragging finger: the input dispatcher's zone search,
 // the zone's circle test (pass boxes and checkpoints) and the point added to the shared line,
-// inside a whole headless frame (no drawing) of the puzzle level (fixture Level 1: four pass boxes, two
-// checkpoints, the animated skeleton).
+// inside a whole headless frame (no drawing) of the puzzle level (fixture Level 1: four pass boxes,
+// two checkpoints, the animated skeleton).
 
 #include <benchmark/benchmark.h>
 
@@ -41,9 +41,11 @@ Rig BootPuzzle() {
         game::RegisterGameComponents(r);
         game::RegisterDrawPathZoneComponents(r);
     };
-    if (!rig.App->Boot()) return rig;
+    if (!rig.App->Boot())
+        return rig;
     rig.App->StepFrame();
-    if (game::GameplayController* gc = game::GameplayController::Ins()) gc->CreateLevel(1);
+    if (game::GameplayController* gc = game::GameplayController::Ins())
+        gc->CreateLevel(1);
     rig.App->StepFrame();
     return rig;
 }

@@ -17,15 +17,27 @@ namespace aha::game {
 
 namespace {
 
-// What a failing entry of CheckPoints is, for the log line that names it.
-std::string ObjectName(const physics::Collider2D& collider) {
-    return "'" + collider.GetGameObject().Name + "'";
+// Why no stroke could meet an entry of CheckPoints, given the last entry before it that counts.
+enum class CheckPointFault { None, Missing, WrongLayer, Unreachable, Repeat };
+
+CheckPointFault FaultOf(const physics::Collider2D* point, const physics::Collider2D* previous) {
+    if (!point)
+        return CheckPointFault::Missing;
+    if (point->GetGameObject().Layer != physics::kPassPointLayer)
+        return CheckPointFault::WrongLayer;
+    if (!point->IsRegistered())
+        return CheckPointFault::Unreachable;
+    // A stroke never meets the same checkpoint twice in a row (it stays met while touched).
+    if (point == previous)
+        return CheckPointFault::Repeat;
+    return CheckPointFault::None;
 }
 
 // "Canvas/LevelParent/Level6/Zone0": where in the scene a broken zone sits.
 std::string ObjectPath(const GameObject& object) {
     std::string path = object.Name;
-    for (const GameObject* up = object.Parent(); up; up = up->Parent()) path = up->Name + "/" + path;
+    for (const GameObject* up = object.Parent(); up; up = up->Parent())
+        path.insert(0, up->Name + "/");
     return path;
 }
 
@@ -40,9 +52,11 @@ void DrawPathZoneController::Visit(FieldVisitor& v) {
 void DrawPathZoneController::TurnOnZone(bool IsHintOn) {
     ZoneController::TurnOnZone(IsHintOn);
     for (auto& point : CheckPoints) {
-        if (point) point->SetEnabled(true);
+        if (point)
+            point->SetEnabled(true);
     }
-    if (CheckZone) CheckZone->SetEnabled(true);
+    if (CheckZone)
+        CheckZone->SetEnabled(true);
     if (IsHintOn) {
         TurnOnHint();
     } else {
@@ -56,11 +70,14 @@ void DrawPathZoneController::TurnOffZone() {
     ZoneController::TurnOffZone();
     // A zone that is off must not report: a late release would otherwise step its level on as if
     // the zone that is on now had been solved.
-    if (IsTouched) AbandonStroke();
+    if (IsTouched)
+        AbandonStroke();
     for (auto& point : CheckPoints) {
-        if (point) point->SetEnabled(false);
+        if (point)
+            point->SetEnabled(false);
     }
-    if (CheckZone) CheckZone->SetEnabled(false);
+    if (CheckZone)
+        CheckZone->SetEnabled(false);
     TurnOffHint();
     SetInZoneCheckEnabled(false);
 }
@@ -72,12 +89,15 @@ void DrawPathZoneController::SetRaycastMask() {
 }
 
 void DrawPathZoneController::CircleTest(Vec3 p, float radius, bool logCount) {
-    auto hits = physics::PhysicsWorld::Of(GetWorld()).CircleCastAll(p.xy(), radius, {0, 0}, 10, raycastMask);
-    if (logCount) log::Info(std::to_string(hits.size()));
+    auto hits = physics::PhysicsWorld::Of(GetWorld())
+                    .CircleCastAll(p.xy(), radius, {0, 0}, 10, raycastMask);
+    if (logCount)
+        log::Info(std::to_string(hits.size()));
     IsClear = false;
     std::vector<Handle<physics::Collider2D>> found;
     for (const auto& hit : hits) {
-        if (!hit.Collider || !hit.Object) continue;
+        if (!hit.Collider || !hit.Object)
+            continue;
         if (hit.Object->Layer == physics::kPassBoxLayer) {
             IsClear = true;
         } else if (hit.Object->Layer == physics::kPassPointLayer) {
@@ -87,8 +107,10 @@ void DrawPathZoneController::CircleTest(Vec3 p, float radius, bool logCount) {
             // two checkpoints touch must not meet them again and again in turn either, so one
             // the previous test already found does not count as met anew.
             bool again = !listPointPass.empty() && listPointPass.back() == point;
-            bool stillTouching = std::find(foundLastTest.begin(), foundLastTest.end(), point) != foundLastTest.end();
-            if (!again && !stillTouching) listPointPass.push_back(point);
+            bool stillTouching =
+                std::find(foundLastTest.begin(), foundLastTest.end(), point) != foundLastTest.end();
+            if (!again && !stillTouching)
+                listPointPass.push_back(point);
         }
     }
     foundLastTest = std::move(found);
@@ -98,32 +120,42 @@ void DrawPathZoneController::CheckUserInput() {
     ZonePointer pointer = ReadZonePointer(GetWorld());
     render::LineRenderer* line = drawLine.Get();
     if (pointer.Pressed) {
-        if (pointer.OverUserInterface) return;
+        if (pointer.OverUserInterface)
+            return;
         IsTouched = true;
         // A stroke begins with nothing met, even if an earlier one never saw its release.
         listPointPass.clear();
         foundLastTest.clear();
         Vec3 p = pointer.WorldPoint;
-        if (line) line->SetPositions(std::vector<Vec3>{p, p});
+        if (line)
+            line->SetPositions(std::vector<Vec3>{p, p});
         lastPoint = p;
         CircleTest(p, kPressRadius, false);
     } else if (pointer.Held) {
-        if (!IsTouched) return;
+        if (!IsTouched)
+            return;
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1) : lastPoint;
+        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
+                                                      : lastPoint;
         float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f) return;
-        if (line) line->AddPosition(p);
+        if (dx * dx + dy * dy < 1e-10f)
+            return;
+        if (line)
+            line->AddPosition(p);
         lastPoint = p;
         // Once the stroke has left the pass area it has failed; nothing more is tested or met.
-        if (IsClear) CircleTest(p, kHoldRadius, true);
+        if (IsClear)
+            CircleTest(p, kHoldRadius, true);
     } else {
-        if (!IsTouched) return;
-        if (line) line->SetPositionCount(0);
+        if (!IsTouched)
+            return;
+        if (line)
+            line->SetPositionCount(0);
         // The report may end the level and, with it, this zone.
         Handle<DrawPathZoneController> self(this);
         CheckPassZone();
-        if (!self) return;
+        if (!self)
+            return;
         listPointPass.clear();
         foundLastTest.clear();
         IsClear = false;
@@ -136,44 +168,52 @@ std::vector<physics::Collider2D*> DrawPathZoneController::RequiredCheckPoints() 
     required.reserve(CheckPoints.size());
     for (const auto& handle : CheckPoints) {
         physics::Collider2D* point = handle.Get();
-        if (!point || point->GetGameObject().Layer != physics::kPassPointLayer) continue;
-        if (!point->IsRegistered()) continue;
-        if (!required.empty() && required.back() == point) continue;
-        required.push_back(point);
+        if (FaultOf(point, required.empty() ? nullptr : required.back()) == CheckPointFault::None) {
+            required.push_back(point);
+        }
     }
     return required;
 }
 
 void DrawPathZoneController::ReportBadCheckPoints() {
-    if (reportedBadData) return;
+    if (reportedBadData)
+        return;
     reportedBadData = true;
-    const std::string zone = "DrawPathZoneController on '" + ObjectPath(GetGameObject()) + "': ";
-    const std::string skipped = "; strokes do not have to meet it";
+    std::string zone = "DrawPathZoneController on '";
+    zone += ObjectPath(GetGameObject());
+    zone += "': ";
     physics::Collider2D* previous = nullptr;
     for (size_t i = 0; i < CheckPoints.size(); ++i) {
-        const std::string entry = "CheckPoints[" + std::to_string(i) + "]";
         physics::Collider2D* point = CheckPoints[i].Get();
-        if (!point) {
-            log::Error(zone + entry + " is missing" + skipped);
+        CheckPointFault fault = FaultOf(point, previous);
+        if (fault == CheckPointFault::None) {
+            previous = point;
             continue;
         }
-        int layer = point->GetGameObject().Layer;
-        if (layer != physics::kPassPointLayer) {
-            log::Error(zone + entry + " " + ObjectName(*point) + " is on layer " + std::to_string(layer) +
-                       ", not PassPoint (" + std::to_string(physics::kPassPointLayer) + ")" + skipped);
-            continue;
+        std::string line = zone;
+        line += "CheckPoints[" + std::to_string(i) + "] ";
+        if (point)
+            line += "'" + point->GetGameObject().Name + "' ";
+        switch (fault) {
+            case CheckPointFault::Missing:
+                line += "is missing";
+                break;
+            case CheckPointFault::WrongLayer:
+                line += "is on layer " + std::to_string(point->GetGameObject().Layer) +
+                        ", not PassPoint (" + std::to_string(physics::kPassPointLayer) + ")";
+                break;
+            case CheckPointFault::Unreachable:
+                line += "cannot be hit while the zone is on (inactive object)";
+                break;
+            case CheckPointFault::Repeat:
+                line += "repeats the checkpoint before it";
+                break;
+            case CheckPointFault::None:
+                break;
         }
-        if (!point->IsRegistered()) {
-            log::Error(zone + entry + " " + ObjectName(*point) +
-                       " cannot be hit while the zone is on (inactive object)" + skipped);
-            continue;
-        }
-        if (point == previous) {
-            log::Error(zone + entry + " " + ObjectName(*point) +
-                       " repeats the checkpoint before it; a stroke meets it once");
-            continue;
-        }
-        previous = point;
+        line += fault == CheckPointFault::Repeat ? "; a stroke meets it once"
+                                                 : "; strokes do not have to meet it";
+        log::Error(line);
     }
     if (RequiredCheckPoints().empty()) {
         log::Warning(zone + "no checkpoints; any stroke that stays in the pass area clears it");
@@ -181,7 +221,8 @@ void DrawPathZoneController::ReportBadCheckPoints() {
 }
 
 void DrawPathZoneController::AbandonStroke() {
-    if (render::LineRenderer* line = drawLine.Get()) line->SetPositionCount(0);
+    if (render::LineRenderer* line = drawLine.Get())
+        line->SetPositionCount(0);
     listPointPass.clear();
     foundLastTest.clear();
     IsClear = false;
@@ -195,7 +236,8 @@ void DrawPathZoneController::CheckPassZone() {
         cleared = listPointPass[i].Get() == required[i];
     }
     listPointPass.clear();
-    if (OnZoneEndCheck) OnZoneEndCheck(cleared, ZoneId);
+    if (OnZoneEndCheck)
+        OnZoneEndCheck(cleared, ZoneId);
 }
 
 }  // namespace aha::game

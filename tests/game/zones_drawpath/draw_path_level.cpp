@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/platform/pointer_input.h"
 #include "engine/platform/vibrator.h"
-#include "engine/physics/collider_2d.h"
 #include "engine/render/line_renderer.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/level_controller.h"
@@ -22,12 +22,15 @@
 
 namespace aha::test {
 
-std::string FixtureAssets() { return std::string(AHA_TEST_FIXTURES) + "/zones_drawpath"; }
+std::string FixtureAssets() {
+    return std::string(AHA_TEST_FIXTURES) + "/zones_drawpath";
+}
 
 std::string FreshDataFolder() {
     static std::atomic<int> counter{0};
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                ("aha-drawpath-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) /
+        ("aha-drawpath-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     return dir.string();
 }
@@ -54,7 +57,8 @@ DrawPathLevel::DrawPathLevel(int number, app::Backend display) {
     auto level = zone.OnZoneEndCheck;
     zone.OnZoneEndCheck = [this, level](bool cleared, int zoneId) {
         reports.push_back({cleared, zoneId});
-        if (level) level(cleared, zoneId);
+        if (level)
+            level(cleared, zoneId);
     };
     application->StepFrame();  // the level's components start
 }
@@ -63,19 +67,22 @@ DrawPathLevel::~DrawPathLevel() = default;
 
 game::GameplayController& DrawPathLevel::Gameplay() {
     game::GameplayController* gc = game::GameplayController::Ins();
-    if (!gc) throw std::runtime_error("the fixture scene has no gameplay controller");
+    if (!gc)
+        throw std::runtime_error("the fixture scene has no gameplay controller");
     return *gc;
 }
 
 game::DrawPathZoneController& DrawPathLevel::Zone() {
     auto* zone = GetWorld().FindObjectOfType<game::DrawPathZoneController>(true);
-    if (!zone) throw std::runtime_error("the fixture level has no draw-path zone");
+    if (!zone)
+        throw std::runtime_error("the fixture level has no draw-path zone");
     return *zone;
 }
 
 render::LineRenderer& DrawPathLevel::DrawLine() {
     render::LineRenderer* line = Gameplay().DrawLine.Get();
-    if (!line) throw std::runtime_error("the fixture scene has no DrawLine");
+    if (!line)
+        throw std::runtime_error("the fixture scene has no DrawLine");
     return *line;
 }
 
@@ -91,7 +98,8 @@ std::vector<Vec2> Subdivide(Vec2 from, const std::vector<Vec2>& path, float step
     std::vector<Vec2> out;
     for (Vec2 to : path) {
         float dx = to.x - from.x, dy = to.y - from.y;
-        int n = std::max(1, static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy) / step - 1e-4f)));
+        int n =
+            std::max(1, static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy) / step - 1e-4f)));
         for (int i = 1; i <= n; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(n);
             out.push_back({from.x + dx * t, from.y + dy * t});
@@ -129,7 +137,8 @@ void DrawPathLevel::Slide(const std::vector<Vec2>& path, float step) {
 }
 
 std::vector<std::string> DrawPathLevel::Stroke(const std::vector<Vec2>& path, float step) {
-    if (path.empty()) return {};
+    if (path.empty())
+        return {};
     Down(path.front());
     Slide(std::vector<Vec2>(path.begin() + 1, path.end()), step);
     std::vector<std::string> passed = PassedNames();

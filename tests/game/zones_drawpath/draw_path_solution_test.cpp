@@ -43,11 +43,13 @@ RunResult PlayWithRunner(const std::string& script) {
     runner.ExpectWin = true;
     app::InstallLevelRunner(application, runner);
     RunResult result;
-    if (!application.Boot()) return result;
+    if (!application.Boot())
+        return result;
     result.ExitCode = application.Run();
     result.Frames = application.FrameCount();
     if (game::GameplayController* gc = game::GameplayController::Ins()) {
-        if (gc->CurLevel) result.CurStep = gc->CurLevel->CurStep();
+        if (gc->CurLevel)
+            result.CurStep = gc->CurLevel->CurStep();
     }
     return result;
 }
@@ -69,16 +71,18 @@ TEST(DrawPathPuzzle, StraightAcrossOrOneWayOnlyFails) {
         std::vector<Vec2> Path;
     };
     const Vec2 hole{-2.29f, -0.52f}, cheese{2.19f, -0.52f};
-    for (const Case& c : {Case{"straight over the rug", {hole, cheese}},
-                          Case{"around the rug, one way", {hole, {-2.29f, 1.64f}, {2.19f, 1.64f}, cheese}},
-                          Case{"from the cheese home", {cheese, {2.19f, 1.64f}, {-2.29f, 1.64f}, hole}}}) {
+    for (const Case& c :
+         {Case{"straight over the rug", {hole, cheese}},
+          Case{"around the rug, one way", {hole, {-2.29f, 1.64f}, {2.19f, 1.64f}, cheese}},
+          Case{"from the cheese home", {cheese, {2.19f, 1.64f}, {-2.29f, 1.64f}, hole}}}) {
         SCOPED_TRACE(c.Name);
         DrawPathLevel level(1);
         level.Stroke(c.Path);
         EXPECT_EQ(level.Reports(), (std::vector<ZoneReport>{{false, 0}}));
     }
     DrawPathLevel level(1);
-    level.Stroke({hole, {-2.29f, 1.64f}, {2.19f, 1.64f}, cheese, {2.19f, 1.64f}, {-2.29f, 1.64f}, hole});
+    level.Stroke(
+        {hole, {-2.29f, 1.64f}, {2.19f, 1.64f}, cheese, {2.19f, 1.64f}, {-2.29f, 1.64f}, hole});
     EXPECT_EQ(level.Reports(), (std::vector<ZoneReport>{{true, 0}}));
 }
 
@@ -87,7 +91,8 @@ bool StrokeColourAt(const render::Image& frame, int x, int y) {
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {
             render::Rgba8 p = frame.At(x + dx, y + dy);
-            if (std::abs(p.r - 0xFF) < 12 && std::abs(p.g - 0xD1) < 12 && std::abs(p.b - 0x66) < 12) return true;
+            if (std::abs(p.r - 0xFF) < 12 && std::abs(p.g - 0xD1) < 12 && std::abs(p.b - 0x66) < 12)
+                return true;
         }
     }
     return false;
@@ -103,10 +108,13 @@ TEST(DrawPathPuzzle, TheStrokeShowsWhileDrawnAndIsGoneAfterTheRelease) {
     level.Slide({{-2.29f, 1.5f}});
     render::Image during = renderer->ReadPixels();
     ASSERT_EQ(during.Width(), 1080);
-    EXPECT_TRUE(StrokeColourAt(during, px, py)) << "the stroke is not drawn while the finger is down";
-    EXPECT_FALSE(StrokeColourAt(during, 540, 768)) << "the stroke's colour shows where nothing was drawn";
+    EXPECT_TRUE(StrokeColourAt(during, px, py))
+        << "the stroke is not drawn while the finger is down";
+    EXPECT_FALSE(StrokeColourAt(during, 540, 768))
+        << "the stroke's colour shows where nothing was drawn";
     level.Up();
-    EXPECT_FALSE(StrokeColourAt(renderer->ReadPixels(), px, py)) << "the stroke stayed after the release";
+    EXPECT_FALSE(StrokeColourAt(renderer->ReadPixels(), px, py))
+        << "the stroke stayed after the release";
 }
 
 }  // namespace

@@ -61,18 +61,32 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeCase{"BackToAnEarlierOne", {kA, kB, kC, kB}, {"A", "B", "C", "B"}, false},
         // Resting and wiggling on a checkpoint over many frames records it once.
         StrokeCase{"LingeringOnEach",
-                   {kA, {-1.1f, -0.75f}, {-0.9f, -0.85f}, kA, kB, {0.1f, 0.85f}, {-0.1f, 0.75f}, kB, kC,
-                    {1.05f, -0.8f}, kC},
+                   {kA,
+                    {-1.1f, -0.75f},
+                    {-0.9f, -0.85f},
+                    kA,
+                    kB,
+                    {0.1f, 0.85f},
+                    {-0.1f, 0.75f},
+                    kB,
+                    kC,
+                    {1.05f, -0.8f},
+                    kC},
                    {"A", "B", "C"},
                    true},
-        StrokeCase{"LeavesThePassAreaAfterTheLast", {kA, kB, kC, {1, -1.8f}}, {"A", "B", "C"}, false},
+        StrokeCase{
+            "LeavesThePassAreaAfterTheLast", {kA, kB, kC, {1, -1.8f}}, {"A", "B", "C"}, false},
         // Nothing is tested once the press found no pass area, so nothing is met either.
         StrokeCase{"StartsOutsideThePassArea", {{-2.5f, -0.8f}, kA, kB, kC}, {}, false},
         // The press looks 0.2 around the finger: a start 0.12 beside the box still counts.
-        StrokeCase{"StartsOnTheRimOfThePassArea", {{-2.12f, -0.8f}, {-1.95f, -0.8f}, kA, kB, kC},
-                   {"A", "B", "C"}, true},
+        StrokeCase{"StartsOnTheRimOfThePassArea",
+                   {{-2.12f, -0.8f}, {-1.95f, -0.8f}, kA, kB, kC},
+                   {"A", "B", "C"},
+                   true},
         StrokeCase{"TapOnTheFirst", {kA}, {"A"}, false}),
-    [](const ::testing::TestParamInfo<StrokeCase>& param) { return std::string(param.param.Name); });
+    [](const ::testing::TestParamInfo<StrokeCase>& param) {
+        return std::string(param.param.Name);
+    });
 
 TEST(DrawPathZone, ClearedStrokeTurnsTheZoneOffAndWinsTheLevel) {
     DrawPathLevel level(2);
@@ -141,7 +155,7 @@ TEST(DrawPathZone, TheStrokeIsDrawnOnTheSharedLineAndEmptiedOnRelease) {
     ASSERT_EQ(line.PositionCount(), 2);
     EXPECT_FLOAT_EQ(line.GetPosition(0).x, -1.5f);
     EXPECT_FLOAT_EQ(line.GetPosition(1).x, -1.5f);
-    level.Move({-1.5f, 0});  // no movement: no point
+    level.Move({-1.5f, 0});          // no movement: no point
     level.Move({-1.5f + 1e-6f, 0});  // below the tolerance: no point either
     EXPECT_EQ(line.PositionCount(), 2);
     level.Move({-1, 0});
@@ -182,8 +196,10 @@ TEST(DrawPathZone, TwoCheckpointsInOneTestCircleAreMetInTheQueryOrder) {
     DrawPathLevel level(3);
     int mask = physics::GetMask({"PassBox", "PassPoint"});
     Names queryOrder;
-    for (const auto& hit : physics::PhysicsWorld::Of(level.GetWorld()).CircleCastAll({0, 0}, 0.05f, {0, 0}, 10, mask)) {
-        if (hit.Object->Layer == physics::kPassPointLayer) queryOrder.push_back(hit.Object->Name);
+    for (const auto& hit : physics::PhysicsWorld::Of(level.GetWorld())
+                               .CircleCastAll({0, 0}, 0.05f, {0, 0}, 10, mask)) {
+        if (hit.Object->Layer == physics::kPassPointLayer)
+            queryOrder.push_back(hit.Object->Name);
     }
     ASSERT_EQ(queryOrder, (Names{"Y", "X"}));
 }
@@ -209,13 +225,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OverlapCase{"PressedOnBoth", {{0, 0}}, {"Y", "X"}, true},
         // Both come into reach in the same frame; resting there for many frames meets them once.
-        OverlapCase{"SlidOntoBothAndResting", {{0, 1.2f}, {0, 0}, {0.02f, 0.05f}, {0, -0.05f}, {0, 0}},
-                    {"Y", "X"}, true},
+        OverlapCase{"SlidOntoBothAndResting",
+                    {{0, 1.2f}, {0, 0}, {0.02f, 0.05f}, {0, -0.05f}, {0, 0}},
+                    {"Y", "X"},
+                    true},
         // From the left X comes first; Y joins it in the overlap.
         OverlapCase{"SlidInFromTheLeft", {{-1.5f, 0}, {0, 0}}, {"X", "Y"}, false},
         // Out of both and back onto them: met again.
         OverlapCase{"LeftAndCameBack", {{0, 0}, {0, 1}, {0, 0}}, {"Y", "X", "Y", "X"}, false}),
-    [](const ::testing::TestParamInfo<OverlapCase>& param) { return std::string(param.param.Name); });
+    [](const ::testing::TestParamInfo<OverlapCase>& param) {
+        return std::string(param.param.Name);
+    });
 
 // Level 4: checkpoint B lies above the pass box.
 TEST(DrawPathZone, ACheckpointOutsideThePassAreaIsMetButFailsTheStroke) {
