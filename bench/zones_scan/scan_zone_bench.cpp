@@ -38,9 +38,11 @@ struct SweepingGame {
             game::RegisterGameComponents(r);
             game::RegisterScanZoneComponents(r);
         };
-        if (!app.Boot()) return;
+        if (!app.Boot())
+            return;
         app.StepFrame();
-        if (game::GameplayController* gc = game::GameplayController::Ins()) gc->CreateLevel(5);
+        if (game::GameplayController* gc = game::GameplayController::Ins())
+            gc->CreateLevel(5);
         app.StepFrame();
     }
 
@@ -92,7 +94,9 @@ void RunFrames(benchmark::State& state, app::Backend display) {
     log::SetStderrEnabled(true);
 }
 
-void BM_ScanZoneFrameHeadless(benchmark::State& state) { RunFrames(state, app::Backend::Headless); }
+void BM_ScanZoneFrameHeadless(benchmark::State& state) {
+    RunFrames(state, app::Backend::Headless);
+}
 void BM_ScanZoneFrameOffscreen(benchmark::State& state) {
     RunFrames(state, app::Backend::Offscreen);
 }

@@ -8,11 +8,17 @@
 
 namespace aha::game {
 
-ItemFly* ItemFly::Ins() { return SingleInstance<ItemFly>::Ins(); }
+ItemFly* ItemFly::Ins() {
+    return SingleInstance<ItemFly>::Ins();
+}
 
-void ItemFly::Awake() { SingleInstance<ItemFly>::Register(this); }
+void ItemFly::Awake() {
+    SingleInstance<ItemFly>::Register(this);
+}
 
-void ItemFly::OnDestroy() { SingleInstance<ItemFly>::Unregister(this); }
+void ItemFly::OnDestroy() {
+    SingleInstance<ItemFly>::Unregister(this);
+}
 
 void ItemFly::ItemMove(Transform* ItemFlyTo) {
     if (!ItemFlyTo) {

@@ -25,10 +25,10 @@
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/game_components.h"
+#include "game/zones/draw_zone_controller.h"
 #include "game/zones/item_fly.h"
 #include "game/zones/scan_zone_components.h"
 #include "game/zones/scan_zone_controller.h"
-#include "game/zones/draw_zone_controller.h"
 
 namespace aha::game {
 namespace {
@@ -73,7 +73,8 @@ protected:
             auto forward = zone->OnZoneEndCheck;
             zone->OnZoneEndCheck = [this, forward](bool cleared, int id) {
                 reports.push_back({cleared, id});
-                if (forward) forward(cleared, id);
+                if (forward)
+                    forward(cleared, id);
             };
         }
         game->StepFrame();
@@ -83,7 +84,8 @@ protected:
     LevelController& Level() { return *GameplayController::Ins()->CurLevel; }
     // The scan zone under test: `scanZone` unless told otherwise.
     ScanZoneController& Zone(int id = -1) {
-        auto* zone = dynamic_cast<ScanZoneController*>(Level().Zone.at(id < 0 ? scanZone : id).Get());
+        auto* zone =
+            dynamic_cast<ScanZoneController*>(Level().Zone.at(id < 0 ? scanZone : id).Get());
         EXPECT_NE(zone, nullptr);
         return *zone;
     }
@@ -115,7 +117,8 @@ protected:
     int RestUntilFound(int count, int limit = 120) {
         for (int i = 1; i <= limit; ++i) {
             game->StepFrame();
-            if (Zone().NumPointPass() >= count) return i;
+            if (Zone().NumPointPass() >= count)
+                return i;
         }
         return -1;
     }
@@ -382,8 +385,15 @@ TEST_F(ScanZone, AZoneThatIsNotPlayingTakesNoGestureFromTheZoneUnderIt) {
 
     // Zone 1's touch area covers the draw zone, but zone 1 is not playing yet: the press goes
     // to the draw zone (a tap, so a failed stroke) and the scan point stays hidden.
+    Vec2 parked = scan.ScanItem->Position().xy();
     Down({0, 1.0f});
-    Frames(60);
+    scan.CheckUserInput();  // the dispatcher may call a zone that is off: it must not react
+    EXPECT_FALSE(scan.Touched());
+    ExpectNear(scan.ScanItem->Position().xy(), parked);
+    for (int i = 0; i < 60; ++i) {
+        game->StepFrame();
+        scan.CheckUserInput();
+    }
     Up();
     EXPECT_EQ(Vibrations(), 1);
     EXPECT_FALSE(scan.Touched());
@@ -447,8 +457,9 @@ TEST_F(ScanZone, FieldsAreListedInDeclarationOrder) {
     } names;
     ScanZoneController zone;
     zone.Visit(names);
-    EXPECT_EQ(names.Seen, (std::vector<std::string>{"ZoneId", "Hint", "Bg", "InZoneCheck", "ScanItem",
-                                                    "PointWin", "Box", "playZone", "hideBase"}));
+    EXPECT_EQ(names.Seen,
+              (std::vector<std::string>{"ZoneId", "Hint", "Bg", "InZoneCheck", "ScanItem",
+                                        "PointWin", "Box", "playZone", "hideBase"}));
 }
 
 // The fixture puzzle (Level5), replayed from its solution file through the level runner, as the
@@ -490,7 +501,8 @@ TEST(ScanZonePuzzle, MidPlayTheFoundCoinShowsInItsSlotAboveTheSand) {
     auto game = PuzzleRun(app::Backend::Offscreen, false);
     for (int i = 0; i < 150; ++i) game->StepFrame();
     World& world = game->GetWorld();
-    auto& zone = *dynamic_cast<ScanZoneController*>(GameplayController::Ins()->CurLevel->Zone[0].Get());
+    auto& zone =
+        *dynamic_cast<ScanZoneController*>(GameplayController::Ins()->CurLevel->Zone[0].Get());
     ASSERT_EQ(zone.NumPointPass(), 1);
     render::Image frame = render::FindRenderer(world)->ReadPixels();
     auto at = [&](Vec3 w) {
@@ -502,7 +514,8 @@ TEST(ScanZonePuzzle, MidPlayTheFoundCoinShowsInItsSlotAboveTheSand) {
     EXPECT_EQ(at(slot->Position()), (render::Rgba8{0xFF, 0xD2, 0x3F, 0xFF})) << "the coin's face";
     Transform* coin2 = GameplayController::Ins()->CurLevel->GetTransform().Find("Zone0/Coin2");
     render::Rgba8 underDetector = at(coin2->Position());
-    EXPECT_NE(underDetector, (render::Rgba8{0xFF, 0xD2, 0x3F, 0xFF})) << "the second coin is still hidden";
+    EXPECT_NE(underDetector, (render::Rgba8{0xFF, 0xD2, 0x3F, 0xFF}))
+        << "the second coin is still hidden";
     EXPECT_NE(underDetector, (render::Rgba8{0xE0, 0xA8, 0x00, 0xFF}));
     EXPECT_TRUE(game->SaveScreenshot(::testing::TempDir() + "zone-scan.png"));
 }
