@@ -133,8 +133,10 @@ std::string Describe(const Outcome& o) {
 // Boots the game headless on a fresh data folder and plays one level with one script, as
 // `aha --headless --mode M --level N [--alternate-levels] --replay SCRIPT --expect-win` does.
 Outcome Play(const Folder& folder, int level, const fs::path& script) {
-    static int runs = 0;
-    fs::path data = fs::path(::testing::TempDir()) / ("aha-level-replay-" + std::to_string(++runs));
+    // Named after the script, so tests run in parallel processes never share a data folder.
+    fs::path data = fs::path(::testing::TempDir()) /
+                    ("aha-level-replay-" + std::string(folder.Name) + "-" + script.parent_path().filename().string() +
+                     "-" + script.filename().string());
     fs::remove_all(data);
     fs::create_directories(data);
 
@@ -145,7 +147,7 @@ Outcome Play(const Folder& folder, int level, const fs::path& script) {
     options.ReplayFile = script.string();
     // Only a guard against a hang: the runner ends every run long before (its verdict comes 240
     // frames after the script). A spent budget exits 0, so the win is read from the hook below.
-    options.Frames = 60 * 60 * 10;
+    options.Frames = 36000L;  // ten minutes
 
     Outcome out;
     LogCapture log;
