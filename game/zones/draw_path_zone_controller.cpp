@@ -86,6 +86,11 @@ void DrawPathZoneController::SetRaycastMask() {
     raycastMask = physics::GetMask({"PassBox", "PassPoint"});
     GameplayController* gc = GameplayController::Ins();
     drawLine = gc ? gc->DrawLine : Handle<render::LineRenderer>();
+    if (!drawLine && !reportedNoLine) {
+        reportedNoLine = true;
+        log::Error("DrawPathZoneController on '" + ObjectPath(GetGameObject()) +
+                   "': the gameplay controller has no DrawLine; strokes count but are not drawn");
+    }
 }
 
 void DrawPathZoneController::CircleTest(Vec3 p, float radius, bool logCount) {

@@ -71,6 +71,7 @@ private:
     std::vector<Handle<physics::Collider2D>> foundLastTest;
     Vec3 lastPoint;  // the stroke's last point, also when the scene has no shared line
     bool reportedBadData = false;
+    bool reportedNoLine = false;
 };
 
 }  // namespace aha::game

@@ -35,11 +35,12 @@ std::string FreshDataFolder() {
     return dir.string();
 }
 
-DrawPathLevel::DrawPathLevel(int number, app::Backend display) {
+DrawPathLevel::DrawPathLevel(int number, app::Backend display, const std::string& scene) {
     app::AppOptions o;
     o.Display = display;
     o.AssetsDir = FixtureAssets();
     o.DataDir = FreshDataFolder();
+    o.Scene = scene;
     application = std::make_unique<app::Application>(o);
     application->RegisterComponents = [](ComponentRegistry& r) {
         game::RegisterGameComponents(r);

@@ -30,7 +30,8 @@ struct ZoneReport {
 class DrawPathLevel {
 public:
     // Boots the fixture scene and opens Classic level `number` of the fixture assets.
-    explicit DrawPathLevel(int number, app::Backend display = app::Backend::Headless);
+    explicit DrawPathLevel(int number, app::Backend display = app::Backend::Headless,
+                           const std::string& scene = "Scenes/Game");
     ~DrawPathLevel();
 
     app::Application& App() { return *application; }

@@ -292,6 +292,18 @@ TEST(DrawPathZone, CheckpointsNoStrokeCanMeetAreLoggedAndLeftOut) {
     EXPECT_EQ(level.Wins(), 1);
 }
 
+TEST(DrawPathZone, WithoutTheSharedLineStrokesStillCountAndTheLogSaysWhy) {
+    LogCapture log;
+    DrawPathLevel level(2, app::Backend::Headless, "Scenes/NoDrawLine");
+    EXPECT_TRUE(log.Contains("the gameplay controller has no DrawLine"));
+    EXPECT_EQ(level.Stroke({kA, kC}), (Names{"A", "C"}));
+    EXPECT_EQ(level.Stroke({kA, {-1, -0.8f}, kB, kB, kC}), (Names{"A", "B", "C"}));
+    EXPECT_EQ(level.Reports(), (std::vector<ZoneReport>{{false, 0}, {true, 0}}));
+    EXPECT_EQ(log.Count("DrawPathZoneController on 'Canvas/LevelParent/Level2/Zone0': the gameplay "
+                        "controller has no DrawLine; strokes count but are not drawn"),
+              1);
+}
+
 TEST(DrawPathZone, AStrokeUnderAZoneTurnedOffIsDroppedWithoutAReport) {
     DrawPathLevel level(2);
     level.Down(kA);
