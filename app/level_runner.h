@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/app_options.h"
+
 namespace aha::app {
 
 class Application;
@@ -23,7 +25,7 @@ struct LevelRunnerOptions {
 
 // Reads --mode, --level, --expect-win and --alternate-levels from the application's options.
 // Returns false with an error message for a bad value.
-bool ParseLevelRunnerOptions(const class AppOptions& options, LevelRunnerOptions& out, std::string& error);
+bool ParseLevelRunnerOptions(const AppOptions& options, LevelRunnerOptions& out, std::string& error);
 
 // Installs the runner's hooks on an application that has not booted yet.
 void InstallLevelRunner(Application& app, LevelRunnerOptions options);

@@ -7,7 +7,11 @@
 #include "game/flow/level_controller.h"
 #include "game/flow/player_controller.h"
 #include "game/flow/remote_config_manager.h"
+#include "game/zones/draw_path_zone_components.h"
 #include "game/zones/draw_zone_controller.h"
+#include "game/zones/erase_zone_components.h"
+#include "game/zones/fall_zone_components.h"
+#include "game/zones/scan_zone_components.h"
 
 namespace aha::game {
 
@@ -20,6 +24,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<NoOrderLevelController>();
     registry.Register<LevelAnimController>();
     registry.Register<DrawZoneController>();
+    RegisterDrawPathZoneComponents(registry);
+    RegisterEraseZoneComponents(registry);
+    RegisterScanZoneComponents(registry);
+    RegisterFallZoneComponents(registry);
 }
 
 }  // namespace aha::game
