@@ -37,11 +37,13 @@ struct Folder {
     bool Iq;
     bool Alternate;
 };
-const Folder kFolders[] = {{"Levels", false, false}, {"Levelss", false, true}, {"LevelsIQ", true, false}};
+const Folder kFolders[] = {
+    {"Levels", false, false}, {"Levelss", false, true}, {"LevelsIQ", true, false}};
 
 const Folder* FindFolder(const std::string& name) {
     for (const Folder& f : kFolders) {
-        if (name == f.Name) return &f;
+        if (name == f.Name)
+            return &f;
     }
     return nullptr;
 }
@@ -54,7 +56,9 @@ struct Script {
 };
 
 // gtest prints a failing parameter with this instead of its bytes.
-void PrintTo(const Script& s, std::ostream* os) { *os << s.File.string(); }
+void PrintTo(const Script& s, std::ostream* os) {
+    *os << s.File.string();
+}
 
 // "Level12.json" -> 12, anything else (Level12.solution.json, notes) -> 0.
 int LevelNumber(const std::string& fileName) {
@@ -65,8 +69,10 @@ int LevelNumber(const std::string& fileName) {
 
 std::vector<Script> SortedByFolderAndLevel(std::vector<Script> list) {
     std::sort(list.begin(), list.end(), [](const Script& a, const Script& b) {
-        if (a.In != b.In) return a.In < b.In;  // kFolders order
-        if (a.Level != b.Level) return a.Level < b.Level;
+        if (a.In != b.In)
+            return a.In < b.In;  // kFolders order
+        if (a.Level != b.Level)
+            return a.Level < b.Level;
         return a.Label < b.Label;
     });
     return list;
@@ -78,10 +84,12 @@ std::vector<Script> LevelTemplates() {
     std::vector<Script> out;
     for (const Folder& folder : kFolders) {
         fs::path dir = kAssets / folder.Name;
-        if (!fs::is_directory(dir)) continue;
+        if (!fs::is_directory(dir))
+            continue;
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
             int n = LevelNumber(e.path().filename().string());
-            if (n == 0) continue;
+            if (n == 0)
+                continue;
             out.push_back({&folder, n, dir / ("Level" + std::to_string(n) + ".solution.json"),
                            std::string(folder.Name) + "_Level" + std::to_string(n)});
         }
@@ -93,14 +101,17 @@ std::vector<Script> LevelTemplates() {
 std::vector<Script> NearMisses() {
     static const std::regex pattern(R"(Level([1-9][0-9]*)\.([A-Za-z0-9]+)\.json)");
     std::vector<Script> out;
-    if (!fs::is_directory(kNearMisses)) return out;
+    if (!fs::is_directory(kNearMisses))
+        return out;
     for (const fs::directory_entry& dir : fs::directory_iterator(kNearMisses)) {
         const Folder* folder = FindFolder(dir.path().filename().string());
-        if (!folder || !dir.is_directory()) continue;
+        if (!folder || !dir.is_directory())
+            continue;
         for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
             std::string name = e.path().filename().string();
             std::smatch m;
-            if (!std::regex_match(name, m, pattern)) continue;
+            if (!std::regex_match(name, m, pattern))
+                continue;
             out.push_back({folder, std::stoi(m[1].str()), e.path(),
                            std::string(folder->Name) + "_Level" + m[1].str() + "_" + m[2].str()});
         }
@@ -114,12 +125,12 @@ struct Outcome {
     int ExitCode = -1;
     bool Won = false;
     long WinFrame = 0;
-    int WonLevelId = 0;       // the gameplay controller's level number when it won
+    int WonLevelId = 0;  // the gameplay controller's level number when it won
     bool Unordered = false;
     int ZoneCount = 0;
     int SolvedZones = 0;
-    int AnimationStep = -1;   // an unordered level's last step animation
-    int Vibrations = 0;       // failed attempts (vibration is on in a fresh data folder)
+    int AnimationStep = -1;             // an unordered level's last step animation
+    int Vibrations = 0;                 // failed attempts (vibration is on in a fresh data folder)
     std::vector<std::string> Problems;  // every warning and error line of the run
 };
 
@@ -135,8 +146,8 @@ std::string Describe(const Outcome& o) {
 Outcome Play(const Folder& folder, int level, const fs::path& script) {
     // Named after the script, so tests run in parallel processes never share a data folder.
     fs::path data = fs::path(::testing::TempDir()) /
-                    ("aha-level-replay-" + std::string(folder.Name) + "-" + script.parent_path().filename().string() +
-                     "-" + script.filename().string());
+                    ("aha-level-replay-" + std::string(folder.Name) + "-" +
+                     script.parent_path().filename().string() + "-" + script.filename().string());
     fs::remove_all(data);
     fs::create_directories(data);
 
@@ -164,9 +175,11 @@ Outcome Play(const Folder& folder, int level, const fs::path& script) {
         // Wraps the runner's win hook to see the level as it was won.
         auto booted = a.OnBooted;
         a.OnBooted = [&out, booted](app::Application& app) {
-            if (booted) booted(app);
+            if (booted)
+                booted(app);
             GameplayController* gc = GameplayController::Ins();
-            if (!gc) return;
+            if (!gc)
+                return;
             auto runnerWin = gc->OnLevelWin;
             gc->OnLevelWin = [&out, &app, runnerWin] {
                 GameplayController* g = GameplayController::Ins();
@@ -183,16 +196,20 @@ Outcome Play(const Folder& folder, int level, const fs::path& script) {
                         }
                     }
                 }
-                if (runnerWin) runnerWin();
+                if (runnerWin)
+                    runnerWin();
             };
         };
 
         out.Booted = a.Boot();
-        if (out.Booted) out.ExitCode = a.Run();
-        if (Vibrator* v = a.GetWorld().GetService<Vibrator>()) out.Vibrations = v->VibrateCount();
+        if (out.Booted)
+            out.ExitCode = a.Run();
+        if (Vibrator* v = a.GetWorld().GetService<Vibrator>())
+            out.Vibrations = v->VibrateCount();
     }
     for (const LogLine& line : log.Lines()) {
-        if (line.Level != LogLevel::Info) out.Problems.push_back(line.Text);
+        if (line.Level != LogLevel::Info)
+            out.Problems.push_back(line.Text);
     }
     fs::remove_all(data);
     return out;
@@ -224,13 +241,17 @@ TEST_P(LevelReplay, SolutionWins) {
 
     // An unordered level must be winnable in another order too: its second script has to win and
     // to end on another step animation (the steps differ exactly when the first zone solved does).
-    if (!first.Unordered || first.ZoneCount < 2) return;
-    fs::path second = s.File.parent_path() / ("Level" + std::to_string(s.Level) + ".solution2.json");
-    ASSERT_TRUE(fs::exists(second)) << "an unordered level needs a second solution in another order: " << second;
+    if (!first.Unordered || first.ZoneCount < 2)
+        return;
+    fs::path second =
+        s.File.parent_path() / ("Level" + std::to_string(s.Level) + ".solution2.json");
+    ASSERT_TRUE(fs::exists(second))
+        << "an unordered level needs a second solution in another order: " << second;
     Outcome other = Play(*s.In, s.Level, second);
     ExpectCleanWin(other, s, second);
     EXPECT_NE(other.AnimationStep, first.AnimationStep)
-        << "both scripts solve the zones in the same order (last step " << first.AnimationStep << ")";
+        << "both scripts solve the zones in the same order (last step " << first.AnimationStep
+        << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelReplay, ::testing::ValuesIn(LevelTemplates()),
@@ -245,7 +266,8 @@ TEST_P(LevelNearMiss, IsRefused) {
     ASSERT_TRUE(o.Booted);
     EXPECT_FALSE(o.Won) << Describe(o);
     EXPECT_EQ(o.ExitCode, 1) << Describe(o);
-    // The attempt has to reach a zone and be judged; a script that misses every zone proves nothing.
+    // The attempt has to reach a zone and be judged; a script that misses every zone proves
+    // nothing.
     EXPECT_GE(o.Vibrations, 1) << "the near miss never reached a zone: " << Describe(o);
     EXPECT_TRUE(o.Problems.empty()) << Describe(o);
 }
@@ -279,11 +301,13 @@ TEST(LevelFolders, HoldExactlyTheLevelsTheGameCountsEachWithASolution) {
         int total = folder.Iq ? iq : classic;
         std::vector<int> numbers;
         for (const Script& s : found) {
-            if (s.In == &folder) numbers.push_back(s.Level);
+            if (s.In == &folder)
+                numbers.push_back(s.Level);
         }
         std::vector<int> expected;
         for (int n = 1; n <= total; ++n) expected.push_back(n);
-        EXPECT_EQ(numbers, expected) << "levels in " << folder.Name << " against its total " << total;
+        EXPECT_EQ(numbers, expected)
+            << "levels in " << folder.Name << " against its total " << total;
     }
     for (const Script& s : found) {
         EXPECT_TRUE(fs::exists(s.File)) << "missing solution " << s.File;
