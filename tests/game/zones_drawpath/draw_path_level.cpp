@@ -20,7 +20,7 @@
 #include "game/zones/draw_path_zone_components.h"
 #include "game/zones/draw_path_zone_controller.h"
 
-namespace aha::test {
+namespace aha::drawpath_test {
 
 std::string FixtureAssets() {
     return std::string(AHA_TEST_FIXTURES) + "/zones_drawpath";
@@ -160,4 +160,4 @@ int DrawPathLevel::Vibrations() {
     return v ? v->VibrateCount() : 0;
 }
 
-}  // namespace aha::test
+}  // namespace aha::drawpath_test

@@ -19,7 +19,7 @@ namespace aha::render {
 class LineRenderer;
 }
 
-namespace aha::test {
+namespace aha::drawpath_test {
 
 struct ZoneReport {
     bool Cleared = false;
@@ -70,4 +70,4 @@ std::string FreshDataFolder();
 // The fixture assets root of this suite.
 std::string FixtureAssets();
 
-}  // namespace aha::test
+}  // namespace aha::drawpath_test

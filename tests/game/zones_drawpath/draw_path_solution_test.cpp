@@ -18,7 +18,7 @@
 #include "game/zones/draw_path_zone_components.h"
 #include "tests/game/zones_drawpath/draw_path_level.h"
 
-namespace aha::test {
+namespace aha::drawpath_test {
 namespace {
 
 struct RunResult {
@@ -118,4 +118,4 @@ TEST(DrawPathPuzzle, TheStrokeShowsWhileDrawnAndIsGoneAfterTheRelease) {
 }
 
 }  // namespace
-}  // namespace aha::test
+}  // namespace aha::drawpath_test

@@ -17,7 +17,7 @@
 #include "game/zones/draw_path_zone_controller.h"
 #include "tests/game/zones_drawpath/draw_path_level.h"
 
-namespace aha::test {
+namespace aha::drawpath_test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -318,4 +318,4 @@ TEST(DrawPathZone, AStrokeUnderAZoneTurnedOffIsDroppedWithoutAReport) {
 }
 
 }  // namespace
-}  // namespace aha::test
+}  // namespace aha::drawpath_test
