@@ -101,7 +101,10 @@ public:
         GameObject* o = Object(name);
         return o ? WorldToCanvas(o->GetTransform().Position()) : Vec2{};
     }
-    Vec2 BowlAt() { return At("Bowl"); }
+    Vec2 BowlAt() {
+        FallZoneController* z = Zone();
+        return z && z->bowl ? WorldToCanvas(z->bowl->Position()) : Vec2{};
+    }
 
     Vec2 ToScreen(Vec2 canvas) {
         return Camera::Main(GetWorld())->WorldToScreenPoint(Vec3(CanvasToWorld(canvas))).xy();

@@ -78,6 +78,9 @@ TEST(FallZone, CatchesOnlyTheNextItemInOrderAndClearsWithTheLast) {
     EXPECT_TRUE(Active(rig.Object("Item2")));
 
     rig.Until(3.8);
+    // The caught item is hidden, not stopped: its falls go on unseen (its first ended at 2.5 s).
+    EXPECT_FALSE(Active(rig.Object("Item0")));
+    EXPECT_EQ(rig.Item("Item0")->FallsStarted(), 2);
     EXPECT_EQ(zone->CountCatched(), 2);
     EXPECT_EQ(zone->CurId(), 2);
     EXPECT_EQ(BowlSprite(rig), "Sprites/test_bowl_2.svg");
