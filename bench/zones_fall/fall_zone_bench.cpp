@@ -68,7 +68,9 @@ struct CatchingGame {
         float x = t < 1 ? -2.2f + 4.4f * t : 2.2f - 4.4f * (t - 1);
         return {x, -4.2f};
     }
-    Vec2 Screen(Vec2 world) { return Camera::Main(app.GetWorld())->WorldToScreenPoint(Vec3(world)).xy(); }
+    Vec2 Screen(Vec2 world) {
+        return Camera::Main(app.GetWorld())->WorldToScreenPoint(Vec3(world)).xy();
+    }
 
     void Frame() {
         app.Pointer().Move(Screen(FingerAt(++frame)));
@@ -95,8 +97,12 @@ void RunFrames(benchmark::State& state, app::Backend display) {
     log::SetStderrEnabled(true);
 }
 
-void BM_FallZoneFrameHeadless(benchmark::State& state) { RunFrames(state, app::Backend::Headless); }
-void BM_FallZoneFrameOffscreen(benchmark::State& state) { RunFrames(state, app::Backend::Offscreen); }
+void BM_FallZoneFrameHeadless(benchmark::State& state) {
+    RunFrames(state, app::Backend::Headless);
+}
+void BM_FallZoneFrameOffscreen(benchmark::State& state) {
+    RunFrames(state, app::Backend::Offscreen);
+}
 
 void BM_FallZoneHeldFrameInput(benchmark::State& state) {
     log::SetStderrEnabled(false);

@@ -1,6 +1,7 @@
 #include "game/zones/fall_item_controller.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -58,7 +59,8 @@ void FallItemController::StartFall() {
                        " entries (8 are needed); it falls with fewer bends");
             return;
         }
-        const Handle<Transform>& bend = fallMatrix[static_cast<size_t>(random.Range(first, first + available))];
+        const Handle<Transform>& bend =
+            fallMatrix[static_cast<size_t>(random.Range(first, first + available))];
         if (bend) {
             path.push_back(bend->Position());
         } else {
@@ -73,15 +75,17 @@ void FallItemController::StartFall() {
     float duration = std::max(0.0f, timeMove);
     ++fallsStarted;
     Handle<FallItemController> me(this);
-    itemTween = tween::Path(self, std::move(path), duration,
-                            {.Type = tween::PathType::Linear, .Mode = tween::PathMode::Full3D, .Resolution = 10})
-                    .SetDelay(std::max(0.0f, timeDelay))
-                    .OnComplete([me] {
-                        if (!me) return;
-                        // The delay belongs to the first fall only; every later one follows at once.
-                        me->timeDelay = 0;
-                        me->StartFall();
-                    });
+    itemTween =
+        tween::Path(
+            self, std::move(path), duration,
+            {.Type = tween::PathType::Linear, .Mode = tween::PathMode::Full3D, .Resolution = 10})
+            .SetDelay(std::max(0.0f, timeDelay))
+            .OnComplete([me] {
+                if (!me) return;
+                // The delay belongs to the first fall only; every later one follows at once.
+                me->timeDelay = 0;
+                me->StartFall();
+            });
 }
 
 void FallItemController::OnDestroy() {

@@ -15,9 +15,9 @@ namespace aha::game {
 class FallItemController final : public Component {
     AHA_COMPONENT(FallItemController)
 public:
-    int orderItem = 0;      // catch order, 0 for the first item to be caught
-    float timeMove = 2;     // seconds of one fall
-    float timeDelay = 0;    // seconds before the first fall only; 0 once that fall has ended
+    int orderItem = 0;    // catch order, 0 for the first item to be caught
+    float timeMove = 2;   // seconds of one fall
+    float timeDelay = 0;  // seconds before the first fall only; 0 once that fall has ended
 
     // Starts one fall from `start` to `target` through matrix[a] (a drawn from 0..3) and
     // matrix[b] (b drawn from 4..7), and repeats it without end with new bends each time. A fall

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -85,7 +86,8 @@ void FallZoneController::CheckLevelData() const {
     for (size_t i = 0; i < listFallItem.size(); ++i) {
         const FallItemController* item = listFallItem[i].Get();
         if (!item) {
-            log::Error(who + "listFallItem entry " + std::to_string(i) + " is missing; it is left out");
+            log::Error(who + "listFallItem entry " + std::to_string(i) +
+                       " is missing; it is left out");
         } else if (seen.insert(item).second) {
             orders.push_back(item->orderItem);
         }
@@ -95,20 +97,23 @@ void FallZoneController::CheckLevelData() const {
     }
     std::sort(orders.begin(), orders.end());
     bool sequence = true;
-    for (size_t k = 0; k < orders.size(); ++k) sequence = sequence && orders[k] == static_cast<int>(k);
+    for (size_t k = 0; k < orders.size(); ++k)
+        sequence = sequence && orders[k] == static_cast<int>(k);
     if (!sequence) {
-        log::Error(who + "the items' order numbers are not 0 to " + std::to_string(orders.size() - 1) +
+        log::Error(who + "the items' order numbers are not 0 to " +
+                   std::to_string(orders.size() - 1) +
                    " once each; they are caught in rising order of their numbers");
     }
     int sprites = orders.empty() ? 0 : orders.back() + 1;
     if (static_cast<int>(listSpriteBowl.size()) < sprites) {
-        log::Error(who + "listSpriteBowl has " + std::to_string(listSpriteBowl.size()) + " entries for order numbers up to " +
-                   std::to_string(sprites - 1) + "; the bowl keeps its picture for the others");
+        log::Error(who + "listSpriteBowl has " + std::to_string(listSpriteBowl.size()) +
+                   " entries for order numbers up to " + std::to_string(sprites - 1) +
+                   "; the bowl keeps its picture for the others");
     }
     auto checkCount = [&who](const char* name, size_t have, size_t need) {
         if (have < need) {
-            log::Error(who + name + " has " + std::to_string(have) + " entries, " + std::to_string(need) +
-                       " are needed; falls use those there are");
+            log::Error(who + name + " has " + std::to_string(have) + " entries, " +
+                       std::to_string(need) + " are needed; falls use those there are");
         }
     };
     checkCount("startPos", startPos.size(), kPositionChoices);
@@ -139,7 +144,9 @@ void FallZoneController::CheckUserInput() {
     } else if (pointer.Held) {
         if (!IsTouched) return;
         MoveBowl(pointer.WorldPoint.x);
-        Vec3 spot = raycasPoint ? raycasPoint->Position() : bowl ? bowl->Position() : pointer.WorldPoint;
+        Vec3 spot = raycasPoint ? raycasPoint->Position()
+                    : bowl      ? bowl->Position()
+                                : pointer.WorldPoint;
         TryCatch(spot.xy());
     } else if (IsTouched) {
         TurnOnHint();
@@ -168,7 +175,8 @@ void FallZoneController::TryCatch(Vec2 spot) {
     if (hits.empty()) return;
     int next = NextOrder();
     for (const auto& hit : hits) {
-        FallItemController* item = hit.Object ? hit.Object->GetComponent<FallItemController>() : nullptr;
+        FallItemController* item =
+            hit.Object ? hit.Object->GetComponent<FallItemController>() : nullptr;
         // Only this zone's own items, and only the next one in order; the rest fall through.
         if (!item || item->orderItem != next) continue;
         bool mine = false;
@@ -188,8 +196,9 @@ void FallZoneController::TryCatch(Vec2 spot) {
         if (order >= 0 && order < static_cast<int>(listSpriteBowl.size())) {
             ShowBowlSprite(listSpriteBowl[static_cast<size_t>(order)]);
         } else {
-            log::Error("FallZoneController '" + GetGameObject().Name + "': listSpriteBowl has no entry " +
-                       std::to_string(order) + "; the bowl keeps its picture");
+            log::Error("FallZoneController '" + GetGameObject().Name +
+                       "': listSpriteBowl has no entry " + std::to_string(order) +
+                       "; the bowl keeps its picture");
         }
         ++countCatched;
         CheckPassZone();

@@ -31,7 +31,7 @@ public:
     Handle<Transform> raycasPoint;  // the catching spot at the bowl's opening; moves with it
     Handle<ui::Image> bowlImage;    // the bowl's picture
     std::string spriteBowlOrigin;   // sprite path of the empty bowl, shown when turned on
-    std::vector<std::string> listSpriteBowl;  // entry k: the bowl after order number k is caught
+    std::vector<std::string> listSpriteBowl;   // entry k: the bowl after order number k is caught
     std::vector<Handle<Transform>> startPos;   // fall starts, entries 0..3 used
     std::vector<Handle<Transform>> targetPos;  // fall ends, entries 0..3 used
     std::vector<Handle<Transform>> matrixPos;  // bends: 0..3 the first, 4..7 the second

@@ -69,8 +69,9 @@ render::Rgba8 PixelAt(FallRig& rig, const render::Image& frame, Vec2 canvas) {
         std::abs(got.b - want.b) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "pixel " << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << ", expected " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+    return ::testing::AssertionFailure()
+           << "pixel " << int(got.r) << "," << int(got.g) << "," << int(got.b) << ", expected "
+           << int(want.r) << "," << int(want.g) << "," << int(want.b);
 }
 
 TEST(FallLevel, TheBowlShowsTheCaughtItemAndTheCaughtItemIsNoLongerDrawn) {

@@ -26,13 +26,19 @@
 
 namespace aha::game::test {
 
-inline std::string FallFixtures() { return std::string(AHA_TEST_FIXTURES) + "/zones_fall"; }
+inline std::string FallFixtures() {
+    return std::string(AHA_TEST_FIXTURES) + "/zones_fall";
+}
 
 // World units per canvas unit: the canvas is 1920 units tall, the main camera 10 world units.
 constexpr float kWorldPerCanvas = 10.0f / 1920.0f;
 
-inline Vec2 CanvasToWorld(Vec2 canvas) { return {canvas.x * kWorldPerCanvas, canvas.y * kWorldPerCanvas}; }
-inline Vec2 WorldToCanvas(Vec3 world) { return {world.x / kWorldPerCanvas, world.y / kWorldPerCanvas}; }
+inline Vec2 CanvasToWorld(Vec2 canvas) {
+    return {canvas.x * kWorldPerCanvas, canvas.y * kWorldPerCanvas};
+}
+inline Vec2 WorldToCanvas(Vec3 world) {
+    return {world.x / kWorldPerCanvas, world.y / kWorldPerCanvas};
+}
 
 inline app::AppOptions FallOptions(app::Backend display = app::Backend::Headless) {
     app::AppOptions o;
@@ -40,8 +46,9 @@ inline app::AppOptions FallOptions(app::Backend display = app::Backend::Headless
     o.AssetsDir = FallFixtures();
     // A fresh data folder for every rig, so no stored setting leaks from one test to the next.
     static int serial = 0;
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                ("aha-fall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) /
+        ("aha-fall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dir);
     o.DataDir = dir.string();
     return o;
@@ -62,8 +69,7 @@ class FallRig {
 public:
     // Boots the game and opens `level`; the zone is on (the level turned it on) and no frame
     // has run since, so a test may still change the level's data and turn the zone on again.
-    explicit FallRig(int level, app::AppOptions options = FallOptions())
-        : app(std::move(options)) {
+    explicit FallRig(int level, app::AppOptions options = FallOptions()) : app(std::move(options)) {
         app.RegisterComponents = RegisterForFallTests;
         booted = app.Boot();
         if (!booted) return;
@@ -80,8 +86,10 @@ public:
     app::Application& App() { return app; }
 
     FallZoneController* Zone(int index = 0) {
-        if (!gc || !gc->CurLevel || index >= static_cast<int>(gc->CurLevel->Zone.size())) return nullptr;
-        return dynamic_cast<FallZoneController*>(gc->CurLevel->Zone[static_cast<size_t>(index)].Get());
+        if (!gc || !gc->CurLevel || index >= static_cast<int>(gc->CurLevel->Zone.size()))
+            return nullptr;
+        return dynamic_cast<FallZoneController*>(
+            gc->CurLevel->Zone[static_cast<size_t>(index)].Get());
     }
     // A direct child of the zone's object by name (items, the bowl, the hint...).
     GameObject* Object(const std::string& name, int zone = 0) {

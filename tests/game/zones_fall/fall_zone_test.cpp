@@ -30,11 +30,13 @@ constexpr Vec2 kBowlHome{0, -600};
 ::testing::AssertionResult Near(Vec2 got, Vec2 want, float tolerance = 0.5f) {
     float d = std::hypot(got.x - want.x, got.y - want.y);
     if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "at (" << got.x << ", " << got.y << "), expected (" << want.x
-                                         << ", " << want.y << ")";
+    return ::testing::AssertionFailure() << "at (" << got.x << ", " << got.y << "), expected ("
+                                         << want.x << ", " << want.y << ")";
 }
 
-bool Active(GameObject* o) { return o && o->ActiveSelf(); }
+bool Active(GameObject* o) {
+    return o && o->ActiveSelf();
+}
 
 std::string BowlSprite(FallRig& rig) {
     FallZoneController* zone = rig.Zone();
@@ -101,7 +103,8 @@ TEST(FallZone, BowlFollowsTheFingerSidewaysAndKeepsItsHeight) {
     ASSERT_TRUE(rig.Ok());
     rig.Down({300, -700});
     EXPECT_TRUE(Near(rig.BowlAt(), {300, -600}));
-    EXPECT_TRUE(Near(rig.At("Bowl") + Vec2{0, 40}, WorldToCanvas(rig.Zone()->raycasPoint->Position())));
+    EXPECT_TRUE(
+        Near(rig.At("Bowl") + Vec2{0, 40}, WorldToCanvas(rig.Zone()->raycasPoint->Position())));
     rig.Move({-250, -300});
     EXPECT_TRUE(Near(rig.BowlAt(), {-250, -600}));
     rig.Up();
@@ -143,7 +146,8 @@ TEST(FallZone, HintShowsWhileTheFingerIsUpAndAZoneWithoutOneOnlyMovesTheBowl) {
         EXPECT_EQ(zone->CountCatched(), 0);
         EXPECT_EQ(zone->CurId(), 0);
         EXPECT_TRUE(Active(rig.Object("Bg")));
-        for (const char* item : {"Item0", "Item1", "Item2"}) EXPECT_TRUE(Active(rig.Object(item))) << item;
+        for (const char* item : {"Item0", "Item1", "Item2"})
+            EXPECT_TRUE(Active(rig.Object(item))) << item;
         EXPECT_TRUE(rig.reports.empty());
     }
 }
@@ -211,7 +215,8 @@ TEST(FallZone, FirstFallWaitsItsDelayAndLaterFallsFollowAtOnceBetweenTheSamePoin
             Vec2 b1 = WorldToCanvas(w[1]), b2 = WorldToCanvas(w[2]);
             EXPECT_NEAR(b1.y, 500, 0.5);
             EXPECT_NEAR(b2.y, -300, 0.5);
-            bends.insert({static_cast<int>(std::lround(b1.x)), static_cast<int>(std::lround(b2.x))});
+            bends.insert(
+                {static_cast<int>(std::lround(b1.x)), static_cast<int>(std::lround(b2.x))});
         }
         before = rig.At("slow");
     }
@@ -358,16 +363,20 @@ TEST(FallZone, BrokenLevelDataIsReportedAndTheZoneCanStillBeCleared) {
     const Case cases[] = {
         {"a missing item", [](FallRig& r) { r.Zone()->listFallItem.push_back({}); },
          "listFallItem entry 3 is missing"},
-        {"no items", [](FallRig& r) { r.Zone()->listFallItem.clear(); }, "listFallItem has no items"},
+        {"no items", [](FallRig& r) { r.Zone()->listFallItem.clear(); },
+         "listFallItem has no items"},
         {"a gap in the order numbers", [](FallRig& r) { r.Item("Item2")->orderItem = 5; },
          "order numbers are not 0 to 2"},
         {"a repeated order number", [](FallRig& r) { r.Item("Item2")->orderItem = 1; },
          "order numbers are not 0 to 2"},
         {"too few bowl pictures", [](FallRig& r) { r.Zone()->listSpriteBowl.resize(1); },
          "listSpriteBowl has 1 entries"},
-        {"too few starts", [](FallRig& r) { r.Zone()->startPos.resize(2); }, "startPos has 2 entries"},
-        {"too few targets", [](FallRig& r) { r.Zone()->targetPos.resize(1); }, "targetPos has 1 entries"},
-        {"too few bends", [](FallRig& r) { r.Zone()->matrixPos.resize(3); }, "matrixPos has 3 entries"},
+        {"too few starts", [](FallRig& r) { r.Zone()->startPos.resize(2); },
+         "startPos has 2 entries"},
+        {"too few targets", [](FallRig& r) { r.Zone()->targetPos.resize(1); },
+         "targetPos has 1 entries"},
+        {"too few bends", [](FallRig& r) { r.Zone()->matrixPos.resize(3); },
+         "matrixPos has 3 entries"},
         {"no starts, targets or bends",
          [](FallRig& r) {
              r.Zone()->startPos.clear();
@@ -429,9 +438,9 @@ TEST(FallZone, TemplatesSetTheFieldsInDeclarationOrder) {
     FieldNames zoneFields;
     zone.Visit(zoneFields);
     EXPECT_EQ(zoneFields.Names,
-              (std::vector<std::string>{"ZoneId", "Hint", "Bg", "InZoneCheck", "listFallItem", "bowl",
-                                        "raycasPoint", "bowlImage", "spriteBowlOrigin", "listSpriteBowl",
-                                        "startPos", "targetPos", "matrixPos"}));
+              (std::vector<std::string>{"ZoneId", "Hint", "Bg", "InZoneCheck", "listFallItem",
+                                        "bowl", "raycasPoint", "bowlImage", "spriteBowlOrigin",
+                                        "listSpriteBowl", "startPos", "targetPos", "matrixPos"}));
     FallItemController item;
     FieldNames itemFields;
     item.Visit(itemFields);
