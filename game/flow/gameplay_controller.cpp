@@ -76,9 +76,18 @@ void GameplayController::CreateLevel(int Level) {
     DynamicDataController* data = DynamicDataController::Ins();
     TypeLevel mode = data ? data->typeLevel : TypeLevel::Classic;
     if (CurLevel) {
-        // The old level goes now, not at the end of the frame: its zones' colliders must not
-        // answer the new level's first hit tests.
-        GetWorld().DestroyImmediate(CurLevel->GetGameObject());
+        GameObject& old = CurLevel->GetGameObject();
+        if (reportingWin > 0) {
+            // Created from the win hook, which runs inside the old level's own calls (a zone's
+            // report, an animation event): freeing it now would pull the stack from under them.
+            // Deactivated, it answers no hit test and updates no more; it goes at the frame's end.
+            old.SetActive(false);
+            GetWorld().Destroy(old);
+        } else {
+            // The old level goes now, not at the end of the frame: its zones' colliders must not
+            // answer the new level's first hit tests.
+            GetWorld().DestroyImmediate(old);
+        }
         CurLevel.Reset();
     }
     CurLevelId = Level;
@@ -112,9 +121,11 @@ void GameplayController::CreateLevel(int Level) {
     CurLevel->OnStartLevel();
     IsPlaying = true;
     if (UpdateUI) UpdateUI();
+    // The level actually started (CurLevelId differs from Level after a fallback), so that its
+    // start pairs with the win, which reports CurLevelId.
     if (auto* analytics = GetWorld().GetService<services::Analytics>()) {
         analytics->LogEvent((mode == TypeLevel::IQ ? "vexoIQ_start_level_" : "vexo_start_level_") +
-                            std::to_string(Level));
+                            std::to_string(CurLevelId));
     }
     isReward = false;
     // Each scheduled check runs: a quick second CreateLevel does not cancel the first.
@@ -145,9 +156,12 @@ void GameplayController::OnFail() {
 
 void GameplayController::OnWin() {
     IsPlaying = false;
+    int won = CurLevelId;  // the hook may already have created the next level
+    ++reportingWin;
     if (OnLevelWin) OnLevelWin();
+    --reportingWin;
     if (auto* analytics = GetWorld().GetService<services::Analytics>()) {
-        analytics->LogEvent("vexo_win_level_" + std::to_string(CurLevelId));
+        analytics->LogEvent("vexo_win_level_" + std::to_string(won));
     }
 }
 

@@ -75,6 +75,8 @@ private:
     // Loads and starts the template at `path`; false (after logging why) when it failed.
     bool TryLoadLevel(const std::string& path);
     void HideHintForFirstLevels();
+
+    int reportingWin = 0;  // > 0 while OnLevelWin runs (CreateLevel then defers the old level)
 };
 
 }  // namespace aha::game
