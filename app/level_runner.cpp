@@ -89,7 +89,9 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
     app.OnFrameEnd = [state, frameEnd](Application& a) {
         if (frameEnd) frameEnd(a);
         if (!state->Options.ExpectWin || state->Won) return;
-        if (a.FrameCount() > a.ScriptEndFrame() + state->Options.GraceFrames) {
+        // A spent --frames budget ends the run too; without a win that is a failure, not exit 0.
+        bool budgetSpent = a.Options().Frames > 0 && a.FrameCount() >= a.Options().Frames;
+        if (budgetSpent || a.FrameCount() > a.ScriptEndFrame() + state->Options.GraceFrames) {
             std::printf("level %d was not won by frame %ld\n", state->Options.Level, a.FrameCount());
             std::fflush(stdout);
             a.Quit(1);
