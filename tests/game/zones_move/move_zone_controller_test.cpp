@@ -247,6 +247,20 @@ INSTANTIATE_TEST_SUITE_P(Bindings, MoveZoneCatch,
                                            CatchCase{"PictureIgnoresPresses", false, false}),
                          CaseName<CatchCase>);
 
+TEST(MoveZone, APressOnAGlidingItemWhilePlayIsStoppedLeavesTheGlideGoing) {
+    MoveRig rig;
+    rig.CreateLevel(2);
+    rig.Drag(kItem1, {0, 200});
+    rig.Frames(12);
+    // A step animation is playing: nobody will take hold of the item, so it must get home.
+    rig.Gameplay().IsPlaying = false;
+    rig.Press(rig.ItemPos("Item1"));
+    EXPECT_TRUE(rig.Item("Item1").MoveBackTween.IsActive());
+    rig.Frames(40);
+    EXPECT_TRUE(Near(rig.ItemPos("Item1"), kItem1));
+    EXPECT_FALSE(rig.Item("Item1").IsMoving);
+}
+
 TEST(MoveZone, APressOnAButtonOverAnItemGrabsNothing) {
     MoveRig rig;
     rig.CreateLevel(2);
