@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/demo/demo_components.h"
 #include "app/level_runner.h"
 #include "engine/core/log.h"
 #include "game/game_components.h"
@@ -27,7 +28,10 @@ int main(int argc, char** argv) {
         return aha::tools::RunLevelValidator(parsed.Options.AssetsDir);
     }
     Application app(parsed.Options);
-    app.RegisterComponents = [](aha::ComponentRegistry& r) { aha::game::RegisterGameComponents(r); };
+    app.RegisterComponents = [](aha::ComponentRegistry& r) {
+        aha::game::RegisterGameComponents(r);
+        RegisterDemoComponents(r);
+    };
     if (parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
         parsed.Options.Has("--expect-win")) {
         LevelRunnerOptions runner;
