@@ -11,6 +11,7 @@
 #include "game/zones/draw_zone_controller.h"
 #include "game/zones/erase_zone_components.h"
 #include "game/zones/fall_zone_components.h"
+#include "game/zones/move_zone_components.h"
 #include "game/zones/scan_zone_components.h"
 
 namespace aha::game {
@@ -26,6 +27,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<DrawZoneController>();
     RegisterDrawPathZoneComponents(registry);
     RegisterEraseZoneComponents(registry);
+    RegisterMoveZoneComponents(registry);
     RegisterScanZoneComponents(registry);
     RegisterFallZoneComponents(registry);
 }
