@@ -6,6 +6,15 @@
 #include "game/zones/draw_zone_controller.h"
 #include "tools/level_validator.h"
 
+// Each zone kind's checks, where its file exists (see CMakeLists.txt).
+namespace aha::tools {
+void AddDrawPathZoneChecks(LevelValidator& validator);
+void AddEraseZoneChecks(LevelValidator& validator);
+void AddMoveZoneChecks(LevelValidator& validator);
+void AddScanZoneChecks(LevelValidator& validator);
+void AddFallZoneChecks(LevelValidator& validator);
+}  // namespace aha::tools
+
 namespace aha::tools {
 
 namespace {
@@ -31,6 +40,21 @@ void CheckDrawZone(game::ZoneController& zone, const std::function<void(GameObje
 
 void AddShippedZoneChecks(LevelValidator& validator) {
     validator.AddZoneCheck("DrawZoneController", CheckDrawZone);
+#ifdef AHA_ZONE_CHECKS_DRAWPATH
+    AddDrawPathZoneChecks(validator);
+#endif
+#ifdef AHA_ZONE_CHECKS_ERASE
+    AddEraseZoneChecks(validator);
+#endif
+#ifdef AHA_ZONE_CHECKS_MOVE
+    AddMoveZoneChecks(validator);
+#endif
+#ifdef AHA_ZONE_CHECKS_SCAN
+    AddScanZoneChecks(validator);
+#endif
+#ifdef AHA_ZONE_CHECKS_FALL
+    AddFallZoneChecks(validator);
+#endif
 }
 
 }  // namespace aha::tools
