@@ -235,6 +235,10 @@ std::vector<LevelProblem> LevelValidator::ValidateAll() {
         }
         for (int n : numbers) {
             std::string path = folder + "/Level" + std::to_string(n);
+            if (total >= 0 && n > total) {
+                out.push_back({path + ".json", "", "beyond the game's " + std::to_string(total) +
+                                                       " levels here: it is never played"});
+            }
             if (options.RequireSolutions && !fs::exists(root / (path + ".solution.json"))) {
                 out.push_back({path + ".json", "", "no solution script " + path + ".solution.json beside it"});
             }
