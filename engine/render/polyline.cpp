@@ -14,25 +14,27 @@ Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }  // left of d
 // Rasterisers leave hairline gaps where a vertex sits in the middle of another triangle's edge
 // (a T-junction). So every segment quad is split at its centre line, and the wedges of joins and
 // caps fan out of the centre point to corner points computed by the very same expressions as
-// the quads' corners: the pieces meet only at shared vertices.
+// the quads' corners: the pieces meet only at vertices in the same place.
+//
+// Every triangle gets vertices of its own, never indices shared with its neighbour: SDL's
+// software renderer takes two consecutive triangles that share two indices and make an upright
+// rectangle (both halves of a level or upright segment) for a rectangle fill, which rounds its
+// far side down where the triangle filler would not, and leaves a pixel column or row inside the
+// stroke to neither piece. Equal positions still rasterise alike, so the pieces stay watertight.
 class StrokeBuilder {
 public:
     StrokeBuilder(Mesh& m, aha::Color c) : mesh(m), color(c) {}
 
-    int Add(Vec2 p) {
-        mesh.Vertices.push_back({p, color, {}});
-        return static_cast<int>(mesh.Vertices.size()) - 1;
-    }
     void Triangle(Vec2 a, Vec2 b, Vec2 c) {
         int ia = Add(a), ib = Add(b), ic = Add(c);
         mesh.Indices.insert(mesh.Indices.end(), {ia, ib, ic});
     }
     // The segment a → c with its left offset `off`, as four triangles around the centre line.
     void Segment(Vec2 a, Vec2 c, Vec2 off) {
-        int ia = Add(a), ic = Add(c);
-        int al = Add(a + off), ar = Add(a - off), cl = Add(c + off), cr = Add(c - off);
-        mesh.Indices.insert(mesh.Indices.end(),
-                            {ia, al, cl, ia, cl, ic, ia, ic, cr, ia, cr, ar});
+        Triangle(a, a + off, c + off);
+        Triangle(a, c + off, c);
+        Triangle(a, c, c - off);
+        Triangle(a, c - off, a - off);
     }
     // A fan around `center` from `from` to `to` (both on the circle of `radius`), turning by
     // `sweep` radians; the ends are used as given, not recomputed.
@@ -41,17 +43,21 @@ public:
                                                            float(segmentsPerHalfTurn))));
         Vec2 d = from - center;
         float start = std::atan2(d.y, d.x);
-        int c = Add(center);
-        int prev = Add(from);
+        Vec2 prev = from;
         for (int i = 1; i <= steps; ++i) {
             float a = start + sweep * float(i) / float(steps);
-            int next = i == steps ? Add(to) : Add(center + Vec2{std::cos(a), std::sin(a)} * radius);
-            mesh.Indices.insert(mesh.Indices.end(), {c, prev, next});
+            Vec2 next = i == steps ? to : center + Vec2{std::cos(a), std::sin(a)} * radius;
+            Triangle(center, prev, next);
             prev = next;
         }
     }
 
 private:
+    int Add(Vec2 p) {
+        mesh.Vertices.push_back({p, color, {}});
+        return static_cast<int>(mesh.Vertices.size()) - 1;
+    }
+
     Mesh& mesh;
     aha::Color color;
 };
