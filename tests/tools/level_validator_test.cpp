@@ -1,21 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "tests/tools/validator_fixture.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {
 namespace {
 
+using test::AnyContains;
+
 std::vector<std::string> Lines(const std::vector<LevelProblem>& problems) {
     std::vector<std::string> out;
     for (const auto& p : problems) out.push_back(p.Text());
     return out;
-}
-
-bool AnyContains(const std::vector<std::string>& lines, const std::string& fragment) {
-    for (const auto& l : lines) {
-        if (l.find(fragment) != std::string::npos) return true;
-    }
-    return false;
 }
 
 TEST(LevelValidator, ShippedLevelsHaveNoProblems) {

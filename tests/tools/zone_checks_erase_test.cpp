@@ -6,29 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/validator_fixture.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {
 namespace {
 
-std::vector<std::string> EraseFixtureProblems() {
-    ValidatorOptions options;
-    options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator_erase";
-    options.Folders = {"Levels"};
-    std::vector<std::string> lines;
-    for (const auto& p : MakeGameValidator(options).ValidateAll()) lines.push_back(p.Text());
-    return lines;
-}
-
-bool AnyContains(const std::vector<std::string>& lines, const std::string& fragment) {
-    for (const auto& l : lines) {
-        if (l.find(fragment) != std::string::npos) return true;
-    }
-    return false;
-}
+using test::AnyContains;
+using test::LinesOf;
+using test::ValidateFixtureRoot;
 
 TEST(EraseZoneChecks, BrokenErasePuzzlesAreRejectedWithFileAndObject) {
-    const std::vector<std::string> lines = EraseFixtureProblems();
+    const std::vector<std::string> lines = ValidateFixtureRoot("validator_erase");
     const char* expected[] = {
         // An erase point off its layer, and one above the pass box.
         "Levels/Level2.json: Level1/Zone0/PointB: Point[1] must be on layer \"PassPoint\"",

@@ -3,24 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/validator_fixture.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {
 namespace {
 
-std::vector<std::string> FallFixtureProblems() {
-    ValidatorOptions options;
-    options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator_fall";
-    options.Folders = {"Levels"};
-    std::vector<std::string> lines;
-    for (const auto& p : MakeGameValidator(options).ValidateAll()) lines.push_back(p.Text());
-    return lines;
-}
+using test::AnyContains;
+using test::LinesOf;
+using test::ValidateFixtureRoot;
 
 // Each broken level has exactly the faults it was made with, each named with its file and the
 // object that carries it; the good level passes.
 TEST(FallZoneChecks, BrokenFallZonesAreRejectedWithFileAndObject) {
-    const std::vector<std::string> lines = FallFixtureProblems();
+    const std::vector<std::string> lines = ValidateFixtureRoot("validator_fall");
     struct Case {
         const char* file;
         std::vector<std::string> expected;

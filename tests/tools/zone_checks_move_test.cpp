@@ -3,32 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/validator_fixture.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {
 namespace {
 
-std::vector<std::string> MoveFixtureProblems() {
-    ValidatorOptions options;
-    options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator_move";
-    options.Folders = {"Levels"};
-    std::vector<std::string> lines;
-    for (const auto& p : MakeGameValidator(options).ValidateAll()) lines.push_back(p.Text());
-    return lines;
-}
-
-std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const std::string& file) {
-    std::vector<std::string> out;
-    for (const auto& l : lines) {
-        if (l.rfind(file + ":", 0) == 0) out.push_back(l);
-    }
-    return out;
-}
+using test::AnyContains;
+using test::LinesOf;
+using test::ValidateFixtureRoot;
 
 // Each broken level has exactly the fault it was made with, named with its file and the object
 // that carries it; the good level passes.
 TEST(MoveZoneChecks, BrokenMoveZonesAreRejectedWithFileAndObject) {
-    const std::vector<std::string> lines = MoveFixtureProblems();
+    const std::vector<std::string> lines = ValidateFixtureRoot("validator_move");
     struct Case {
         const char* file;
         std::vector<std::string> expected;

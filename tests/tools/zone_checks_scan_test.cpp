@@ -3,31 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/validator_fixture.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {
 namespace {
 
-std::vector<std::string> ScanFixtureProblems() {
-    ValidatorOptions options;
-    options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator_scan";
-    options.Folders = {"Levels"};
-    std::vector<std::string> lines;
-    for (const auto& p : MakeGameValidator(options).ValidateAll()) lines.push_back(p.Text());
-    return lines;
-}
-
-bool AnyContains(const std::vector<std::string>& lines, const std::string& fragment) {
-    for (const auto& l : lines) {
-        if (l.find(fragment) != std::string::npos) return true;
-    }
-    return false;
-}
+using test::AnyContains;
+using test::LinesOf;
+using test::ValidateFixtureRoot;
 
 // Each broken fixture level is rejected with its file, the object at fault and the reason; the
 // good one passes untouched, so the checks do not simply complain about every scan zone.
 TEST(ScanZoneChecks, BrokenFixturesAreRejectedWithFileAndObject) {
-    std::vector<std::string> lines = ScanFixtureProblems();
+    std::vector<std::string> lines = ValidateFixtureRoot("validator_scan");
     const char* expected[] = {
         "Levels/Level2.json: Level2/Zone0: 2 Box slots for 3 points in PointWin",
         "Levels/Level3.json: Level3/Zone0: PointWin[0] is empty",
