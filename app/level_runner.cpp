@@ -1,5 +1,6 @@
 #include "app/level_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -82,7 +83,11 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
         // The level opens once the game data has read the store (its Start), on the first frame.
         Handle<game::GameplayController> gh(gc);
         gc->Invoke("OpenLevel", 0, [gh, state] {
-            if (gh) gh->CreateLevel(state->Options.Level);
+            if (!gh) return;
+            int level = state->Options.Level;
+            game::DynamicDataController* d = game::DynamicDataController::Ins();
+            if (state->Options.ResumeStored && d) level = state->Options.Iq ? d->CurLevelIQ() : d->CurLevel();
+            gh->CreateLevel(std::max(1, level));
         });
     };
     auto frameEnd = app.OnFrameEnd;

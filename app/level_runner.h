@@ -17,6 +17,8 @@ struct LevelRunnerOptions {
     int Level = 1;
     bool ExpectWin = false;
     bool AlternateLevels = false;
+    // Open the mode's stored current level instead of `Level` (a plain ./run resumes play).
+    bool ResumeStored = false;
     // Frames after the script's end (or after boot without one) to wait for a win.
     long GraceFrames = 240;
     // Seconds between a win and the next level when not expecting a win.

@@ -32,14 +32,19 @@ int main(int argc, char** argv) {
         aha::game::RegisterGameComponents(r);
         RegisterDemoComponents(r);
     };
-    if (parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
-        parsed.Options.Has("--expect-win")) {
+    bool levelFlags = parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
+                      parsed.Options.Has("--expect-win");
+    // Until the game has its screens, the game scene on its own resumes Classic play where the
+    // player left it.
+    bool gameScene = parsed.Options.Scene == "Scenes/Game";
+    if (levelFlags || gameScene) {
         LevelRunnerOptions runner;
         std::string error;
         if (!ParseLevelRunnerOptions(parsed.Options, runner, error)) {
             std::fprintf(stderr, "aha: %s\n", error.c_str());
             return 2;
         }
+        runner.ResumeStored = !parsed.Options.Has("--level");
         InstallLevelRunner(app, runner);
     }
     if (!app.Boot()) return 1;
