@@ -26,6 +26,7 @@
 #include "engine/platform/pointer_input.h"
 #include "engine/platform/script_player.h"
 #include "engine/platform/sdl_event_pump.h"
+#include "engine/platform/share_sheet.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/vibrator.h"
 #include "engine/render/null_renderer.h"
@@ -172,6 +173,7 @@ void Application::InstallServices() {
     w.SetService<Vibrator>(device ? CreateSdlVibrator() : std::make_unique<NullVibrator>());
     w.SetService<UrlOpener>(device ? CreateSdlUrlOpener() : std::make_unique<NullUrlOpener>());
     w.SetService(std::make_unique<AppInfo>(BuildAppInfo()));
+    w.SetService<ShareSheet>(CreatePlatformShareSheet());
 
     tween::TweenManager::Install(w);
     ui::EventSystem::Install(w);

@@ -7,6 +7,8 @@
 #include "game/flow/level_controller.h"
 #include "game/flow/player_controller.h"
 #include "game/flow/remote_config_manager.h"
+#include "game/platform/platform_components.h"
+#include "game/ui/canvas_manager.h"
 #include "game/zones/draw_path_zone_components.h"
 #include "game/zones/draw_zone_controller.h"
 #include "game/zones/erase_zone_components.h"
@@ -19,6 +21,7 @@ namespace aha::game {
 void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<DynamicDataController>();
     registry.Register<RemoteConfigManager>();
+    registry.Register<CanvasManager>();
     registry.Register<GameplayController>();
     registry.Register<PlayerController>();
     registry.Register<OrderLevelController>();
@@ -30,6 +33,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterMoveZoneComponents(registry);
     RegisterScanZoneComponents(registry);
     RegisterFallZoneComponents(registry);
+    RegisterPlatformComponents(registry);
 }
 
 }  // namespace aha::game

@@ -10,6 +10,7 @@
 //   destruction → application pause/resume delivery.
 // Rendering is the caller's, after Step. Time is pushed in: Step(dt) is the only clock.
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +98,7 @@ public:
     // One instance per type, owned by the World, destroyed after the hierarchy.
     template <class T>
     T& SetService(std::unique_ptr<T> service) {
+        assert(service && "SetService needs a service; a null provider has nothing to answer with.");
         T& ref = *service;
         auto key = std::type_index(typeid(T));
         auto it = services.find(key);

@@ -10,10 +10,10 @@
 #define AHA_APP_ID "com.aha.puzzle"
 #endif
 #ifndef AHA_STORE_SCHEME
-#define AHA_STORE_SCHEME "market"
+#define AHA_STORE_SCHEME "https"
 #endif
 #ifndef AHA_STORE_HOST
-#define AHA_STORE_HOST "details"
+#define AHA_STORE_HOST "store.example"
 #endif
 
 namespace aha {

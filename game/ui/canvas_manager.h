@@ -1,0 +1,52 @@
+#pragma once
+// The screen manager: creates each screen from its template the first time it is opened, keeps it
+// for the rest of the run, places it on its drawing layer and re-initialises it on every opening.
+//
+// Under its own object it builds "UI" with the three layer roots "Menu", "Popup" and "Top"
+// (stretched, in that draw order). Screens are never destroyed; they hide themselves with Close().
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/ui/base_ui_menu.h"
+
+namespace aha::game {
+
+class CanvasManager final : public Component {
+    AHA_COMPONENT(CanvasManager)
+public:
+    static CanvasManager* Ins();
+
+    bool dontDestroyOnLoad = false;  // editor setting: survive scene loads, refuse a second one
+
+    // Stores the screen folder and opens the first screen (child index 99).
+    void Init(const std::string& firstOpenUI, const UIParams& initParams, const std::string& uiDataPath);
+    // Opens a screen by name; 99 puts it on top of its layer. Returns the screen, or nullptr
+    // (logged) when its template is missing or broken.
+    BaseUIMenu* OpenUI(const std::string& name, const UIParams& initParams, int overrideChildIndex = 99);
+    void CloseUI(BaseUIMenu& ui);
+    void CloseUI(const std::string& name);
+
+    // For screens, tools and tests.
+    BaseUIMenu* Loaded(const std::string& name) const;
+    const std::vector<Handle<BaseUIMenu>>& Opened(game::UILayer layer) const;
+    Transform* LayerParent(game::UILayer layer) const;
+
+    void Visit(FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Place(BaseUIMenu& ui, int overrideChildIndex, bool firstOpening);
+
+    std::map<std::string, Handle<BaseUIMenu>> LoadedUI;
+    std::vector<std::vector<Handle<BaseUIMenu>>> OpenedUI;
+    std::vector<Handle<Transform>> UILayerParents;
+    std::string UIPath = "UI/";
+};
+
+}  // namespace aha::game
