@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/audio/sound_components.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/level_anim_controller.h"
@@ -22,6 +23,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<DynamicDataController>();
     registry.Register<RemoteConfigManager>();
     registry.Register<CanvasManager>();
+    RegisterSoundComponents(registry);
     registry.Register<GameplayController>();
     registry.Register<PlayerController>();
     registry.Register<OrderLevelController>();
