@@ -1,0 +1,34 @@
+#pragma once
+// The small rate popup ("RatePopup", on the Popup layer): a close button and a rate button that
+// opens the store page and leaves the popup open. Registered under its name; no flow of the game
+// opens it yet.
+//
+// Serialised fields, in order: "UILayer", "Anim", "CloseButton", "RateButton".
+
+#include "engine/core/handle.h"
+#include "engine/ui/button.h"
+#include "game/ui/base_ui_menu.h"
+#include "game/ui/popup_animation_controller.h"
+
+namespace aha::game {
+
+class RatePopupController final : public BaseUIMenu {
+    AHA_COMPONENT(RatePopupController)
+public:
+    Handle<PopupAnimationController> Anim;
+    Handle<ui::Button> CloseButton;
+    Handle<ui::Button> RateButton;
+    bool IsAnimRuning = false;  // not serialised: true while the box pops in or out
+
+    // The parameters are ignored.
+    void Init(const UIParams& initParams) override;
+    void OnCloseButtonClick();
+    void OnRateButtonClick();
+
+    void Visit(FieldVisitor& v) override;
+
+protected:
+    void Start() override;
+};
+
+}  // namespace aha::game
