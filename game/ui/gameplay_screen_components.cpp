@@ -1,0 +1,12 @@
+#include "game/ui/gameplay_screen_components.h"
+
+#include "engine/assets/component_registry.h"
+#include "game/ui/gameplay_ui_controller.h"
+
+namespace aha::game {
+
+void RegisterGameplayScreenComponents(ComponentRegistry& registry) {
+    registry.Register<GameplayUIController>();
+}
+
+}  // namespace aha::game
