@@ -60,6 +60,10 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
             if (game::RemoteConfigManager* rc = game::RemoteConfigManager::Ins()) rc->IsChangeLevel = true;
         }
         data->typeLevel = state->Options.Iq ? game::TypeLevel::IQ : game::TypeLevel::Classic;
+        // Without the screens, levels go into the scene's own level parent.
+        if (!gc->levelParent) {
+            if (GameObject* parent = a.GetWorld().Find("LevelParent")) gc->levelParent = &parent->GetTransform();
+        }
         gc->OnLevelWin = [state, &a] {
             game::GameplayController* g = game::GameplayController::Ins();
             if (!state->Won) {

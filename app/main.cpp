@@ -8,7 +8,10 @@
 #include "app/demo/demo_components.h"
 #include "app/level_runner.h"
 #include "engine/core/log.h"
+#include "game/flow/gameplay_controller.h"
 #include "game/game_components.h"
+#include "game/ui/gameplay_ui_controller.h"
+#include "game/ui/home_screen_components.h"
 #include "tools/level_validator.h"
 
 int main(int argc, char** argv) {
@@ -34,17 +37,21 @@ int main(int argc, char** argv) {
     };
     bool levelFlags = parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
                       parsed.Options.Has("--expect-win");
-    // Until the game has its screens, the game scene on its own resumes Classic play where the
-    // player left it.
-    bool gameScene = parsed.Options.Scene == "Scenes/Game";
-    if (levelFlags || gameScene) {
+    if (!levelFlags) {
+        // The game proper: the boot step opens the loading screen, which leads to the home screen.
+        aha::game::GameplayController::BootScreens = aha::game::BootScreens;
+        bool debug = parsed.Options.Debug;
+        app.OnBooted = [debug](Application& a) {
+            a.GetWorld().SetService(std::make_unique<aha::game::GameplayDebug>(aha::game::GameplayDebug{debug}));
+        };
+    }
+    if (levelFlags) {
         LevelRunnerOptions runner;
         std::string error;
         if (!ParseLevelRunnerOptions(parsed.Options, runner, error)) {
             std::fprintf(stderr, "aha: %s\n", error.c_str());
             return 2;
         }
-        runner.ResumeStored = !parsed.Options.Has("--level");
         InstallLevelRunner(app, runner);
     }
     if (!app.Boot()) return 1;

@@ -10,6 +10,9 @@
 #include "game/flow/remote_config_manager.h"
 #include "game/platform/platform_components.h"
 #include "game/ui/canvas_manager.h"
+#include "game/ui/gameplay_screen_components.h"
+#include "game/ui/home_screen_components.h"
+#include "game/ui/popup_screen_components.h"
 #include "game/zones/draw_path_zone_components.h"
 #include "game/zones/draw_zone_controller.h"
 #include "game/zones/erase_zone_components.h"
@@ -23,6 +26,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<DynamicDataController>();
     registry.Register<RemoteConfigManager>();
     registry.Register<CanvasManager>();
+    RegisterHomeScreenComponents(registry);
+    RegisterGameplayScreenComponents(registry);
+    RegisterPopupScreenComponents(registry);
     RegisterSoundComponents(registry);
     registry.Register<GameplayController>();
     registry.Register<PlayerController>();
