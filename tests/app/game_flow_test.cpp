@@ -1,0 +1,133 @@
+// The whole game as a new player meets it: a fresh data folder, the loading bar, the home screen,
+// Classic, two levels solved with their own solution scripts through the gameplay screen, the
+// next-level button, and a restart that remembers where the player got to.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/application.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/input_script.h"
+#include "engine/platform/pointer_input.h"
+#include "engine/platform/script_player.h"
+#include "engine/ui/button.h"
+#include "game/flow/dynamic_data_controller.h"
+#include "game/flow/gameplay_controller.h"
+#include "game/game_components.h"
+#include "game/ui/canvas_manager.h"
+#include "game/ui/gameplay_ui_controller.h"
+#include "game/ui/home_screen_components.h"
+#include "game/ui/ui_config.h"
+
+namespace aha::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAssets = std::string(AHA_SOURCE_DIR) + "/assets";
+
+struct Game {
+    Application App;
+    explicit Game(const std::string& dataDir) : App(Options(dataDir)) {
+        game::GameplayController::BootScreens = game::BootScreens;
+        App.RegisterComponents = [](ComponentRegistry& r) { game::RegisterGameComponents(r); };
+        EXPECT_TRUE(App.Boot());
+    }
+    ~Game() { game::GameplayController::BootScreens = nullptr; }
+    static AppOptions Options(const std::string& dataDir) {
+        AppOptions o;
+        o.Display = Backend::Headless;
+        o.AssetsDir = kAssets;
+        o.DataDir = dataDir;
+        return o;
+    }
+    // Steps until `done` holds; false after `limit` frames.
+    bool StepUntil(const std::function<bool()>& done, int limit = 900) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            App.StepFrame();
+        }
+        return done();
+    }
+    bool ScreenShown(const char* name) {
+        game::CanvasManager* m = game::CanvasManager::Ins();
+        game::BaseUIMenu* ui = m ? m->Loaded(name) : nullptr;
+        return ui && ui->GetGameObject().ActiveInHierarchy();
+    }
+    // A tap on the centre of a button, as a finger would make it.
+    void Tap(GameObject& button) {
+        Vec3 corners[4];
+        button.GetTransform().WorldCorners(corners);
+        Camera* cam = Camera::Main(App.GetWorld());
+        Vec2 p = cam->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f).xy();
+        App.Pointer().Down(p);
+        App.StepFrame();
+        App.Pointer().Up(p);
+        App.StepFrame();
+    }
+    void TapNamed(const char* screen, const char* path) {
+        game::BaseUIMenu* ui = game::CanvasManager::Ins()->Loaded(screen);
+        ASSERT_NE(ui, nullptr) << screen;
+        Transform* t = ui->GetTransform().Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        Tap(t->GetGameObject());
+    }
+    // Plays a level's solution script from now on, frame by frame.
+    void Play(const std::string& file, int extraFrames) {
+        InputScriptResult script = LoadInputScript(file);
+        ASSERT_TRUE(script.Ok) << script.Error;
+        ScriptPlayerDef def;
+        def.StartFrame = App.FrameCount() + 1;
+        World* w = &App.GetWorld();
+        def.WorldToScreen = [w](Vec2 p) { return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy(); };
+        ScriptPlayer player(std::move(script.Script), def);
+        while (App.FrameCount() < player.EndFrame() + extraFrames) {
+            player.Feed(App.FrameCount() + 1, App.Pointer());
+            App.StepFrame();
+        }
+    }
+    game::GameplayUIController* Screen() {
+        return static_cast<game::GameplayUIController*>(game::CanvasManager::Ins()->Loaded(game::UIConfig::Gameplay));
+    }
+    bool NextShown() {
+        game::GameplayUIController* s = Screen();
+        return s && s->NextLevelButton && s->NextLevelButton->GetGameObject().ActiveInHierarchy();
+    }
+};
+
+TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
+    std::string data = (fs::temp_directory_path() / ("aha-flow-" + std::to_string(::getpid()))).string();
+    fs::remove_all(data);
+    {
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        EXPECT_FALSE(game.ScreenShown(game::UIConfig::Loading)) << "the loading screen hides itself";
+        game.TapNamed(game::UIConfig::Home, "ClassicButton");
+        ASSERT_TRUE(game.StepUntil([&] { return static_cast<bool>(game::GameplayController::Ins()->CurLevel); }));
+        EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 1);
+
+        for (int level : {1, 2}) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            game.Play(kAssets + "/Levels/Level" + std::to_string(level) + ".solution.json", 0);
+            ASSERT_TRUE(game.StepUntil([&] { return game.NextShown(); })) << "won, then the next button";
+            game.Tap(game.Screen()->NextLevelButton->GetGameObject());
+            ASSERT_TRUE(game.StepUntil([&] { return game::GameplayController::Ins()->CurLevelId == level + 1; }));
+        }
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 3);
+    }
+    {
+        Game again(data);
+        ASSERT_TRUE(again.StepUntil([&] { return again.ScreenShown(game::UIConfig::Home); }));
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 3) << "progress survives the restart";
+        again.TapNamed(game::UIConfig::Home, "ClassicButton");
+        ASSERT_TRUE(again.StepUntil([&] { return static_cast<bool>(game::GameplayController::Ins()->CurLevel); }));
+        EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 3);
+    }
+    fs::remove_all(data);
+}
+
+}  // namespace
+}  // namespace aha::app
