@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/ui/screen_taps.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -122,25 +124,8 @@ public:
         }
         return -1;
     }
-    // A tap (down, then up one frame later) on the centre of `button`, through PointerInput.
-    void Tap(const ui::Button& button) {
-        Vec2 screen =
-            Camera::Main(GetWorld())->WorldToScreenPoint(button.GetTransform().Position()).xy();
-        app.Pointer().Down(screen);
-        Frames(1);
-        app.Pointer().Up(screen);
-        Frames(1);
-    }
-    int ClicksSounding() {
-        if (!SoundManager::Ins()) return 0;
-        int n = 0;
-        for (const auto& source : SoundManager::Ins()->SourcePool()) {
-            if (source && source->IsPlaying() && source->Clip() &&
-                source->Clip()->Name() == "Audio/Click")
-                ++n;
-        }
-        return n;
-    }
+    void Tap(const ui::Button& button) { testing::TapButton(app, button); }
+    int ClicksSounding() { return testing::ClicksSounding(); }
     render::Renderer* Renderer() { return render::FindRenderer(GetWorld()); }
 
 private:

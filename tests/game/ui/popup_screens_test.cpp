@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/ui/screen_taps.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -73,25 +75,8 @@ public:
     T* Open(const char* name, UIParams params = {}) {
         return dynamic_cast<T*>(CanvasManager::Ins()->OpenUI(name, params, 99));
     }
-    // A tap (down, then up one frame later) on the centre of `button`, through PointerInput.
-    void Tap(const ui::Button& button) {
-        Vec2 screen =
-            Camera::Main(GetWorld())->WorldToScreenPoint(button.GetTransform().Position()).xy();
-        app.Pointer().Down(screen);
-        Frames(1);
-        app.Pointer().Up(screen);
-        Frames(1);
-    }
-    // Button clicks sounding now (the click clip on the sound manager's effect sources).
-    int ClicksSounding() {
-        int n = 0;
-        for (const auto& source : SoundManager::Ins()->SourcePool()) {
-            if (source && source->IsPlaying() && source->Clip() &&
-                source->Clip()->Name() == "Audio/Click")
-                ++n;
-        }
-        return n;
-    }
+    void Tap(const ui::Button& button) { testing::TapButton(app, button); }
+    int ClicksSounding() { return testing::ClicksSounding(); }
     size_t UrlsOpened() { return GetWorld().GetService<UrlOpener>()->OpenedUrls().size(); }
     render::Renderer* Renderer() { return render::FindRenderer(GetWorld()); }
 
