@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <span>
 #include <set>
 #include <utility>
 #include <vector>
@@ -44,6 +45,9 @@ struct Entry {
     std::string Path{};
     std::string Document{};
     std::map<std::pair<int, int>, Variant> Variants{};
+    // Render targets: the pixels drawn since the last clear (empty: all transparent). The CPU
+    // passes touch only this much of a layer, not the whole target.
+    SDL_Rect Drawn{0, 0, 0, 0};
 };
 
 SDL_Color ToSdl(aha::Color c) {
@@ -56,6 +60,44 @@ bool EndsWithSvg(const std::string& path) {
     std::string ext = path.substr(path.size() - 4);
     for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return ext == ".svg";
+}
+
+// The pixels the triangles can touch, one pixel of margin around their vertices; the whole of
+// `size` when a position is not finite. Clipped to `size`.
+SDL_Rect TriangleBounds(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                        PixelSize size) {
+    SDL_Rect full{0, 0, size.Width, size.Height};
+    if (indices.empty()) return {0, 0, 0, 0};
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i : indices) {
+        const SDL_FPoint p = vertices[static_cast<size_t>(i)].position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return full;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    auto clampTo = [](float v, int hi) { return static_cast<int>(std::clamp(v, 0.0f, float(hi))); };
+    int left = clampTo(std::floor(x0) - 1, size.Width), top = clampTo(std::floor(y0) - 1, size.Height);
+    int right = clampTo(std::ceil(x1) + 2, size.Width), bottom = clampTo(std::ceil(y1) + 2, size.Height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+bool Empty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+// `a` grown to hold `b` (either may be empty).
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
+    return out;
 }
 
 void SetSmooth(SDL_Texture* texture) {
@@ -100,6 +142,11 @@ struct SdlRenderer::State {
     SDL_Texture* NativeOf(TextureId id) const {
         const Entry* e = Textures.Find(id);
         return e ? e->Texture : nullptr;
+    }
+    // The render target entry of `id`, or nullptr (the screen, or not a target).
+    Entry* TargetEntry(TextureId id) {
+        Entry* e = Textures.Find(id);
+        return e && e->Target ? e : nullptr;
     }
     // Makes `scratch` a texture of `size`, reusing it when it already is one. False on failure.
     bool Scratch(ScratchTexture& scratch, PixelSize size, Uint32 format, int access) {
@@ -467,6 +514,9 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
         const Vertex& v = device[i];
         s->Vertices[i] = {{v.Position.x, v.Position.y}, ToSdl(v.Color), {v.Uv.x, v.Uv.y}};
     }
+    // Erasing only lowers what is there, so it leaves the drawn bounds as they are.
+    if (Entry* target = s->TargetEntry(RenderTarget()); target && blend != BlendMode::Erase)
+        target->Drawn = Union(target->Drawn, TriangleBounds(s->Vertices, indices, target->Size));
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
     if (blend == BlendMode::Erase) {
@@ -503,27 +553,47 @@ Image SdlRenderer::ReadNative(PixelSize size) {
     return image;
 }
 
-// Replaces the current target's pixels with `image` (same size as the target).
-void SdlRenderer::WriteNative(const Image& image) {
-    if (!s->Scratch(s->Upload, {image.Width(), image.Height()}, SDL_PIXELFORMAT_RGBA32,
-                    SDL_TEXTUREACCESS_STREAMING)) {
-        return;
+// `area` is in viewport coordinates, as drawing is; the read-back takes target coordinates.
+Image SdlRenderer::ReadNative(const SDL_Rect& area) {
+    Image image(area.w, area.h);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(s->Native, &viewport);
+    SDL_Rect read{area.x + viewport.x, area.y + viewport.y, area.w, area.h};
+    if (SDL_RenderReadPixels(s->Native, &read, SDL_PIXELFORMAT_RGBA32, image.Data(),
+                             image.Pitch()) != 0) {
+        s->ErrorOnce(std::string("render: cannot read pixels: ") + SDL_GetError());
     }
-    SDL_UpdateTexture(s->Upload.Texture, nullptr, image.Data(), image.Pitch());
+    return image;
+}
+
+// Replaces the pixels of `area` of the current target with `image` (the area's size).
+void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
+    // One upload texture of the target's size, of which the area's corner is used: re-creating
+    // one per area size would cost more than the copy.
+    if (!s->Scratch(s->Upload, TargetSize(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING))
+        return;
+    SDL_Rect corner{0, 0, area.w, area.h};
+    SDL_UpdateTexture(s->Upload.Texture, &corner, image.Data(), image.Pitch());
     SDL_SetTextureBlendMode(s->Upload.Texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(s->Native, s->Upload.Texture, nullptr, nullptr);
+    SDL_RenderCopy(s->Native, s->Upload.Texture, &corner, &area);
 }
 
 void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) {
     ++MutableStats().CpuPasses;
     PixelSize size = TargetSize();
+    // Only where the eraser can reach and, on a layer, where something was drawn: elsewhere the
+    // pass would leave every pixel as it is.
+    SDL_Rect area = TriangleBounds(s->Vertices, indices, size);
+    if (const Entry* target = s->TargetEntry(RenderTarget())) area = Intersect(area, target->Drawn);
+    if (Empty(area)) return;
     if (!s->Scratch(s->Coverage, size, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET)) {
         return;
     }
     // 1. Where does the eraser cover? Drawn normally over transparent, its alpha says.
     SDL_SetRenderTarget(s->Native, s->Coverage.Texture);
     SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
-    SDL_RenderClear(s->Native);
+    SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(s->Native, &area);
     if (eraser) {
         SDL_SetTextureBlendMode(eraser, SDL_BLENDMODE_BLEND);
     } else {
@@ -531,10 +601,10 @@ void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) 
     }
     SDL_RenderGeometry(s->Native, eraser, s->Vertices.data(), static_cast<int>(s->Vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
-    Image coverage = ReadNative(size);
+    Image coverage = ReadNative(area);
     // 2. Scale the target by what is left uncovered.
     BindTarget(RenderTarget());
-    Image pixels = ReadNative(size);
+    Image pixels = ReadNative(area);
     Rgba8* p = pixels.Data();
     const Rgba8* c = coverage.Data();
     const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
@@ -544,13 +614,18 @@ void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) 
         p[i] = {uint8_t((p[i].r * keep + 127) / 255), uint8_t((p[i].g * keep + 127) / 255),
                 uint8_t((p[i].b * keep + 127) / 255), uint8_t((p[i].a * keep + 127) / 255)};
     }
-    WriteNative(pixels);
+    WriteNative(pixels, area);
 }
 
 void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
     SDL_Texture* native = s->NativeOf(layer);
     if (!native) return;
     uint8_t alpha = static_cast<uint8_t>(std::lround(Clamp01(opacity) * 255.0f));
+    PixelSize size = TargetSize();
+    // What the layer holds: nothing outside the bounds drawn into it since it was cleared.
+    SDL_Rect area{0, 0, size.Width, size.Height};
+    if (const Entry* content = s->TargetEntry(layer)) area = Intersect(area, content->Drawn);
+    if (Entry* target = s->TargetEntry(RenderTarget())) target->Drawn = Union(target->Drawn, area);
     if (s->CustomBlending) {
         // Premultiplied content: scaling colour and alpha alike by the opacity stays exact.
         SDL_SetTextureBlendMode(native, s->PremultipliedMode);
@@ -562,11 +637,11 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
         return;
     }
     ++MutableStats().CpuPasses;
-    PixelSize size = TargetSize();
+    if (Empty(area)) return;
     SDL_SetRenderTarget(s->Native, native);
-    Image content = ReadNative(size);
+    Image content = ReadNative(area);
     BindTarget(RenderTarget());
-    Image pixels = ReadNative(size);
+    Image pixels = ReadNative(area);
     // Premultiplied "over", as the custom blend does: the layer's colour already carries its
     // alpha, and additive light in it has colour without alpha, so no unpremultiplying.
     const unsigned op = alpha;
@@ -583,7 +658,7 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
         dst[i] = {mix(l.r, dst[i].r, keep), mix(l.g, dst[i].g, keep), mix(l.b, dst[i].b, keep),
                   mix(l.a, dst[i].a, keep)};
     }
-    WriteNative(pixels);
+    WriteNative(pixels, area);
 }
 
 // ---- targets and read-back ------------------------------------------------------------------
@@ -599,6 +674,11 @@ void SdlRenderer::BindTarget(TextureId id) {
 
 void SdlRenderer::ClearTarget(aha::Color color) {
     SDL_Color c = ToSdl(color);
+    if (Entry* target = s->TargetEntry(RenderTarget())) {
+        bool transparent = (c.r | c.g | c.b | c.a) == 0;
+        target->Drawn = transparent ? SDL_Rect{0, 0, 0, 0}
+                                    : SDL_Rect{0, 0, target->Size.Width, target->Size.Height};
+    }
     SDL_SetRenderDrawColor(s->Native, c.r, c.g, c.b, c.a);
     if (!RenderTarget() && s->Window) {
         // SDL_RenderClear ignores the viewport; the bars must stay black.

@@ -25,6 +25,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace aha::render {
 
@@ -89,7 +90,8 @@ private:
     struct State;
     explicit SdlRenderer(std::unique_ptr<State> state);
     Image ReadNative(PixelSize size);
-    void WriteNative(const Image& image);
+    Image ReadNative(const SDL_Rect& area);
+    void WriteNative(const Image& image, const SDL_Rect& area);
     void EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices);
 
     std::unique_ptr<State> s;
