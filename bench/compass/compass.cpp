@@ -39,6 +39,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 #include "bench/physics/busy_scene.h"
 #include "engine/physics/physics_world.h"
 #include "game/flow/dynamic_data_controller.h"
@@ -350,6 +351,11 @@ int Frame(const std::string& folder, int number) {
     RunnerGame game(app::Backend::Offscreen, folder, number, false);
     if (!game.ok) return 1;
     double ms = MedianFrameMs(*game.app, 10, 21);
+    if (auto* renderer = game.app->GetWorld().GetService<render::Renderer>()) {
+        const render::RenderStats& stats = renderer->Stats();
+        std::fprintf(stderr, "%d draws, %d triangles, %d layers, %d CPU passes\n", stats.DrawCalls,
+                     stats.Triangles, stats.Layers, stats.CpuPasses);
+    }
     if (const char* shot = std::getenv("AHA_COMPASS_SHOT")) game.app->SaveScreenshot(shot);
     std::printf("%.3f\n", ms);
     return 0;
