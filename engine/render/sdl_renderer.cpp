@@ -81,6 +81,13 @@ SDL_Rect TriangleBounds(std::span<const SDL_Vertex> vertices, std::span<const in
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+bool Opaque(std::span<const SDL_Vertex> vertices) {
+    for (const SDL_Vertex& v : vertices) {
+        if (v.color.a != 255) return false;
+    }
+    return true;
+}
+
 bool Empty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
@@ -525,6 +532,12 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
             return;
         }
         mode = s->EraseMode;
+    }
+    if (mode == SDL_BLENDMODE_BLEND && !native && !s->CustomBlending && Opaque(s->Vertices)) {
+        // Opaque colour over anything is that colour, so blending changes no pixel; but the
+        // software renderer fills every blended triangle into a scratch surface of its bounding
+        // box and blits that back, which for a large mesh costs most of the frame.
+        mode = SDL_BLENDMODE_NONE;
     }
     if (native) {
         SDL_SetTextureBlendMode(native, mode);
