@@ -4,6 +4,7 @@
 #include "app/level_runner.h"
 #include "engine/assets/component_registry.h"
 #include "game/game_components.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::app {
 namespace {
@@ -13,6 +14,7 @@ int RunLevelOne(const std::string& replay, long frames) {
     o.Display = Backend::Headless;
     o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
     o.DataDir = ::testing::TempDir() + "aha-runner-" + std::to_string(frames);
+    aha::test::RemoveAtExit(o.DataDir);
     o.ReplayFile = replay;
     o.Frames = frames;
     Application app(o);

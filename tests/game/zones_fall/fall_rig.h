@@ -23,6 +23,7 @@
 #include "game/zones/fall_item_controller.h"
 #include "game/zones/fall_zone_components.h"
 #include "game/zones/fall_zone_controller.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::game::test {
 
@@ -50,6 +51,7 @@ inline app::AppOptions FallOptions(app::Backend display = app::Backend::Headless
         std::filesystem::path(::testing::TempDir()) /
         ("aha-fall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dir);
+    aha::test::RemoveAtExit(dir);
     o.DataDir = dir.string();
     return o;
 }
