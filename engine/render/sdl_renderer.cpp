@@ -81,11 +81,45 @@ SDL_Rect TriangleBounds(std::span<const SDL_Vertex> vertices, std::span<const in
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-bool Opaque(std::span<const SDL_Vertex> vertices) {
-    for (const SDL_Vertex& v : vertices) {
-        if (v.color.a != 255) return false;
+// Where the drawn part of a render-target texture lands when `indices` map it onto the target,
+// for triangles that share one affine map from texture to target (a quad, rotated or not); the
+// whole of `size` otherwise. One texel and two pixels of margin for filtering and rounding.
+SDL_Rect MappedBounds(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                      const Entry& texture, PixelSize size) {
+    SDL_Rect full{0, 0, size.Width, size.Height};
+    if (indices.size() < 3 || texture.Size.Empty()) return full;
+    if (texture.Drawn.w <= 0 || texture.Drawn.h <= 0) return {0, 0, 0, 0};
+    auto at = [&](size_t k) { return vertices[static_cast<size_t>(indices[k])]; };
+    const SDL_Vertex v0 = at(0), v1 = at(1), v2 = at(2);
+    float du1 = v1.tex_coord.x - v0.tex_coord.x, dv1 = v1.tex_coord.y - v0.tex_coord.y;
+    float du2 = v2.tex_coord.x - v0.tex_coord.x, dv2 = v2.tex_coord.y - v0.tex_coord.y;
+    float det = du1 * dv2 - du2 * dv1;
+    if (!(std::fabs(det) > 1e-9f)) return full;
+    float dx1 = v1.position.x - v0.position.x, dy1 = v1.position.y - v0.position.y;
+    float dx2 = v2.position.x - v0.position.x, dy2 = v2.position.y - v0.position.y;
+    // position = v0 + A · (uv − uv0), A = [dp1 dp2] · inverse([duv1 duv2]).
+    float a = (dx1 * dv2 - dx2 * dv1) / det, b = (dx2 * du1 - dx1 * du2) / det;
+    float c = (dy1 * dv2 - dy2 * dv1) / det, d = (dy2 * du1 - dy1 * du2) / det;
+    auto map = [&](float u, float v) {
+        float du = u - v0.tex_coord.x, dv = v - v0.tex_coord.y;
+        return SDL_FPoint{v0.position.x + a * du + b * dv, v0.position.y + c * du + d * dv};
+    };
+    for (int i : indices) {
+        const SDL_Vertex& v = vertices[static_cast<size_t>(i)];
+        SDL_FPoint p = map(v.tex_coord.x, v.tex_coord.y);
+        if (!(std::fabs(p.x - v.position.x) < 0.05f && std::fabs(p.y - v.position.y) < 0.05f))
+            return full;
     }
-    return true;
+    float w = static_cast<float>(texture.Size.Width), h = static_cast<float>(texture.Size.Height);
+    float u0 = static_cast<float>(texture.Drawn.x - 1) / w;
+    float u1 = static_cast<float>(texture.Drawn.x + texture.Drawn.w + 1) / w;
+    float t0 = static_cast<float>(texture.Drawn.y - 1) / h;
+    float t1 = static_cast<float>(texture.Drawn.y + texture.Drawn.h + 1) / h;
+    SDL_Vertex corners[4]{};
+    const SDL_FPoint uv[4] = {{u0, t0}, {u1, t0}, {u1, t1}, {u0, t1}};
+    for (int k = 0; k < 4; ++k) corners[k].position = map(uv[k].x, uv[k].y);
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    return TriangleBounds(corners, quad, size);
 }
 
 bool Empty(const SDL_Rect& r) {
@@ -522,32 +556,57 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
         s->Vertices[i] = {{v.Position.x, v.Position.y}, ToSdl(v.Color), {v.Uv.x, v.Uv.y}};
     }
     // Erasing only lowers what is there, so it leaves the drawn bounds as they are.
-    if (Entry* target = s->TargetEntry(RenderTarget()); target && blend != BlendMode::Erase)
-        target->Drawn = Union(target->Drawn, TriangleBounds(s->Vertices, indices, target->Size));
+    if (Entry* into = s->TargetEntry(RenderTarget()); into && blend != BlendMode::Erase)
+        into->Drawn = Union(into->Drawn, TriangleBounds(s->Vertices, indices, into->Size));
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
     if (blend == BlendMode::Erase) {
         if (!s->CustomBlending) {
-            EraseOnCpu(native, indices);
+            EraseOnCpu(texture, indices);
             return;
         }
         mode = s->EraseMode;
     }
-    if (mode == SDL_BLENDMODE_BLEND && !native && !s->CustomBlending && Opaque(s->Vertices)) {
-        // Opaque colour over anything is that colour, so blending changes no pixel; but the
-        // software renderer fills every blended triangle into a scratch surface of its bounding
-        // box and blits that back, which for a large mesh costs most of the frame.
-        mode = SDL_BLENDMODE_NONE;
+    if (mode == SDL_BLENDMODE_BLEND && !native && !s->CustomBlending) {
+        DrawSplitByOpacity(indices);
+        return;
     }
     if (native) {
         SDL_SetTextureBlendMode(native, mode);
     } else {
         SDL_SetRenderDrawBlendMode(s->Native, mode);
     }
+    Geometry(native, indices);
+}
+
+void SdlRenderer::Geometry(SDL_Texture* native, std::span<const int> indices) {
     if (SDL_RenderGeometry(s->Native, native, s->Vertices.data(),
                            static_cast<int>(s->Vertices.size()), indices.data(),
                            static_cast<int>(indices.size())) != 0) {
         s->ErrorOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
+    }
+}
+
+// Opaque colour over anything is that colour, so blending an opaque triangle changes no pixel;
+// but the software renderer fills every blended triangle into a scratch surface of its bounding
+// box and blits that back, which for a large mesh costs most of the frame. So the mesh goes in
+// runs, in its own order: opaque runs without blending, the others blended.
+void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
+    auto opaque = [&](size_t triangle) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (s->Vertices[static_cast<size_t>(indices[triangle * 3 + k])].color.a != 255)
+                return false;
+        }
+        return true;
+    };
+    const size_t triangles = indices.size() / 3;
+    for (size_t start = 0; start < triangles;) {
+        bool runOpaque = opaque(start);
+        size_t end = start + 1;
+        while (end < triangles && opaque(end) == runOpaque) ++end;
+        SDL_SetRenderDrawBlendMode(s->Native, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+        start = end;
     }
 }
 
@@ -591,13 +650,17 @@ void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
     SDL_RenderCopy(s->Native, s->Upload.Texture, &corner, &area);
 }
 
-void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) {
+void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
     ++MutableStats().CpuPasses;
+    SDL_Texture* eraser = s->NativeOf(eraserId);
     PixelSize size = TargetSize();
-    // Only where the eraser can reach and, on a layer, where something was drawn: elsewhere the
-    // pass would leave every pixel as it is.
+    // Only where the eraser can reach (its triangles and, for a mask drawn into a render target,
+    // what was drawn into it) and, on a layer, where something was drawn: elsewhere the pass
+    // would leave every pixel as it is.
     SDL_Rect area = TriangleBounds(s->Vertices, indices, size);
-    if (const Entry* target = s->TargetEntry(RenderTarget())) area = Intersect(area, target->Drawn);
+    if (const Entry* mask = s->TargetEntry(eraserId))
+        area = Intersect(area, MappedBounds(s->Vertices, indices, *mask, size));
+    if (const Entry* into = s->TargetEntry(RenderTarget())) area = Intersect(area, into->Drawn);
     if (Empty(area)) return;
     if (!s->Scratch(s->Coverage, size, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET)) {
         return;
@@ -607,6 +670,7 @@ void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) 
     SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
     SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(s->Native, &area);
+    SDL_RenderSetClipRect(s->Native, &area);  // the rasteriser skips the rest of the triangles
     if (eraser) {
         SDL_SetTextureBlendMode(eraser, SDL_BLENDMODE_BLEND);
     } else {
@@ -614,6 +678,7 @@ void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) 
     }
     SDL_RenderGeometry(s->Native, eraser, s->Vertices.data(), static_cast<int>(s->Vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
+    SDL_RenderSetClipRect(s->Native, nullptr);
     Image coverage = ReadNative(area);
     // 2. Scale the target by what is left uncovered.
     BindTarget(RenderTarget());
@@ -638,7 +703,7 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
     // What the layer holds: nothing outside the bounds drawn into it since it was cleared.
     SDL_Rect area{0, 0, size.Width, size.Height};
     if (const Entry* content = s->TargetEntry(layer)) area = Intersect(area, content->Drawn);
-    if (Entry* target = s->TargetEntry(RenderTarget())) target->Drawn = Union(target->Drawn, area);
+    if (Entry* into = s->TargetEntry(RenderTarget())) into->Drawn = Union(into->Drawn, area);
     if (s->CustomBlending) {
         // Premultiplied content: scaling colour and alpha alike by the opacity stays exact.
         SDL_SetTextureBlendMode(native, s->PremultipliedMode);
@@ -687,10 +752,10 @@ void SdlRenderer::BindTarget(TextureId id) {
 
 void SdlRenderer::ClearTarget(aha::Color color) {
     SDL_Color c = ToSdl(color);
-    if (Entry* target = s->TargetEntry(RenderTarget())) {
+    if (Entry* into = s->TargetEntry(RenderTarget())) {
         bool transparent = (c.r | c.g | c.b | c.a) == 0;
-        target->Drawn = transparent ? SDL_Rect{0, 0, 0, 0}
-                                    : SDL_Rect{0, 0, target->Size.Width, target->Size.Height};
+        into->Drawn = transparent ? SDL_Rect{0, 0, 0, 0}
+                                  : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
     }
     SDL_SetRenderDrawColor(s->Native, c.r, c.g, c.b, c.a);
     if (!RenderTarget() && s->Window) {

@@ -92,7 +92,9 @@ private:
     Image ReadNative(PixelSize size);
     Image ReadNative(const SDL_Rect& area);
     void WriteNative(const Image& image, const SDL_Rect& area);
-    void EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices);
+    void EraseOnCpu(TextureId eraser, std::span<const int> indices);
+    void DrawSplitByOpacity(std::span<const int> indices);
+    void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
 
     std::unique_ptr<State> s;
 };
