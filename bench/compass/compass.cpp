@@ -252,25 +252,35 @@ struct Game {
     game::GameplayController& Gameplay() { return *game::GameplayController::Ins(); }
 };
 
+// The floor of level creation: read and parse the level's file and every JSON file it names
+// ("Skeletons/Level1", or "Levels/Level6" from an alternate level), following names recursively,
+// each file once.
 int Json(const std::string& folder, int number) {
-    fs::path level = Assets() / folder / ("Level" + std::to_string(number) + ".json");
     auto read = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     };
+    static const std::regex named("\"([A-Za-z0-9_]+/[A-Za-z0-9_/.-]+)\"");
     Clock::time_point start = Clock::now();
-    std::string text = read(level);
-    size_t size = nlohmann::json::parse(text, nullptr, true, true).size();
-    // The skeleton files the level names.
-    static const std::regex skeleton("\"(Skeletons/[^\"]+)\"");
-    for (std::sregex_iterator it(text.begin(), text.end(), skeleton), end; it != end; ++it) {
-        fs::path p = Assets() / ((*it)[1].str() + ".json");
-        if (fs::exists(p)) size += nlohmann::json::parse(read(p), nullptr, true, true).size();
+    std::vector<std::string> pending{folder + "/Level" + std::to_string(number)}, seen;
+    size_t size = 0, files = 0;
+    while (!pending.empty()) {
+        std::string name = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        fs::path file = Assets() / (name + ".json");
+        if (!fs::is_regular_file(file)) continue;
+        std::string text = read(file);
+        ++files;
+        size += nlohmann::json::parse(text, nullptr, true, true).size();
+        for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it)
+            pending.push_back((*it)[1].str());
     }
     double us = Micros(start, Clock::now());
-    std::fprintf(stderr, "%zu\n", size);
+    std::fprintf(stderr, "%zu files, %zu\n", files, size);
     std::printf("%.2f\n", us);
     return 0;
 }
