@@ -75,6 +75,9 @@ private:
     // Loads and starts the template at `path`; false (after logging why) when it failed.
     bool TryLoadLevel(const std::string& path);
     void HideHintForFirstLevels();
+    // Stores the mode's current and top level that follow level `won` (wrapping past the last
+    // one) and returns that number.
+    int StoreNextLevel(int won);
 
     int reportingWin = 0;  // > 0 while OnLevelWin runs (CreateLevel then defers the old level)
 };

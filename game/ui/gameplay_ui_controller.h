@@ -78,6 +78,8 @@ public:
 protected:
     // Wires the buttons once: the screen is kept and reopened, never created again.
     void Start() override;
+    // Drops the win step of the level in progress.
+    void OnDisable() override;
 
 private:
     void GiveHint();
@@ -87,6 +89,7 @@ private:
     // Bumped at every refresh: a win step or an ad callback that comes back after another level
     // was created belongs to the old level and is dropped.
     int levelSerial = 0;
+    int shownNextSerial = -1;  // the levelSerial whose next step ran
 };
 
 }  // namespace aha::game

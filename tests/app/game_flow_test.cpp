@@ -129,5 +129,63 @@ TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
     fs::remove_all(data);
 }
 
+// A win is stored the moment it happens. Each session below ends right after the moment that
+// matters, with no further frame and no quit, as a killed process would: every store write is
+// durable when its setter returns, so whatever the next boot finds was stored by then.
+TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
+    std::string data = (fs::temp_directory_path() / ("aha-kept-" + std::to_string(::getpid()))).string();
+    fs::remove_all(data);
+    auto tickShown = [](Game& g) {
+        game::GameplayUIController* s = g.Screen();
+        return s && s->WinTick && s->WinTick->GetGameObject().ActiveInHierarchy();
+    };
+    {
+        // Classic 1 is won; the player leaves through Settings -> Home before the next button.
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        game.TapNamed(game::UIConfig::Home, "ClassicButton");
+        game.Play(kAssets + "/Levels/Level1.solution.json", 0);
+        ASSERT_TRUE(game.StepUntil([&] { return tickShown(game); }));
+        game.Tap(game.Screen()->SettingButton->GetGameObject());
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Setting); }));
+        for (int i = 0; i < 35; ++i) game.App.StepFrame();  // the popup has popped in
+        game.TapNamed(game::UIConfig::Setting, "Box/HomeButton");
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        for (int i = 0; i < 120; ++i) game.App.StepFrame();  // well past the 1.5 s win wait
+        EXPECT_FALSE(game.ScreenShown(game::UIConfig::Gameplay)) << "the gameplay screen closed with Home";
+        EXPECT_FALSE(game.NextShown()) << "the won level's next step never ran";
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 2);
+    }
+    int iq = 0;
+    {
+        // Killed right after the tick of Classic 2; then IQ 1 is won and killed on its popup.
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        game.TapNamed(game::UIConfig::Home, "ClassicButton");
+        EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 2);
+        game.Play(kAssets + "/Levels/Level2.solution.json", 0);
+        ASSERT_TRUE(game.StepUntil([&] { return tickShown(game); }));
+    }
+    {
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 3) << "the win survived the kill";
+        game.TapNamed(game::UIConfig::Home, "IQButton");
+        game.Play(kAssets + "/LevelsIQ/Level1.solution.json", 0);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Win); }));
+        iq = game::DynamicDataController::Ins()->IQCurrent();
+        EXPECT_GE(iq, 31);
+        EXPECT_LE(iq, 50);
+    }
+    {
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        EXPECT_EQ(game::DynamicDataController::Ins()->IQCurrent(), iq) << "raised once for the one win";
+        game.TapNamed(game::UIConfig::Home, "IQButton");
+        EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 2) << "IQ 1 is not offered again";
+    }
+    fs::remove_all(data);
+}
+
 }  // namespace
 }  // namespace aha::app
