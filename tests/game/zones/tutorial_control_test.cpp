@@ -1,0 +1,286 @@
+// The tutorial hand on the shipped game: the real scene, screens and first levels, frame by frame
+// under the fixed 1/60 s step. The hand is looked at as a player sees it: where it is, whether it
+// is shown, how opaque it is, and what its scratch leaves on the shared erase line.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/platform/input_script.h"
+#include "engine/platform/script_player.h"
+#include "engine/render/line_renderer.h"
+#include "game/ui/canvas_manager.h"
+#include "game/ui/gameplay_ui_controller.h"
+#include "game/ui/home_screen_components.h"
+#include "game/ui/home_ui_controller.h"
+#include "game/ui/ui_config.h"
+#include "game/zones/tutorial_control.h"
+#include "tests/game/game_rig.h"
+
+namespace aha::game {
+namespace {
+
+using testing::RigFolder;
+
+const std::string kAssets = std::string(AHA_SOURCE_DIR) + "/assets";
+constexpr int kCheckFrames = 30;  // the trigger runs 0.5 s after the level starts
+
+class TutorialRig {
+public:
+    TutorialRig() : app(Options(data.Path().string())) {
+        GameplayController::BootScreens = BootScreens;
+        app.RegisterComponents = [](ComponentRegistry& r) { RegisterGameComponents(r); };
+        ok = app.Boot();
+        // Through the loading bar to the home screen, from where a player picks a mode.
+        ok = ok && FramesUntil([] {
+            BaseUIMenu* home = CanvasManager::Ins() ? CanvasManager::Ins()->Loaded(UIConfig::Home) : nullptr;
+            return home && home->GetGameObject().ActiveInHierarchy();
+        }, 900) > 0;
+    }
+    ~TutorialRig() { GameplayController::BootScreens = nullptr; }
+
+    LogCapture Log;
+    bool ok = false;
+
+    app::Application& App() { return app; }
+    GameplayController& Gameplay() { return *GameplayController::Ins(); }
+    TutorialControl& Hand() { return *Gameplay().TutorialHand.Get(); }
+    GameplayUIController* Screen() {
+        return dynamic_cast<GameplayUIController*>(CanvasManager::Ins()->Loaded(UIConfig::Gameplay));
+    }
+    ZoneController& FirstZone() { return *Gameplay().CurLevel->Zone.front().Get(); }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) app.StepFrame();
+    }
+    // Steps until `done` holds, at most `limit` frames; returns how many were stepped, or -1.
+    int FramesUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            app.StepFrame();
+            if (done()) return i;
+        }
+        return -1;
+    }
+    // Picks `mode` on the home screen with `level` as the mode's stored current level, as a
+    // player would, and waits for the tutorial trigger.
+    void Open(TypeLevel mode, int level) {
+        DynamicDataController& data = *DynamicDataController::Ins();
+        auto* home = dynamic_cast<HomeUIController*>(CanvasManager::Ins()->OpenUI(UIConfig::Home, {}, 99));
+        ASSERT_NE(home, nullptr);
+        if (mode == TypeLevel::IQ) {
+            data.SetCurLevelIQ(level);
+            home->iqBtnOnClick();
+        } else {
+            data.SetCurLevel(level);
+            home->ClassicBtnOnClick();
+        }
+        Frames(kCheckFrames + 1);
+    }
+
+    bool HandShown() { return Hand().GetGameObject().ActiveInHierarchy(); }
+    float HandAlpha() { return Hand().hand->Color.a; }
+    Vec3 HandWorld() { return Hand().GetTransform().Position(); }
+    Vec3 HandLocal() { return Hand().GetTransform().LocalPosition(); }
+    int EraseLinePoints() { return Gameplay().EraseLine->PositionCount(); }
+
+    void Press(Vec3 world) {
+        app.Pointer().Down(ToScreen(world));
+        Frames(1);
+    }
+    void Release() {
+        app.Pointer().Up(app.Pointer().Position());
+        Frames(1);
+    }
+    // Plays a shipped level's own solution from the next frame on.
+    void Solve(const std::string& file) {
+        InputScriptResult script = LoadInputScript(kAssets + "/" + file);
+        ASSERT_TRUE(script.Ok) << script.Error;
+        World* w = &app.GetWorld();
+        ScriptPlayer player(std::move(script.Script),
+                            {.WorldToScreen = [w](Vec2 p) { return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy(); },
+                             .StartFrame = app.FrameCount() + 1});
+        while (app.FrameCount() < player.EndFrame()) {
+            player.Feed(app.FrameCount() + 1, app.Pointer());
+            app.StepFrame();
+        }
+    }
+
+private:
+    Vec2 ToScreen(Vec3 world) { return Camera::Main(app.GetWorld())->WorldToScreenPoint(world).xy(); }
+    static app::AppOptions Options(const std::string& dataDir) {
+        app::AppOptions o;
+        o.Display = app::Backend::Headless;
+        o.AssetsDir = kAssets;
+        o.DataDir = dataDir;
+        return o;
+    }
+
+    RigFolder data;
+    app::Application app;
+};
+
+bool Near(Vec3 a, Vec3 b, float tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
+TEST(TutorialHand, EachFirstLevelGetsItsOwnTutorialAndEveryOtherLevelNone) {
+    struct Case {
+        TypeLevel mode;
+        int level;
+        bool handShown;
+        const char* parent;  // the hand's parent while it plays
+        bool hintButtonShown, levelHintShown;
+    } cases[] = {
+        {TypeLevel::Classic, 1, true, "Hint", false, true},
+        {TypeLevel::Classic, 2, true, "Hint", false, true},
+        {TypeLevel::Classic, 3, true, "HintButton", true, false},
+        {TypeLevel::Classic, 4, false, nullptr, true, false},
+        {TypeLevel::IQ, 1, false, nullptr, false, true},
+        {TypeLevel::IQ, 2, false, nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode == TypeLevel::IQ ? "IQ " : "Classic ") + std::to_string(c.level));
+        TutorialRig rig;
+        ASSERT_TRUE(rig.ok);
+        rig.Open(c.mode, c.level);
+        EXPECT_EQ(rig.HandShown(), c.handShown);
+        if (c.parent) EXPECT_EQ(rig.Hand().GetTransform().Parent()->GetGameObject().Name, c.parent);
+        EXPECT_EQ(rig.Screen()->HintButton->GetGameObject().ActiveSelf(), c.hintButtonShown);
+        ZoneController& zone = rig.FirstZone();
+        EXPECT_EQ(zone.Hint && zone.Hint->ActiveSelf(), c.levelHintShown);
+        EXPECT_EQ(rig.Log.Contains("click here to unlock DrawTutorial"), c.mode == TypeLevel::Classic && c.level == 1);
+        EXPECT_EQ(rig.Log.Contains("PlayerErase"), c.mode == TypeLevel::Classic && c.level == 2);
+    }
+}
+
+TEST(TutorialHand, DrawTutorialHidesUnderTheFingerStartsOverOnReleaseAndGoesWithTheClearedZone) {
+    TutorialRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.Open(TypeLevel::Classic, 1);
+    ASSERT_TRUE(rig.HandShown());
+    Transform* trace = rig.FirstZone().Hint->GetTransform().GetChild(0);
+    const auto& points = trace->GetGameObject().GetComponent<render::LineRenderer>()->Points;
+    ASSERT_GE(points.size(), 2u);
+    EXPECT_TRUE(rig.Log.Contains("PathPoints(" + std::to_string(static_cast<int>(points[0].x))));
+    EXPECT_EQ(rig.Hand().GetTransform().Rotation(), 0.0f);
+    EXPECT_EQ(rig.HandAlpha(), 1.0f);
+
+    // It traces the line in 2 s and starts again from its first point.
+    rig.Frames(60);
+    EXPECT_TRUE(Near(rig.HandLocal(), (points.front() + points.back()) * 0.5f, 20)) << "halfway at 1 s";
+    rig.Frames(60);
+    EXPECT_TRUE(Near(rig.HandLocal(), points.front(), 20)) << "back at the start after 2 s";
+
+    // A finger on the zone hides and freezes it; lifting it (a stroke too short to clear) shows it
+    // again at the start of the line.
+    rig.Frames(30);
+    rig.Press(rig.HandWorld());  // on the line, inside the zone
+
+    EXPECT_EQ(rig.HandAlpha(), 0.0f);
+    Vec3 frozen = rig.HandLocal();
+    rig.Frames(10);
+    EXPECT_TRUE(Near(rig.HandLocal(), frozen, 0.001f)) << "paused while the finger is down";
+    rig.Release();
+    EXPECT_EQ(rig.HandAlpha(), 1.0f);
+    EXPECT_TRUE(Near(rig.HandLocal(), points.front(), 20)) << "starts over at the first point";
+    EXPECT_TRUE(rig.HandShown());
+
+    // Clearing the zone hides its hint and the hand with it; its tween ends.
+    rig.Solve("Levels/Level1.solution.json");
+    EXPECT_FALSE(rig.HandShown());
+    EXPECT_FALSE(rig.Hand().tutorialTween.IsActive());
+
+    // The next level parks the hand under the gameplay screen, so destroying the won level
+    // leaves it alive, and level 2 gets the erase tutorial.
+    rig.Frames(120);
+    rig.Gameplay().OnNextLevelButtonClick();
+    ASSERT_TRUE(rig.Gameplay().TutorialHand);
+    EXPECT_EQ(rig.Hand().GetTransform().Parent(), &rig.Screen()->GetTransform());
+    EXPECT_EQ(rig.HandWorld(), (Vec3{5000, 5000, 5000}));
+    rig.Frames(kCheckFrames + 1);
+    EXPECT_TRUE(rig.HandShown());
+    EXPECT_EQ(rig.Hand().GetTransform().Parent(), &rig.FirstZone().Hint->GetTransform());
+}
+
+TEST(TutorialHand, APressOnNoZoneHidesTheHandAndOnlyTheNextGestureOnAZoneBringsItBack) {
+    TutorialRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.Open(TypeLevel::Classic, 1);
+    Vec3 sky = {0, 3.2f, 0};  // above every zone of the level, below the screen's buttons
+    rig.Press(sky);
+    EXPECT_EQ(rig.HandAlpha(), 0.0f);
+    rig.Release();
+    rig.Frames(30);
+    EXPECT_EQ(rig.HandAlpha(), 0.0f) << "no zone was current, so nothing resumes";
+    Vec3 onZone = rig.HandWorld();
+    rig.Press(onZone);
+    rig.Release();
+    EXPECT_EQ(rig.HandAlpha(), 1.0f);
+}
+
+TEST(TutorialHand, EraseTutorialScratchesDuringTheMoveAndWipesAfterTheFadeEveryLoop) {
+    TutorialRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.Open(TypeLevel::Classic, 2);
+    ASSERT_TRUE(rig.HandShown());
+    for (int loop = 0; loop < 2; ++loop) {
+        SCOPED_TRACE("loop " + std::to_string(loop));
+        // 0.4 s: faded in; the scratch starts where the hand is.
+        ASSERT_GT(rig.FramesUntil([&] { return rig.EraseLinePoints() >= 2; }, 200), 0);
+        EXPECT_EQ(rig.HandAlpha(), 1.0f);
+        int early = rig.EraseLinePoints();
+        rig.Frames(60);  // 1.4 s: moving, the scratch grows behind the hand
+        EXPECT_GT(rig.EraseLinePoints(), early + 50);
+        Vec3 last = rig.Gameplay().EraseLine->GetPosition(rig.EraseLinePoints() - 1);
+        EXPECT_TRUE(Near(last, rig.HandWorld(), 0.01f)) << "the scratch follows the hand";
+        rig.Frames(66);  // 2.5 s: fading out, the scratch stays
+        EXPECT_GT(rig.EraseLinePoints(), 0);
+        EXPECT_LT(rig.HandAlpha(), 1.0f);
+        // 2.8 s: faded out, the scratch is wiped.
+        int wiped = rig.FramesUntil([&] { return rig.EraseLinePoints() == 0; }, 60);
+        EXPECT_GE(wiped, 17);
+        EXPECT_LE(wiped, 19);
+        EXPECT_EQ(rig.HandAlpha(), 0.0f);
+    }
+}
+
+TEST(TutorialHand, HintTutorialTiltsAndBobsAboveTheHintButtonOneSecondEachWay) {
+    TutorialRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.Open(TypeLevel::Classic, 3);
+    ASSERT_TRUE(rig.HandShown());
+    float button = rig.Screen()->HintButton->GetTransform().Position().y;
+    EXPECT_EQ(rig.Hand().GetTransform().Rotation(), 135.0f);
+    struct Sample {
+        int frames;  // stepped before the sample
+        float above;
+    } samples[] = {{0, 0.5f}, {30, 0.625f}, {30, 0.75f}, {30, 0.625f}, {30, 0.5f}, {60, 0.75f}};
+    float low = 1e9f, high = -1e9f;
+    for (const Sample& s : samples) {
+        rig.Frames(s.frames);
+        float above = rig.HandWorld().y - button;
+        EXPECT_NEAR(above, s.above, 0.02f) << "after " << s.frames;
+        low = std::min(low, above);
+        high = std::max(high, above);
+    }
+    EXPECT_GE(low, 0.5f - 0.02f);
+    EXPECT_LE(high, 0.75f + 0.02f);
+}
+
+TEST(TutorialHand, ReturningToALevelFromHomeKeepsTheHandAliveForTheNextTutorial) {
+    TutorialRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.Open(TypeLevel::Classic, 1);
+    ASSERT_TRUE(rig.HandShown());
+    CanvasManager::Ins()->CloseUI(*rig.Screen());
+    EXPECT_FALSE(rig.Hand().tutorialTween.IsActive()) << "hidden with the screen, its tween ends";
+    rig.Open(TypeLevel::Classic, 1);  // the home screen's Classic button, a new level 1
+    ASSERT_TRUE(rig.Gameplay().TutorialHand) << "not destroyed with the old level";
+    EXPECT_TRUE(rig.HandShown());
+    EXPECT_TRUE(rig.Hand().tutorialTween.IsActive());
+}
+
+}  // namespace
+}  // namespace aha::game
