@@ -5,78 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 
-#include "engine/platform/input_script.h"
-#include "engine/platform/script_player.h"
 #include "engine/render/line_renderer.h"
-#include "game/ui/canvas_manager.h"
-#include "game/ui/gameplay_ui_controller.h"
-#include "game/ui/home_screen_components.h"
-#include "game/ui/home_ui_controller.h"
-#include "game/ui/ui_config.h"
 #include "game/zones/tutorial_control.h"
-#include "tests/game/game_rig.h"
+#include "tests/game/shipped_game.h"
 
 namespace aha::game {
 namespace {
 
-using testing::RigFolder;
-
-const std::string kAssets = std::string(AHA_SOURCE_DIR) + "/assets";
 constexpr int kCheckFrames = 30;  // the trigger runs 0.5 s after the level starts
 
-class TutorialRig {
+// The shipped game with the hand at hand.
+class TutorialRig : public testing::ShippedGame {
 public:
-    TutorialRig() : app(Options(data.Path().string())) {
-        GameplayController::BootScreens = BootScreens;
-        app.RegisterComponents = [](ComponentRegistry& r) { RegisterGameComponents(r); };
-        ok = app.Boot();
-        // Through the loading bar to the home screen, from where a player picks a mode.
-        ok = ok && FramesUntil([] {
-            BaseUIMenu* home = CanvasManager::Ins() ? CanvasManager::Ins()->Loaded(UIConfig::Home) : nullptr;
-            return home && home->GetGameObject().ActiveInHierarchy();
-        }, 900) > 0;
-    }
-    ~TutorialRig() { GameplayController::BootScreens = nullptr; }
-
-    LogCapture Log;
-    bool ok = false;
-
-    app::Application& App() { return app; }
-    GameplayController& Gameplay() { return *GameplayController::Ins(); }
     TutorialControl& Hand() { return *Gameplay().TutorialHand.Get(); }
-    GameplayUIController* Screen() {
-        return dynamic_cast<GameplayUIController*>(CanvasManager::Ins()->Loaded(UIConfig::Gameplay));
-    }
     ZoneController& FirstZone() { return *Gameplay().CurLevel->Zone.front().Get(); }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) app.StepFrame();
-    }
-    // Steps until `done` holds, at most `limit` frames; returns how many were stepped, or -1.
-    int FramesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 1; i <= limit; ++i) {
-            app.StepFrame();
-            if (done()) return i;
-        }
-        return -1;
-    }
-    // Picks `mode` on the home screen with `level` as the mode's stored current level, as a
-    // player would, and waits for the tutorial trigger.
+    // Picks the level on the home screen and waits for the tutorial trigger.
     void Open(TypeLevel mode, int level) {
-        DynamicDataController& data = *DynamicDataController::Ins();
-        auto* home = dynamic_cast<HomeUIController*>(CanvasManager::Ins()->OpenUI(UIConfig::Home, {}, 99));
-        ASSERT_NE(home, nullptr);
-        if (mode == TypeLevel::IQ) {
-            data.SetCurLevelIQ(level);
-            home->iqBtnOnClick();
-        } else {
-            data.SetCurLevel(level);
-            home->ClassicBtnOnClick();
-        }
-        Frames(kCheckFrames + 1);
+        ShippedGame::Open(mode, level);
+        Frames(kCheckFrames);
     }
 
     bool HandShown() { return Hand().GetGameObject().ActiveInHierarchy(); }
@@ -84,41 +32,6 @@ public:
     Vec3 HandWorld() { return Hand().GetTransform().Position(); }
     Vec3 HandLocal() { return Hand().GetTransform().LocalPosition(); }
     int EraseLinePoints() { return Gameplay().EraseLine->PositionCount(); }
-
-    void Press(Vec3 world) {
-        app.Pointer().Down(ToScreen(world));
-        Frames(1);
-    }
-    void Release() {
-        app.Pointer().Up(app.Pointer().Position());
-        Frames(1);
-    }
-    // Plays a shipped level's own solution from the next frame on.
-    void Solve(const std::string& file) {
-        InputScriptResult script = LoadInputScript(kAssets + "/" + file);
-        ASSERT_TRUE(script.Ok) << script.Error;
-        World* w = &app.GetWorld();
-        ScriptPlayer player(std::move(script.Script),
-                            {.WorldToScreen = [w](Vec2 p) { return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy(); },
-                             .StartFrame = app.FrameCount() + 1});
-        while (app.FrameCount() < player.EndFrame()) {
-            player.Feed(app.FrameCount() + 1, app.Pointer());
-            app.StepFrame();
-        }
-    }
-
-private:
-    Vec2 ToScreen(Vec3 world) { return Camera::Main(app.GetWorld())->WorldToScreenPoint(world).xy(); }
-    static app::AppOptions Options(const std::string& dataDir) {
-        app::AppOptions o;
-        o.Display = app::Backend::Headless;
-        o.AssetsDir = kAssets;
-        o.DataDir = dataDir;
-        return o;
-    }
-
-    RigFolder data;
-    app::Application app;
 };
 
 bool Near(Vec3 a, Vec3 b, float tolerance) {

@@ -1,0 +1,91 @@
+// A failed attempt on a device without a vibration motor: the level shakes a few canvas units
+// for a quarter of a second, dying away, and the low buzz plays among the sound effects; with
+// the vibration switch off nothing happens, and a device with a motor only vibrates.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/audio/audio_source.h"
+#include "engine/platform/vibrator.h"
+#include "game/audio/sound_manager.h"
+#include "game/flow/level_controller.h"
+#include "tests/game/shipped_game.h"
+
+namespace aha::game {
+namespace {
+
+using testing::ShippedGame;
+
+int BuzzesSounding() {
+    int n = 0;
+    for (const auto& source : SoundManager::Ins()->SourcePool()) {
+        if (source && source->IsPlaying() && source->Clip() && source->Clip()->Name() == "Audio/Buzz") ++n;
+    }
+    return n;
+}
+
+float LevelOffset(ShippedGame& game) {
+    return game.Gameplay().CurLevel->GetTransform().AnchoredPosition().x;
+}
+
+TEST(VibrationFallback, WithoutAMotorAFailShakesTheLevelAndBuzzesOnlyWhenVibrationIsOn) {
+    for (bool vibrationOn : {true, false}) {
+        SCOPED_TRACE(vibrationOn ? "vibration on" : "vibration off");
+        ShippedGame game;
+        ASSERT_TRUE(game.ok);
+        if (!vibrationOn) DynamicDataController::Ins()->TurnOnOffVibrate();
+        game.Open(TypeLevel::Classic, 4);
+        float rest = LevelOffset(game);
+        game.Gameplay().OnFail();
+        EXPECT_EQ(BuzzesSounding(), vibrationOn ? 1 : 0);
+        float widest = 0, early = 0, late = 0;
+        for (int frame = 1; frame <= 15; ++frame) {  // 0.25 s
+            game.Frames(1);
+            float offset = std::abs(LevelOffset(game) - rest);
+            widest = std::max(widest, offset);
+            if (frame <= 5) early = std::max(early, offset);
+            if (frame >= 10) late = std::max(late, offset);
+        }
+        if (vibrationOn) {
+            EXPECT_GT(widest, 5.0f) << "seen";
+            EXPECT_LE(widest, 14.0f) << "a few canvas units";
+            EXPECT_LT(late, early) << "it dies away";
+        } else {
+            EXPECT_EQ(widest, 0.0f);
+        }
+        game.Frames(2);
+        EXPECT_EQ(LevelOffset(game), rest) << "back at rest";
+    }
+}
+
+TEST(VibrationFallback, RepeatedFailuresNeverWalkTheLevelOffItsPlace) {
+    ShippedGame game;
+    ASSERT_TRUE(game.ok);
+    game.Open(TypeLevel::Classic, 4);
+    float rest = LevelOffset(game);
+    for (int i = 0; i < 6; ++i) {
+        game.Gameplay().OnFail();
+        game.Frames(4);  // mid-shake
+    }
+    game.Frames(20);
+    EXPECT_EQ(LevelOffset(game), rest);
+}
+
+TEST(VibrationFallback, ADeviceWithAMotorOnlyVibrates) {
+    ShippedGame game({.BeforeStart = [](app::Application& app) {
+        app.GetWorld().SetService<Vibrator>(std::make_unique<NullVibrator>(true));
+    }});
+    ASSERT_TRUE(game.ok);
+    game.Open(TypeLevel::Classic, 4);
+    float rest = LevelOffset(game);
+    game.Gameplay().OnFail();
+    game.Frames(5);
+    EXPECT_EQ(game.GetWorld().GetService<Vibrator>()->VibrateCount(), 1);
+    EXPECT_EQ(LevelOffset(game), rest);
+    EXPECT_EQ(BuzzesSounding(), 0);
+}
+
+}  // namespace
+}  // namespace aha::game
