@@ -72,6 +72,8 @@ public:
     void OnNextLevelButtonClick();
     void OnGoToButtonClick();
     void OnTestAdsButtonClick();
+    // Back opens the settings popup (from where Home leaves the level).
+    void OnBackClick() override { OnSettingButtonClick(); }
 
     void Visit(FieldVisitor& v) override;
 
