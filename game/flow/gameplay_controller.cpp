@@ -194,7 +194,10 @@ void GameplayController::OnNextLevelButtonClick() {
     if (ReturnTutorialHand) ReturnTutorialHand();
     // The win already stored these values; storing them again changes nothing, and a Next
     // without a win (a tester's control) still advances and keeps its place.
+    int from = CurLevelId;
     CurLevelId = StoreNextLevel(CurLevelId);
+    // Told before the new level exists, so that the player sees the news before level 1.
+    if (CurLevelId < from && OnAllLevelsDone) OnAllLevelsDone();
     CreateLevel(CurLevelId);
 }
 

@@ -59,6 +59,8 @@ public:
     std::function<void()> ReturnTutorialHand;
     // The tutorial decision for the level just created, 0.5 s after it was created.
     std::function<void(GameplayController&)> RunTutorialCheck;
+    // Next after the mode's last level: the player has seen every level and starts over at 1.
+    std::function<void()> OnAllLevelsDone;
 
     void Visit(FieldVisitor& v) override;
 
