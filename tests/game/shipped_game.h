@@ -15,6 +15,8 @@
 #include "engine/platform/input_script.h"
 #include "engine/platform/pointer_input.h"
 #include "engine/platform/script_player.h"
+#include "engine/render/render_service.h"
+#include "engine/render/renderer.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/game_components.h"
@@ -31,6 +33,7 @@ inline const std::string kShippedAssets = std::string(AHA_SOURCE_DIR) + "/assets
 
 struct ShippedGameOptions {
     app::Backend Display = app::Backend::Headless;
+    int Width = 0, Height = 0;  // offscreen size in pixels; 0: the default
     // Runs after the boot and before the first frame (the scene's start hooks): a test can swap
     // a service there.
     std::function<void(app::Application&)> BeforeStart;
@@ -38,7 +41,7 @@ struct ShippedGameOptions {
 
 class ShippedGame {
 public:
-    explicit ShippedGame(ShippedGameOptions options = {}) : app(Options(data.Path().string(), options.Display)) {
+    explicit ShippedGame(ShippedGameOptions options = {}) : app(Options(data.Path().string(), options)) {
         GameplayController::BootScreens = BootScreens;
         app.RegisterComponents = [](ComponentRegistry& r) { RegisterGameComponents(r); };
         ok = app.Boot();
@@ -55,6 +58,7 @@ public:
 
     app::Application& App() { return app; }
     World& GetWorld() { return app.GetWorld(); }
+    render::Renderer* Renderer() { return render::FindRenderer(app.GetWorld()); }
     GameplayController& Gameplay() { return *GameplayController::Ins(); }
     GameplayUIController* Screen() {
         return dynamic_cast<GameplayUIController*>(CanvasManager::Ins()->Loaded(UIConfig::Gameplay));
@@ -116,9 +120,11 @@ public:
 
 private:
     Vec2 ToScreen(Vec3 world) { return Camera::Main(app.GetWorld())->WorldToScreenPoint(world).xy(); }
-    static app::AppOptions Options(const std::string& dataDir, app::Backend display) {
+    static app::AppOptions Options(const std::string& dataDir, const ShippedGameOptions& options) {
         app::AppOptions o;
-        o.Display = display;
+        o.Display = options.Display;
+        o.Width = options.Width;
+        o.Height = options.Height;
         o.AssetsDir = kShippedAssets;
         o.DataDir = dataDir;
         return o;

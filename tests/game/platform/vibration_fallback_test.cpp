@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/audio/audio_source.h"
+#include "engine/render/image.h"
 #include "engine/platform/vibrator.h"
 #include "game/audio/sound_manager.h"
 #include "game/flow/level_controller.h"
@@ -85,6 +87,30 @@ TEST(VibrationFallback, ADeviceWithAMotorOnlyVibrates) {
     EXPECT_EQ(game.GetWorld().GetService<Vibrator>()->VibrateCount(), 1);
     EXPECT_EQ(LevelOffset(game), rest);
     EXPECT_EQ(BuzzesSounding(), 0);
+}
+
+// A strip of frames of the shake for the README (set AHA_FAIL_SHAKE_SCREENSHOT to a folder): the
+// mouse hole of Classic 4 at rest and in the eight frames after a failed attempt, with a guide
+// line where its edge rests.
+TEST(VibrationFallback, PictureStrip) {
+    const char* dir = std::getenv("AHA_FAIL_SHAKE_SCREENSHOT");
+    if (!dir) GTEST_SKIP() << "AHA_FAIL_SHAKE_SCREENSHOT not set";
+    ShippedGame game({.Display = app::Backend::Offscreen, .Width = 540, .Height = 960});
+    ASSERT_TRUE(game.ok);
+    game.Open(TypeLevel::Classic, 4);
+    game.Frames(40);
+    constexpr int kX = 60, kY = 300, kW = 120, kH = 360, kFrames = 9, kGuide = 92;
+    render::Image strip(kW * kFrames + (kFrames - 1) * 4, kH, {30, 34, 48, 255});
+    for (int f = 0; f < kFrames; ++f) {
+        if (f == 1) game.Gameplay().OnFail();
+        if (f > 0) game.Frames(1);
+        render::Image frame = game.Renderer()->ReadPixels();
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) strip.Set(f * (kW + 4) + x, y, frame.At(kX + x, kY + y));
+            strip.Set(f * (kW + 4) + kGuide, y, {255, 209, 102, 255});
+        }
+    }
+    EXPECT_TRUE(strip.SavePng(std::string(dir) + "/fail-shake.png"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/render/line_renderer.h"
@@ -19,6 +20,7 @@ constexpr int kCheckFrames = 30;  // the trigger runs 0.5 s after the level star
 // The shipped game with the hand at hand.
 class TutorialRig : public testing::ShippedGame {
 public:
+    using ShippedGame::ShippedGame;
     TutorialControl& Hand() { return *Gameplay().TutorialHand.Get(); }
     ZoneController& FirstZone() { return *Gameplay().CurLevel->Zone.front().Get(); }
     // Picks the level on the home screen and waits for the tutorial trigger.
@@ -193,6 +195,25 @@ TEST(TutorialHand, ReturningToALevelFromHomeKeepsTheHandAliveForTheNextTutorial)
     ASSERT_TRUE(rig.Gameplay().TutorialHand) << "not destroyed with the old level";
     EXPECT_TRUE(rig.HandShown());
     EXPECT_TRUE(rig.Hand().tutorialTween.IsActive());
+}
+
+// The three tutorials as a player sees them, for the README (set AHA_TUTORIAL_SCREENSHOTS to a
+// folder).
+TEST(TutorialHand, Pictures) {
+    const char* dir = std::getenv("AHA_TUTORIAL_SCREENSHOTS");
+    if (!dir) GTEST_SKIP() << "AHA_TUTORIAL_SCREENSHOTS not set";
+    struct Shot {
+        int level;
+        int frames;  // into the tutorial
+        const char* file;
+    } shots[] = {{1, 50, "tutorial-draw.png"}, {2, 80, "tutorial-erase.png"}, {3, 40, "tutorial-hint.png"}};
+    for (const Shot& s : shots) {
+        TutorialRig rig({.Display = app::Backend::Offscreen, .Width = 540, .Height = 960});
+        ASSERT_TRUE(rig.ok);
+        rig.Open(TypeLevel::Classic, s.level);
+        rig.Frames(s.frames);
+        EXPECT_TRUE(rig.Renderer()->SavePng(std::string(dir) + "/" + s.file));
+    }
 }
 
 }  // namespace
