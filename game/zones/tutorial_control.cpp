@@ -59,8 +59,12 @@ void TutorialControl::Start() {
         Handle<TutorialControl> self(this);
         gc->ReturnTutorialHand = [self] {
             GameplayController* controller = GameplayController::Ins();
-            if (!self || !controller || !controller->gamePlayUIController) return;
-            self->SetParentGamePlay(&controller->gamePlayUIController->GetTransform());
+            if (!self || !controller) return;
+            // Under the gameplay screen; a level runner has none, and parks it beside its levels.
+            Transform* park = controller->gamePlayUIController
+                                  ? &controller->gamePlayUIController->GetTransform()
+                                  : controller->levelParent ? controller->levelParent->Parent() : nullptr;
+            if (park) self->SetParentGamePlay(park);
         };
     }
     if (PlayerController* player = PlayerController::Ins()) {

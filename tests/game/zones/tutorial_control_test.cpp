@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/render/line_renderer.h"
+#include "game/zones/move_zone_controller.h"
+#include "game/zones/scan_zone_controller.h"
 #include "game/zones/tutorial_control.h"
 #include "tests/game/shipped_game.h"
 
@@ -195,6 +197,44 @@ TEST(TutorialHand, ReturningToALevelFromHomeKeepsTheHandAliveForTheNextTutorial)
     ASSERT_TRUE(rig.Gameplay().TutorialHand) << "not destroyed with the old level";
     EXPECT_TRUE(rig.HandShown());
     EXPECT_TRUE(rig.Hand().tutorialTween.IsActive());
+}
+
+TEST(TutorialHand, ScanAndMoveTutorialsPlayOnTheirZonesAndStopPutsTheHandBack) {
+    TutorialRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.Open(TypeLevel::Classic, 5);
+    auto* scan = dynamic_cast<ScanZoneController*>(&rig.FirstZone());
+    ASSERT_NE(scan, nullptr) << "Classic 5 starts with a scan zone";
+    ASSERT_FALSE(scan->PointWin.empty());
+    rig.Gameplay().CurLevel->ShowHint();
+    Transform* before = rig.Hand().GetTransform().Parent();
+    rig.Hand().GetGameObject().SetActive(true);
+    rig.Hand().PlayScanTutorial(scan);
+    Vec3 tool = scan->ScanItem->Position();
+    Vec3 target = scan->PointWin.front()->GetTransform().Position();
+    EXPECT_TRUE(Near(rig.HandWorld(), tool, 0.01f));
+    rig.Frames(60);
+    EXPECT_TRUE(Near(rig.HandWorld(), (tool + target) * 0.5f, 0.1f)) << "halfway to the first spot at 1 s";
+    rig.Frames(60);
+    EXPECT_TRUE(Near(rig.HandWorld(), tool, 0.1f)) << "back at the tool after 2 s";
+    rig.Hand().StopTutorial();
+    EXPECT_TRUE(rig.Log.Has("StopTutorial"));
+    EXPECT_FALSE(rig.Hand().IsTutorialOn);
+    EXPECT_EQ(rig.Hand().GetTransform().Parent(), before);
+    EXPECT_FALSE(rig.Hand().tutorialTween.IsActive());
+
+    rig.Open(TypeLevel::Classic, 6);
+    auto* move = dynamic_cast<MoveZoneController*>(&rig.FirstZone());
+    ASSERT_NE(move, nullptr) << "Classic 6 starts with a move zone";
+    ASSERT_GT(move->totalItemWin, 0);
+    rig.Hand().GetGameObject().SetActive(true);
+    rig.Log.Clear();
+    rig.Hand().PlayMoveTutorial(move);
+    EXPECT_EQ(static_cast<int>(rig.Log.Lines().size()), 2 * move->totalItemWin) << "each point logged";
+    EXPECT_TRUE(Near(rig.HandWorld(), move->Items.front()->GetTransform().Position(), 0.01f));
+    EXPECT_FALSE(rig.Hand().IsTutorialOn) << "the move tutorial leaves the flag alone";
+    rig.Frames(25);
+    EXPECT_EQ(rig.HandAlpha(), 1.0f) << "faded in after 0.4 s";
 }
 
 // The three tutorials as a player sees them, for the README (set AHA_TUTORIAL_SCREENSHOTS to a
