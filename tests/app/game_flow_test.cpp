@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 
 #include "app/application.h"
@@ -186,6 +192,57 @@ TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
     }
     fs::remove_all(data);
 }
+
+#ifdef AHA_GAME_BINARY
+// The same with a real process: the game runs on its own, a player's script wins Classic 1, and
+// the process is killed as soon as the win is reported, with the level's tick on the screen and
+// before any Next. The next boot starts at level 2.
+TEST(GameFlow, AWinSurvivesTheGameBeingKilledRightAfterIt) {
+    fs::path root = fs::temp_directory_path() / ("aha-killed-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path script = root / "win.input";
+    const fs::path data = root / "data";
+    {
+        // Through loading to home, Classic, then Classic 1's own solution stroke.
+        std::ofstream out(script);
+        out << "wait 180\ntap 540,820\nwait 60\ndrag 30 240,848 840,848\n";
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execl(AHA_GAME_BINARY, AHA_GAME_BINARY, "--headless", "--assets", kAssets.c_str(), "--replay",
+                script.c_str(), "--frames", "2000000000", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    auto won = [&] {
+        std::ifstream events(data / "events.jsonl");
+        std::string line;
+        while (std::getline(events, line)) {
+            if (line.find("vexo_win_level_1") != std::string::npos) return true;
+        }
+        return false;
+    };
+    bool sawWin = false;
+    for (int i = 0; i < 4000 && !sawWin; ++i) {
+        sawWin = won();
+        if (!sawWin) ::usleep(5000);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(sawWin) << "the game never reported the win";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game stopped on its own, status " << status;
+    {
+        Game again(data.string());
+        ASSERT_TRUE(again.StepUntil([&] { return again.ScreenShown(game::UIConfig::Home); }));
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 2);
+    }
+    fs::remove_all(root);
+}
+#endif
 
 }  // namespace
 }  // namespace aha::app

@@ -83,14 +83,14 @@ public:
     // Picks `mode` on the home screen with `level` stored as the mode's current level, as a
     // player would, and steps one frame.
     void Open(TypeLevel mode, int level) {
-        DynamicDataController& data = *DynamicDataController::Ins();
+        DynamicDataController& progress = *DynamicDataController::Ins();
         auto* home = dynamic_cast<HomeUIController*>(CanvasManager::Ins()->OpenUI(UIConfig::Home, {}, 99));
         ASSERT_NE(home, nullptr);
         if (mode == TypeLevel::IQ) {
-            data.SetCurLevelIQ(level);
+            progress.SetCurLevelIQ(level);
             home->iqBtnOnClick();
         } else {
-            data.SetCurLevel(level);
+            progress.SetCurLevel(level);
             home->ClassicBtnOnClick();
         }
         Frames(1);

@@ -95,7 +95,7 @@ TEST(VibrationFallback, ADeviceWithAMotorOnlyVibrates) {
 TEST(VibrationFallback, PictureStrip) {
     const char* dir = std::getenv("AHA_FAIL_SHAKE_SCREENSHOT");
     if (!dir) GTEST_SKIP() << "AHA_FAIL_SHAKE_SCREENSHOT not set";
-    ShippedGame game({.Display = app::Backend::Offscreen, .Width = 540, .Height = 960});
+    ShippedGame game({.Display = app::Backend::Offscreen, .Width = 540, .Height = 960, .BeforeStart = {}});
     ASSERT_TRUE(game.ok);
     game.Open(TypeLevel::Classic, 4);
     game.Frames(40);

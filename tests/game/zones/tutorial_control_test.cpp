@@ -63,7 +63,9 @@ TEST(TutorialHand, EachFirstLevelGetsItsOwnTutorialAndEveryOtherLevelNone) {
         ASSERT_TRUE(rig.ok);
         rig.Open(c.mode, c.level);
         EXPECT_EQ(rig.HandShown(), c.handShown);
-        if (c.parent) EXPECT_EQ(rig.Hand().GetTransform().Parent()->GetGameObject().Name, c.parent);
+        if (c.parent) {
+            EXPECT_EQ(rig.Hand().GetTransform().Parent()->GetGameObject().Name, c.parent);
+        }
         EXPECT_EQ(rig.Screen()->HintButton->GetGameObject().ActiveSelf(), c.hintButtonShown);
         ZoneController& zone = rig.FirstZone();
         EXPECT_EQ(zone.Hint && zone.Hint->ActiveSelf(), c.levelHintShown);
@@ -248,7 +250,7 @@ TEST(TutorialHand, Pictures) {
         const char* file;
     } shots[] = {{1, 50, "tutorial-draw.png"}, {2, 80, "tutorial-erase.png"}, {3, 40, "tutorial-hint.png"}};
     for (const Shot& s : shots) {
-        TutorialRig rig({.Display = app::Backend::Offscreen, .Width = 540, .Height = 960});
+        TutorialRig rig({.Display = app::Backend::Offscreen, .Width = 540, .Height = 960, .BeforeStart = {}});
         ASSERT_TRUE(rig.ok);
         rig.Open(TypeLevel::Classic, s.level);
         rig.Frames(s.frames);
