@@ -59,7 +59,9 @@ struct TestAdsConfig {
     float LatencySeconds = 0.5f;   // every load, and the SDKs' initialisation
     float BannerRefreshSeconds = 30;
     std::string ClickUrl = "https://example.com/test-ad";
-    TestAdFormatConfig Banner, Interstitial, Rewarded, AppOpen;
+    TestAdFormatConfig Banner, Interstitial;
+    TestAdFormatConfig Rewarded{1, AdErrorCode::NoFill, 0, 1, 5};  // skippable after 1 s
+    TestAdFormatConfig AppOpen{1, AdErrorCode::NoFill, 0, 0, 5};   // "continue to app" at once
     // Per ad unit: "fill", "no-fill", "load-failed", "offline" or "display-failure".
     std::map<std::string, std::string> AdUnits;
 

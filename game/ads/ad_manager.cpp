@@ -58,7 +58,10 @@ float AdManager::GameTime() const { return static_cast<float>(GetWorld().GetTime
 
 WallTime AdManager::LocalNow() const {
     const AdWallClock* clock = GetWorld().GetService<AdWallClock>();
-    return clock && clock->Now ? clock->Now() : std::chrono::system_clock::now();
+    WallTime now = clock && clock->Now ? clock->Now() : std::chrono::system_clock::now();
+    // To the 100 ns the stored text keeps, so a time read back equals the one written.
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
+    return std::chrono::time_point_cast<WallTime::duration>(std::chrono::floor<Ticks>(now));
 }
 
 void AdManager::LogEvent(const std::string& name) {
