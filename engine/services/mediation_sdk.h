@@ -12,6 +12,7 @@
 //   - events carry the ad unit and an AdInfo; failures an AdErrorInfo with the code, its name and
 //     a message; the reward event its label and amount.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,11 @@ public:
                                 const std::string& customData = {}) = 0;
 
     // ---- tools ----
-    // The SDK's own screen of ad units, networks and states; closes itself on a tap.
+    // The SDK's own screen of ad units, networks and states, with its test controls.
     virtual void ShowMediationDebugger() = 0;
+    // Lines the game adds to that screen (its counters and clocks); a platform SDK whose screen
+    // cannot show them ignores them.
+    virtual void SetDebugInfo(std::function<std::vector<std::string>()> lines) { (void)lines; }
 };
 
 }  // namespace aha::services

@@ -76,6 +76,7 @@ struct TestAdNetwork::Layer {
     Handle<GameObject> Banner, FullScreen, Debugger, Close, Continue, Reward;
     Handle<ui::Image> BannerImage, BodyImage, CloseImage, ContinueImage, DebuggerImage;
     Handle<ui::Text> BannerText, Kind, Advertiser, Countdown, DebuggerText;
+    std::vector<std::pair<std::string, Handle<ui::Image>>> DebugButtons;
     std::string ShownAdvertiser;
 };
 
@@ -132,11 +133,21 @@ void TestAdNetwork::BuildLayer() {
     layer->Reward = Handle<GameObject>(&reward);
     layer->FullScreen = Handle<GameObject>(&full);
 
-    // Debugging view: a plain sheet of lines; any tap closes it.
+    // Debugging view: a sheet of lines with the test controls below them.
     GameObject& debug = Make(w, "Debugger", root, kStretch);
     layer->DebuggerImage = Handle<ui::Image>(&AddImage(debug, {0.98f, 0.98f, 0.97f, 1}));
     layer->DebuggerText = Handle<ui::Text>(&AddText(w, debug, "Lines", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -120}},
                                                     34, {0.1f, 0.1f, 0.12f, 1}, ui::TextAnchor::UpperLeft));
+    const char* const kButtons[] = {"Load inter", "Show inter", "Load rewarded", "Show rewarded", "Close"};
+    for (int i = 0; i < 5; ++i) {
+        float x = i == 4 ? 0 : (i % 2 == 0 ? -250.0f : 250.0f);
+        float y = i == 4 ? 80 : (i < 2 ? 420.0f : 250.0f);
+        GameObject& b = Make(w, kButtons[i], debug, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, y}, {460, 130}});
+        ui::Image& image = AddImage(b, i == 4 ? Color{0.2f, 0.2f, 0.25f, 1} : Color{0.26f, 0.52f, 0.96f, 1},
+                                    ui::ImageShape::RoundedRectangle, 24);
+        AddText(w, b, "Label", kStretch, 44, {1, 1, 1, 1}, ui::TextAnchor::MiddleCenter, true).Value = kButtons[i];
+        layer->DebugButtons.emplace_back(kButtons[i], Handle<ui::Image>(&image));
+    }
     layer->Debugger = Handle<GameObject>(&debug);
 
     banner.SetActive(false);
@@ -177,7 +188,7 @@ void TestAdNetwork::UpdateLayer() {
     }
     if (layer->Debugger->ActiveSelf() != debuggerShown) layer->Debugger->SetActive(debuggerShown);
     if (debuggerShown) {
-        std::string text = "Mediation debugger (tap to close)\n\n";
+        std::string text = "Mediation debugger\n\n";
         for (const std::string& line : DebugLines()) text += line + "\n";
         layer->DebuggerText->Value = text;
     }
@@ -194,15 +205,22 @@ void TestAdNetwork::HandlePointer() {
     auto over = [at](const Handle<ui::Image>& image) {
         return image && image->GetGameObject().ActiveInHierarchy() && image->ContainsScreenPoint(at);
     };
+    auto debugButton = [&]() -> std::string {
+        if (!debuggerShown) return {};
+        for (const auto& [name, image] : layer->DebugButtons) {
+            if (over(image)) return name;
+        }
+        return {};
+    };
     if (pressedNow) {
-        pressOnDebugger = debuggerShown;
+        pressOnDebugButton = debugButton();
         pressOnClose = shown && (over(layer->CloseImage) || over(layer->ContinueImage));
         pressOnBody = shown && !pressOnClose && over(layer->BodyImage);
         pressOnBanner = !shown && !debuggerShown && over(layer->BannerImage);
         return;
     }
-    if (pressOnDebugger && debuggerShown) {
-        CloseDebugger();
+    if (!pressOnDebugButton.empty()) {
+        if (debugButton() == pressOnDebugButton) TapDebugButton(pressOnDebugButton);
     } else if (pressOnClose && (over(layer->CloseImage) || over(layer->ContinueImage))) {
         TapClose();
     } else if (pressOnBody && over(layer->BodyImage)) {
@@ -210,7 +228,8 @@ void TestAdNetwork::HandlePointer() {
     } else if (pressOnBanner && over(layer->BannerImage)) {
         TapBanner();
     }
-    pressOnBody = pressOnClose = pressOnBanner = pressOnDebugger = false;
+    pressOnBody = pressOnClose = pressOnBanner = false;
+    pressOnDebugButton.clear();
 }
 
 }  // namespace aha::services

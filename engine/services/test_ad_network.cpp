@@ -391,6 +391,25 @@ void TestAdNetwork::CloseDebugger() {
     if (PointerInput* pointer = world.GetService<PointerInput>()) pointer->SetCovered(shown.has_value());
 }
 
+std::string TestAdNetwork::UnitOf(AdFormat format) const {
+    for (const auto& [unit, u] : units) {
+        if (u.Format == format) return unit;
+    }
+    return {};
+}
+
+void TestAdNetwork::TapDebugButton(const std::string& name) {
+    if (!debuggerShown) return;
+    if (name == "Close") {
+        CloseDebugger();
+        return;
+    }
+    bool show = name.rfind("Show", 0) == 0;
+    AdFormat format = name.find("inter") != std::string::npos ? AdFormat::Interstitial : AdFormat::Rewarded;
+    if (show) CloseDebugger();
+    if (DebugAction) DebugAction(format, show);
+}
+
 std::vector<std::string> TestAdNetwork::DebugLines() const {
     std::vector<std::string> lines;
     lines.push_back(std::string("Mediation SDK: ") + (mediationInitialized ? "initialised" : "not initialised"));

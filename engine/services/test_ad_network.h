@@ -127,6 +127,14 @@ public:
     bool AppOpenInitialized() const { return appOpenInitialized; }
     // Extra lines for the debugging view (the ad manager's counters, the capping clock).
     std::function<std::vector<std::string>()> DebugExtra;
+    // The debugging view's test controls: load or show the format's ad unit (the last one the
+    // game used). Set by the mediation SDK face, which raises the events.
+    std::function<void(AdFormat, bool show)> DebugAction;
+    // The ad unit the game last used for a format; empty when none.
+    std::string UnitOf(AdFormat format) const;
+    // A tap on one of the view's buttons: "Load inter", "Show inter", "Load rewarded",
+    // "Show rewarded" or "Close".
+    void TapDebugButton(const std::string& name);
 
     // ---- the player's taps (the drawn layer calls these; tests may too) ----
     void TapBody();      // a click on the full-screen ad's body
@@ -193,7 +201,8 @@ private:
     std::function<void(std::optional<AdErrorInfo>)> bannerLoadedFn;
     std::shared_ptr<std::function<void()>> bannerCycle;
     bool debuggerShown = false;
-    bool pressOnBody = false, pressOnClose = false, pressOnBanner = false, pressOnDebugger = false;
+    bool pressOnBody = false, pressOnClose = false, pressOnBanner = false;
+    std::string pressOnDebugButton;
 
     struct Layer;
     struct LayerDeleter {

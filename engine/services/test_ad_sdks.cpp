@@ -18,7 +18,19 @@ AdInfo InfoFor(AdFormat format, const std::string& adUnit, const std::string& pl
 
 class TestMediationSdk final : public MediationSdk {
 public:
-    explicit TestMediationSdk(TestAdNetwork& n) : net(n) {}
+    explicit TestMediationSdk(TestAdNetwork& n) : net(n) {
+        net.DebugAction = [this](AdFormat format, bool show) {
+            std::string unit = net.UnitOf(format);
+            if (unit.empty()) return;
+            bool inter = format == AdFormat::Interstitial;
+            if (show) {
+                inter ? ShowInterstitial(unit, "debugger", {}) : ShowRewardedAd(unit, "debugger", {});
+            } else {
+                inter ? LoadInterstitial(unit) : LoadRewardedAd(unit);
+            }
+        };
+    }
+    ~TestMediationSdk() override { net.DebugAction = nullptr; }
 
     void SetSdkKey(const std::string& sdkKey) override { key = sdkKey; }
     void InitializeSdk(const std::vector<std::string>&) override {
@@ -61,6 +73,7 @@ public:
     }
 
     void ShowMediationDebugger() override { net.ShowDebugger(); }
+    void SetDebugInfo(std::function<std::vector<std::string>()> lines) override { net.DebugExtra = std::move(lines); }
 
 private:
     struct Sink final : TestAdNetwork::FullScreenSink {

@@ -572,7 +572,11 @@ void AdManager::UpdateLastRefocusTime() {
 // Debugging
 
 void AdManager::ShowMediationDebugger() {
-    if (services::MediationSdk* sdk = Mediation()) sdk->ShowMediationDebugger();
+    services::MediationSdk* sdk = Mediation();
+    if (!sdk) return;
+    Handle<AdManager> self(this);
+    sdk->SetDebugInfo([self] { return self ? self->DebugLines() : std::vector<std::string>(); });
+    sdk->ShowMediationDebugger();
 }
 
 std::vector<std::string> AdManager::DebugLines() {

@@ -20,6 +20,7 @@
 #include "engine/services/event_log.h"
 #include "engine/services/test_ad_network.h"
 #include "game/ads/ad_manager.h"
+#include "engine/services/mediation_sdk.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/zone_controller.h"
@@ -66,8 +67,10 @@ struct AdGame {
         o.AssetsDir = kAssets;
         o.DataDir = data;
         if (backend == app::Backend::Offscreen) {
-            o.Width = 270;  // small: the software renderer draws every frame
-            o.Height = 480;
+            // The software renderer draws every frame: small for the test, the docs' size for pictures.
+            bool pictures = std::getenv("AHA_ADS_SCREENSHOT") != nullptr;
+            o.Width = pictures ? 540 : 270;
+            o.Height = pictures ? 960 : 480;
         }
         o.GameFlags.emplace_back("--ads", ads);
         return o;
@@ -215,6 +218,64 @@ TEST(AdsFlow, NoFillAndOfflineRunsPlayClassicOneToFiveThroughTheFailurePaths) {
         EXPECT_GE(game.Count(failure), 4) << "the start-up load and its three retries";
         EXPECT_GE(game.Count(std::string(mode) == "offline" ? "Monetize_reward_no_internet" : "Monetize_no_reward"), 4);
     }
+}
+
+TEST(AdsFlow, TheDebugButtonOpensTheDebuggingViewWhoseControlsLoadAndShowAds) {
+    AdGame game("on", app::Backend::Headless);
+    game.App.GetWorld().SetService(std::make_unique<GameplayDebug>(GameplayDebug{true}));
+    ASSERT_TRUE(game.StepUntil([&] { return game.Showing(services::AdFormat::AppOpen); }));
+    game.Net().TapClose();
+    game.OpenClassic();
+    GameObject& button = game.Screen()->TestAdsButton->GetGameObject();
+    ASSERT_TRUE(button.ActiveInHierarchy()) << "shown with --debug";
+    game.Tap(button);
+    ASSERT_TRUE(game.Net().DebuggerVisible());
+    std::vector<std::string> lines = game.Net().DebugLines();
+    auto has = [&](const std::string& fragment) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Mediation SDK: initialised"));
+    EXPECT_TRUE(has("interstitial android-inter: ready"));
+    EXPECT_TRUE(has("NumInterShowed 0, NumRewardShowed 0"));
+    EXPECT_TRUE(has("capping: "));
+    game.TapAd("Debugger/Show rewarded");
+    ASSERT_TRUE(game.StepUntil([&] { return game.Showing(services::AdFormat::Rewarded); }));
+    EXPECT_FALSE(game.Net().DebuggerVisible());
+}
+
+// Pictures: set AHA_ADS_SCREENSHOT to a folder to write the ad layer's pictures there (540 x 960):
+// the banner on the gameplay screen, the interstitial, the rewarded ad, the app-open ad and the
+// debugging view.
+TEST(AdsFlow, Pictures) {
+    const char* dir = std::getenv("AHA_ADS_SCREENSHOT");
+    if (!dir) GTEST_SKIP() << "AHA_ADS_SCREENSHOT not set";
+    AdGame game("on", app::Backend::Offscreen);
+    auto shoot = [&](const char* name) {
+        game.App.StepFrame();
+        EXPECT_TRUE(game.App.SaveScreenshot(std::string(dir) + "/" + name));
+    };
+    ASSERT_TRUE(game.StepUntil([&] { return game.Showing(services::AdFormat::AppOpen); }));
+    shoot("ads-app-open.png");
+    game.Net().TapClose();
+    game.OpenClassic();
+    ASSERT_TRUE(game.StepUntil([&] { return game.Net().BannerVisible(); }));
+    game.StepUntil([] { return false; }, 60);
+    shoot("ads-banner.png");
+    GameplayController::Ins()->CreateLevel(4);
+    ASSERT_TRUE(game.StepUntil([&] { return AdManager::Ins()->IsRewardVideoAvailable(); }));
+    AdManager::Ins()->ShowRewardedVideo("hint", [](bool) {});
+    game.StepUntil([] { return false; }, 90);
+    shoot("ads-rewarded.png");
+    game.Net().TapClose();
+    ASSERT_TRUE(game.StepUntil([&] { return game.App.GetWorld().GetService<services::MediationSdk>()->IsInterstitialReady("android-inter"); }));
+    AdManager::Ins()->ShowFull("level_end", [] {});
+    game.StepUntil([] { return false; }, 30);
+    shoot("ads-interstitial.png");
+    game.StepUntil([&] { return game.Net().CloseAvailable(); });
+    game.Net().TapClose();
+    game.StepUntil([&] { return !game.Net().FullScreen(); });
+    AdManager::Ins()->ShowMediationDebugger();
+    shoot("ads-debugger.png");
 }
 
 }  // namespace
