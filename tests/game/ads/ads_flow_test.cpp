@@ -220,6 +220,21 @@ TEST(AdsFlow, NoFillAndOfflineRunsPlayClassicOneToFiveThroughTheFailurePaths) {
     }
 }
 
+TEST(AdsFlow, WithAdsOffThereIsNoAdManagerAndTheHintIsFree) {
+    AdGame game("off", app::Backend::Headless);
+    EXPECT_EQ(game.App.GetWorld().GetService<services::TestAdNetwork>(), nullptr);
+    game.OpenClassic();
+    EXPECT_EQ(AdManager::Ins(), nullptr);
+    EXPECT_EQ(game.App.GetWorld().Find("TestAds"), nullptr);
+    GameplayController::Ins()->CreateLevel(4);
+    game.App.StepFrame();
+    GameObject& hint = game.Screen()->HintButton->GetGameObject();
+    hint.SetActive(true);  // the first levels' hiding is not what is tested here
+    game.Tap(hint);
+    EXPECT_FALSE(hint.ActiveSelf()) << "given at once, without an ad";
+    EXPECT_EQ(game.Count("show_rewarded_ads"), 0);
+}
+
 TEST(AdsFlow, TheDebugButtonOpensTheDebuggingViewWhoseControlsLoadAndShowAds) {
     AdGame game("on", app::Backend::Headless);
     game.App.GetWorld().SetService(std::make_unique<GameplayDebug>(GameplayDebug{true}));
