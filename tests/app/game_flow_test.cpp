@@ -212,7 +212,8 @@ TEST(GameFlow, AWinSurvivesTheGameBeingKilledRightAfterIt) {
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
-        ::execl(AHA_GAME_BINARY, AHA_GAME_BINARY, "--headless", "--assets", kAssets.c_str(), "--replay",
+        // Without ads: an app-open ad would take the script's taps.
+        ::execl(AHA_GAME_BINARY, AHA_GAME_BINARY, "--headless", "--ads", "off", "--assets", kAssets.c_str(), "--replay",
                 script.c_str(), "--frames", "2000000000", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
