@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/ads/ad_manager.h"
 #include "game/audio/sound_components.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
@@ -19,12 +20,14 @@
 #include "game/zones/fall_zone_components.h"
 #include "game/zones/move_zone_components.h"
 #include "game/zones/scan_zone_components.h"
+#include "game/zones/tutorial_control.h"
 
 namespace aha::game {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<DynamicDataController>();
     registry.Register<RemoteConfigManager>();
+    registry.Register<AdManager>();
     registry.Register<CanvasManager>();
     RegisterHomeScreenComponents(registry);
     RegisterGameplayScreenComponents(registry);
@@ -41,6 +44,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterMoveZoneComponents(registry);
     RegisterScanZoneComponents(registry);
     RegisterFallZoneComponents(registry);
+    registry.Register<TutorialControl>();
     RegisterPlatformComponents(registry);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/ads/ad_manager.h"
 #include "game/audio/sound_manager.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
@@ -66,6 +67,7 @@ std::optional<int> ParseLevelNumber(const std::string& text) {
 }  // namespace
 
 void GameplayUIController::Start() {
+    ConnectAdManager();
     Wire(SettingButton.Get(), "SettingButton", [this] { OnSettingButtonClick(); });
     Wire(HintButton.Get(), "HintButton", [this] { OnHintButtonClick(); });
     Wire(NextLevelButton.Get(), "NextLevelButton", [this] { OnNextLevelButtonClick(); });
@@ -80,6 +82,28 @@ void GameplayUIController::Start() {
     }
     if (TestAdsButton && TestAdsButton->GetGameObject().ActiveSelf()) {
         TestAdsButton->OnClick.AddListener([this] { OnTestAdsButtonClick(); });
+    }
+}
+
+void GameplayUIController::ConnectAdManager() {
+    // The three places where the ad manager plugs in; each asks whether it still exists.
+    if (!AdManager::Ins()) return;
+    if (!ShowRewardedVideo) {
+        ShowRewardedVideo = [](const std::string& location, std::function<void(bool)> done) {
+            if (AdManager* ads = AdManager::Ins()) ads->ShowRewardedVideo(location, std::move(done));
+            else if (done) done(true);
+        };
+    }
+    if (!ShowFull) {
+        ShowFull = [](const std::string& location, std::function<void()> done) {
+            if (AdManager* ads = AdManager::Ins()) ads->ShowFull(location, std::move(done));
+            else if (done) done();
+        };
+    }
+    if (!ShowMediationDebugger) {
+        ShowMediationDebugger = [] {
+            if (AdManager* ads = AdManager::Ins()) ads->ShowMediationDebugger();
+        };
     }
 }
 
@@ -163,6 +187,10 @@ void GameplayUIController::WaitShowNext() {
 }
 
 void GameplayUIController::ShowNext() {
+    // One next step per win: a second call for the same level (an ad reporting twice) would open
+    // the win popup again and pay its IQ reward twice.
+    if (shownNextSerial == levelSerial) return;
+    shownNextSerial = levelSerial;
     if (Mode() == TypeLevel::IQ) {
         if (CanvasManager* canvas = CanvasManager::Ins()) {
             canvas->OpenUI(UIConfig::Win, {std::any(LevelWinText)}, 99);
@@ -172,6 +200,13 @@ void GameplayUIController::ShowNext() {
         return;
     }
     if (NextLevelButton) NextLevelButton->GetGameObject().SetActive(true);
+}
+
+void GameplayUIController::OnDisable() {
+    // Closed (Settings -> Home): a win step still waiting must not open the win popup or show
+    // the next button over the home screen. Reopening creates the level afresh.
+    ++levelSerial;
+    CancelInvoke("WaitShowNext");
 }
 
 void GameplayUIController::OnSettingButtonClick() {
