@@ -388,11 +388,14 @@ int Logic(const std::string& folder, int number) {
     if (!game.ok) return 1;
     // The first frame creates the level: that is the level-creation row, not a play frame.
     game.app->StepFrame();
+    long worstFrame = 0;
     while (!game.app->QuitRequested()) {
         Clock::time_point start = Clock::now();
         game.app->StepFrame();
-        worst = std::max(worst, Micros(start, Clock::now()));
+        double us = Micros(start, Clock::now());
+        if (us > worst) worst = us, worstFrame = game.app->FrameCount();
     }
+    std::fprintf(stderr, "worst at frame %ld of %ld\n", worstFrame, game.app->FrameCount());
     if (game.app->ExitCode() != 0) return 1;
     std::printf("%.1f\n", worst);
     return 0;
