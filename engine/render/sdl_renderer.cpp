@@ -640,9 +640,11 @@ Image SdlRenderer::ReadNative(const SDL_Rect& area) {
 
 // Replaces the pixels of `area` of the current target with `image` (the area's size).
 void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
-    // One upload texture of the target's size, of which the area's corner is used: re-creating
-    // one per area size would cost more than the copy.
-    if (!s->Scratch(s->Upload, TargetSize(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING))
+    // One upload texture, grown to the largest area so far, of which the area's corner is used:
+    // re-creating one per area size would cost more than the copy, and a full-target one would
+    // hold 8 MiB for a cut-out the size of a hand.
+    PixelSize need{std::max(area.w, s->Upload.Size.Width), std::max(area.h, s->Upload.Size.Height)};
+    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING))
         return;
     SDL_Rect corner{0, 0, area.w, area.h};
     SDL_UpdateTexture(s->Upload.Texture, &corner, image.Data(), image.Pitch());
