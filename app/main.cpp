@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     using namespace aha::app;
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed =
-        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!", "--validate-levels!"});
+        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!", "--validate-levels!", "--resume!"});
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "aha: %s\n%s", parsed.Error.c_str(), UsageText().c_str());
         return 2;
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         RegisterDemoComponents(r);
     };
     bool levelFlags = parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
-                      parsed.Options.Has("--expect-win");
+                      parsed.Options.Has("--expect-win") || parsed.Options.Has("--resume");
     if (!levelFlags) {
         // The game proper: the boot step opens the loading screen, which leads to the home screen.
         aha::game::GameplayController::BootScreens = aha::game::BootScreens;
