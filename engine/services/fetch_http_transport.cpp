@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/services/http_transport.h"
 
@@ -44,7 +46,7 @@ EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
     fetch(UTF8ToString(url), { signal: controller.signal, credentials: 'omit', cache: 'no-store' })
         .then(function(response) {
             if (!response.ok) { report(0, null, 'HTTP status ' + response.status); return; }
-            return response.arrayBuffer().then(function(buffer) { report(1, new Uint8Array(buffer), ''); });
+            return response.arrayBuffer().then(function(buffer) { report(1, new Uint8Array(buffer), ""); });
         })
         .catch(function(e) {
             report(0, null, e && e.name === 'AbortError' ? 'timed out' : String(e && e.message || e));
