@@ -187,6 +187,7 @@ void Application::InstallServices() {
     if (!dataFolder.empty()) rc.PersistFile = (dataFolder / "remote_config.json").string();
     w.SetService<services::RemoteConfig>(std::make_unique<services::HttpRemoteConfig>(w.Queue(), rc));
     auto events = std::make_shared<services::EventLog>(EventLogPath());
+    events->SetEcho(PlatformEventEcho());
     w.SetService<services::Analytics>(std::make_unique<services::EventLogAnalytics>(events));
     w.SetService<services::Attribution>(std::make_unique<services::EventLogAttribution>(events));
 

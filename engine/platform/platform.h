@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace aha {
 
@@ -35,6 +36,10 @@ std::unique_ptr<UrlOpener> CreatePlatformUrlOpener();
 // every write to disk). Web: every acknowledged write is followed by a flush of the data folder
 // to the browser's persistent storage.
 std::unique_ptr<KeyValueStore> AdaptPlatformStore(std::unique_ptr<KeyValueStore> store);
+
+// Where the platform shows the events log beside its file (none on desktop: the file is enough;
+// web: the browser console, then a flush of the data folder).
+std::function<void(const std::string& line)> PlatformEventEcho();
 
 // Writes files of the data folder (event log, remote settings) out to persistent storage where
 // the platform keeps them elsewhere; nothing on desktop.

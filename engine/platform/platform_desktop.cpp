@@ -23,6 +23,8 @@ std::unique_ptr<ShareSheet> CreatePlatformShareSheet() { return std::make_unique
 
 std::unique_ptr<KeyValueStore> AdaptPlatformStore(std::unique_ptr<KeyValueStore> store) { return store; }
 
+std::function<void(const std::string&)> PlatformEventEcho() { return {}; }
+
 void FlushDataFolder() {}
 
 }  // namespace aha

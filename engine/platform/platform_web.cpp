@@ -105,6 +105,13 @@ std::unique_ptr<KeyValueStore> AdaptPlatformStore(std::unique_ptr<KeyValueStore>
     return std::make_unique<FlushingKeyValueStore>(std::move(store), FlushDataFolder);
 }
 
+std::function<void(const std::string&)> PlatformEventEcho() {
+    return [](const std::string& line) {
+        EM_ASM({ console.log('event: ' + UTF8ToString($0)); }, line.c_str());
+        FlushDataFolder();
+    };
+}
+
 void FlushDataFolder() {
     EM_ASM({ if (Module.ahaFlushData) Module.ahaFlushData(); });
 }

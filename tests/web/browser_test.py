@@ -16,6 +16,7 @@ import json
 import os
 import pathlib
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -152,6 +153,9 @@ class Browser:
         os.write(self._to_chrome, json.dumps(message).encode() + b"\0")
         while True:
             while b"\0" not in self._buffer:
+                # A browser that stops answering fails the test instead of hanging it.
+                if not select.select([self._from_chrome], [], [], 60)[0]:
+                    raise RuntimeError(f"{method}: no answer from chromium in 60 s")
                 chunk = os.read(self._from_chrome, 1 << 16)
                 if not chunk:
                     raise RuntimeError("chromium went away")
