@@ -4,7 +4,7 @@
 // The query is outside input. Only these names are read, each turned into one argument of the
 // game's own command line (an argument list, never a shell line), so the game's parser checks
 // every value exactly as on desktop:
-//   mode=classic|iq  level=N  resume  expect-win  frames=N  fixed-dt=S  debug
+//   mode=classic|iq  level=N  resume  expect-win  frames=N  fixed-dt=S  ads=MODE  debug
 //   replay=<pointer script text>   (parsed by the game's bounded input-script parser)
 var Module = typeof Module !== 'undefined' ? Module : {};
 
@@ -13,7 +13,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var MAX_SCRIPT = 64 * 1024;
   var query = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
   var args = ['--assets', '/assets'];
-  var valued = { 'mode': '--mode', 'level': '--level', 'frames': '--frames', 'fixed-dt': '--fixed-dt' };
+  var valued = { 'mode': '--mode', 'level': '--level', 'frames': '--frames', 'fixed-dt': '--fixed-dt', 'ads': '--ads' };
   var switches = { 'resume': '--resume', 'expect-win': '--expect-win', 'debug': '--debug' };
   Object.keys(valued).forEach(function (name) {
     if (query.has(name)) args.push(valued[name], query.get(name));

@@ -34,7 +34,7 @@ def time_to_home(base, reference, runs=3):
         try:
             shot = os.path.join(reference.parent, "bench-web.png")
             started = time.monotonic()
-            b.open(base)
+            b.open(base + "?ads=off")
             while time.monotonic() - started < 60:
                 time.sleep(0.05)
                 try:
@@ -94,7 +94,7 @@ def main():
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         subprocess.run([str(ROOT / "build/release/app/aha"), "--offscreen", "--size", "540x960",
                         "--assets", str(ROOT / "assets"), "--data-dir", os.path.join(work, "data"),
-                        "--screenshot", ref, "--at-frame", "600", "--frames", "600"],
+                        "--screenshot", ref, "--at-frame", "600", "--frames", "600", "--ads", "off"],
                        env=env, capture_output=True, check=True)
         times = time_to_home(base, Reference(ref))
         if times:

@@ -236,15 +236,17 @@ def main():
         return b
 
     try:
-        # 1. Boot to the home screen, compared with the offscreen renderer's home screen.
+        # 1. Boot to the home screen, compared with the offscreen renderer's home screen (without
+        #    ads: the app-open ad would cover it).
         ref = os.path.join(work, "home-native.png")
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         subprocess.run([native, "--offscreen", "--size", "540x960", "--assets", str(ROOT / "assets"),
                         "--data-dir", os.path.join(work, "native-data"), "--screenshot", ref,
-                        "--at-frame", "600", "--frames", "600"], env=env, capture_output=True, check=True)
+                        "--at-frame", "600", "--frames", "600", "--ads", "off"], env=env, capture_output=True,
+                       check=True)
         expected = blocks(read_png(ref))
         b = browser()
-        b.open(base)
+        b.open(url({"ads": "off"}))
         shot, worst, started = os.path.join(work, "home-web.png"), 255.0, time.monotonic()
         while time.monotonic() - started < 40:
             time.sleep(1)
