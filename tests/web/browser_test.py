@@ -7,7 +7,9 @@
   3. after a reload (same browser profile), the stored current level is 2, and its solution
      wins it: progress survived in the browser's storage;
   4. IQ level 1 is won by its solution script;
-  5. a malformed script in the query is refused with a clear error, and the game still runs.
+  5. a malformed script in the query is refused with a clear error before the game starts;
+  6. where the browser holds audio back until a gesture, a veil asks for a tap, and the tap
+     starts the sound.
 
 Usage: browser_test.py WEB_BUILD_DIR [NATIVE_GAME]. Every temporary folder is removed.
 """
@@ -99,7 +101,8 @@ class Browser:
     """One headless Chromium with its own profile folder, driven over the DevTools protocol on a
     pipe (no port is opened). close() ends it and removes the profile."""
 
-    def __init__(self):
+    def __init__(self, autoplay=True):
+        flags = [f for f in CHROMIUM_FLAGS if autoplay or not f.startswith("--autoplay-policy")]
         self.profile = tempfile.mkdtemp(prefix="aha-chromium-")
         to_chrome_r, self._to_chrome = os.pipe()
         self._from_chrome, from_chrome_w = os.pipe()
@@ -109,7 +112,7 @@ class Browser:
             os.dup2(read_end, 3)
             os.dup2(write_end, 4)
         self.proc = subprocess.Popen(
-            ["chromium", *CHROMIUM_FLAGS, f"--user-data-dir={self.profile}", "--remote-debugging-pipe",
+            ["chromium", *flags, f"--user-data-dir={self.profile}", "--remote-debugging-pipe",
              "about:blank"], preexec_fn=fds, pass_fds=(3, 4),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_chrome_r)
@@ -230,8 +233,8 @@ def main():
     work = tempfile.mkdtemp(prefix="aha-webtest-")
     browsers = []
 
-    def browser():
-        b = Browser()
+    def browser(**options):
+        b = Browser(**options)
         browsers.append(b)
         return b
 
@@ -280,6 +283,17 @@ def main():
         code, won, errors = run_to_end(b, url({"mode": "iq", "level": "1", "expect-win": "",
                                                 "replay": "tap 1,2,3\nfly away"}))
         check(code == 1 and "replay" in errors, f"a malformed script is refused clearly (exit {code}, {errors!r})")
+
+        # 6. Tap to start, with the browser's usual rule that audio waits for a gesture.
+        b = browser(autoplay=False)
+        b.open(url({"ads": "off"}))
+        veil = "getComputedStyle(document.getElementById('tap')).display"
+        shown = b.wait_for(f"{veil} === 'flex' && Module.SDL2.audioContext.state", 30)
+        for kind in ("mousePressed", "mouseReleased"):
+            b.call("Input.dispatchMouseEvent", session=True, type=kind, x=270, y=480, button="left", clickCount=1)
+        after = b.wait_for(f"{veil} === 'none' && Module.SDL2.audioContext.state === 'running' && 'running'", 10)
+        check(shown == "suspended" and after == "running",
+              f"the tap-to-start veil holds the sound until a tap (before: {shown}, after: {after})")
     finally:
         for b in browsers:
             b.close()
