@@ -14,8 +14,13 @@ build() {
   scripts/setup.sh --web >&2
   local deps
   deps=$(scripts/web-deps.sh)
+  # emcc goes through ccache like the native compilers, so a warm rebuild costs about a minute.
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
   if [ ! -f build/web/build.ninja ] || ! grep -q "^AHA_WEB_DEPS:PATH=$deps\$" build/web/CMakeCache.txt; then
-    cmake --preset web -DAHA_WEB_DEPS:PATH="$deps" >/dev/null
+    cmake --preset web -DAHA_WEB_DEPS:PATH="$deps" "${launcher[@]}" >/dev/null
   fi
   cmake --build --preset web -j "$jobs" --target "$@" >&2
 }
