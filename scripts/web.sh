@@ -31,7 +31,7 @@ case "$what" in
     build aha
     exec python3 scripts/web_serve.py build/web/app ;;
   test)
-    build aha aha_web_tests
+    build aha aha_web_tests aha_web_fetch_probe
     python3 tests/web/browser_test.py build/web/app
     ctest --test-dir build/web --output-on-failure -j "$jobs" ;;
   *) echo "usage: scripts/web.sh build|serve|test" >&2; exit 2 ;;

@@ -9,7 +9,9 @@
   4. IQ level 1 is won by its solution script;
   5. a malformed script in the query is refused with a clear error before the game starts;
   6. where the browser holds audio back until a gesture, a veil asks for a tap, and the tap
-     starts the sound.
+     starts the sound;
+  7. the fetch transport of the remote settings: a document arrives whole, a missing one and an
+     oversized one are failures with their reason.
 
 Usage: browser_test.py WEB_BUILD_DIR [NATIVE_GAME]. Every temporary folder is removed.
 """
@@ -208,6 +210,33 @@ def run_to_end(browser, url, seconds=60):
     return exit_code, [w for w in data.get("won", "").split(",") if w], data.get("errors", "")
 
 
+PROBE_PAGE = """<!doctype html><meta charset="utf-8"><title>fetch probe</title><body><script>
+var probeLines = [];
+var Module = { arguments: ['config.json', 'missing.json', 'big.json'],
+               print: function (text) { probeLines.push(text); } };
+</script><script src="aha_web_fetch_probe.js"></script>"""
+
+
+def fetch_probe(browser, probe_dir, work):
+    """Serves the transport probe with three documents; the lines it printed."""
+    site = os.path.join(work, "probe")
+    os.makedirs(site)
+    for name in ("aha_web_fetch_probe.js", "aha_web_fetch_probe.wasm"):
+        shutil.copy(os.path.join(probe_dir, name), site)
+    pathlib.Path(site, "index.html").write_text(PROBE_PAGE)
+    pathlib.Path(site, "config.json").write_text('{"inter_capping_seconds": 45}')
+    pathlib.Path(site, "big.json").write_text("[" + "0," * 50000 + "0]")
+    server = web_serve.serve(site)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        browser.open(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+        lines = browser.wait_for("probeLines.indexOf('fetch done') >= 0 && JSON.stringify(probeLines)", 30)
+        return json.loads(lines) if lines else []
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
 def solution(path):
     return (ROOT / "assets" / path).read_text()
 
@@ -294,6 +323,13 @@ def main():
         after = b.wait_for(f"{veil} === 'none' && Module.SDL2.audioContext.state === 'running' && 'running'", 10)
         check(shown == "suspended" and after == "running",
               f"the tap-to-start veil holds the sound until a tap (before: {shown}, after: {after})")
+
+        # 7. The remote settings' fetch transport.
+        lines = fetch_probe(b, os.path.join(os.path.dirname(os.path.abspath(folder)), "tests", "web"), work)
+        check(len(lines) == 4 and lines[0] == "fetch config.json ok 29 "
+              and lines[1].startswith("fetch missing.json failed 0 HTTP status 404")
+              and lines[2].startswith("fetch big.json failed 0 the answer is larger than 65536 bytes"),
+              f"the fetch transport brings documents and names its failures ({lines})")
     finally:
         for b in browsers:
             b.close()
