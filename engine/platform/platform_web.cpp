@@ -37,6 +37,7 @@ void RunOneFrame(void* arg) {
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
     auto* loop = static_cast<FrameLoop*>(arg);
+    log::Info(event->hidden ? "page hidden: the game pauses" : "page visible: the game resumes");
     if (event->hidden) FlushDataFolder();  // a hidden tab may be closed without another word
     if (loop->Sinks.Pause) loop->Sinks.Pause(event->hidden != 0);
     return EM_FALSE;

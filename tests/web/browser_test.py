@@ -10,7 +10,8 @@
   5. a malformed script in the query is refused with a clear error before the game starts;
   6. where the browser holds audio back until a gesture, a veil asks for a tap, and the tap
      starts the sound;
-  7. the fetch transport of the remote settings: a document arrives whole, a missing one and an
+  7. hiding the page pauses the game and flushes the data folder, showing it resumes;
+  8. the fetch transport of the remote settings: a document arrives whole, a missing one and an
      oversized one are failures with their reason.
 
 Usage: browser_test.py WEB_BUILD_DIR [NATIVE_GAME]. Every temporary folder is removed.
@@ -324,7 +325,26 @@ def main():
         check(shown == "suspended" and after == "running",
               f"the tap-to-start veil holds the sound until a tap (before: {shown}, after: {after})")
 
-        # 7. The remote settings' fetch transport.
+        # 7. Visibility: the page says it is hidden (as when the player switches tabs), then shown.
+        b.console = []
+        flushes = b.evaluate("""(function () {
+            window.ahaFlushes = 0;
+            var flush = Module.ahaFlushData;
+            Module.ahaFlushData = function () { window.ahaFlushes++; flush(); };
+            var set = function (hidden) {
+                Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+                Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+                document.dispatchEvent(new Event('visibilitychange'));
+            };
+            set(true); set(false);
+            return window.ahaFlushes;
+        })()""")
+        lines = [text for _, text in b.console]
+        check(flushes >= 1 and any("page hidden: the game pauses" in t for t in lines)
+              and any("page visible: the game resumes" in t for t in lines),
+              f"hiding the page pauses and flushes, showing it resumes (flushes {flushes})")
+
+        # 8. The remote settings' fetch transport.
         lines = fetch_probe(b, os.path.join(os.path.dirname(os.path.abspath(folder)), "tests", "web"), work)
         check(len(lines) == 4 and lines[0] == "fetch config.json ok 29 "
               and lines[1].startswith("fetch missing.json failed 0 HTTP status 404")
