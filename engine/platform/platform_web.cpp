@@ -46,7 +46,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
 class WebVibrator final : public Vibrator {
 public:
     // Desktop browsers and some phones have no Vibration API; their players get the other cues.
-    bool HasMotor() const { return EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0; }
+    bool HasMotor() const override { return EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0; }
 
 private:
     void Rumble() override {
