@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/box_collider_2d.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/layers.h"
 #include "engine/core/game_object.h"
 
 namespace aha::game {
@@ -35,6 +37,15 @@ void ZoneController::TurnOffHint() {
 void ZoneController::SetInZoneCheckEnabled(bool on) {
     for (auto& box : InZoneCheck) {
         if (box) box->SetEnabled(on);
+    }
+}
+
+void ZoneController::SetTouchAreaEnabled(bool on) {
+    for (const auto& child : GetGameObject().Children()) {
+        if (child->Layer != physics::kZoneLayer) continue;
+        for (physics::Collider2D* collider : child->GetComponents<physics::Collider2D>()) {
+            collider->SetEnabled(on);
+        }
     }
 }
 
