@@ -285,8 +285,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelNearMiss);
 
 // The game plays levels 1 to its totals in each folder and wraps after the last: every number in
 // that range must exist (a gap makes the game skip or repeat a level), a file past the total is
-// never played, and every level ships its solution.
-TEST(LevelFolders, HoldExactlyTheLevelsTheGameCountsEachWithASolution) {
+// never played, and every level ships its solution and at least one near miss.
+TEST(LevelFolders, HoldExactlyTheLevelsTheGameCountsEachWithASolutionAndANearMiss) {
     fs::path data = fs::path(::testing::TempDir()) / "aha-level-folders";
     fs::create_directories(data);
     app::AppOptions options;
@@ -316,8 +316,14 @@ TEST(LevelFolders, HoldExactlyTheLevelsTheGameCountsEachWithASolution) {
         EXPECT_EQ(numbers, expected)
             << "levels in " << folder.Name << " against its total " << total;
     }
+    std::vector<Script> nearMisses = NearMisses();
     for (const Script& s : found) {
         EXPECT_TRUE(fs::exists(s.File)) << "missing solution " << s.File;
+        bool tempted = std::any_of(nearMisses.begin(), nearMisses.end(), [&s](const Script& n) {
+            return n.In == s.In && n.Level == s.Level;
+        });
+        EXPECT_TRUE(tempted) << "no near miss (Level" << s.Level << ".nearmiss*.json) beside "
+                             << s.In->Name << "/Level" << s.Level;
     }
     fs::remove_all(data);
 }
