@@ -216,6 +216,12 @@ std::vector<LevelProblem> LevelValidator::ValidateLevel(const std::string& path)
         return out;
     }
     CheckLevel(world, *root, file, out);
+    auto* unordered = root->GetComponent<game::NoOrderLevelController>();
+    if (options.RequireSolutions && unordered && unordered->Zone.size() > 1 &&
+        !fs::exists(fs::path(options.AssetsDir) / (path + ".solution2.json"))) {
+        out.push_back({file, "", "an unordered level needs a second solution " + path +
+                                     ".solution2.json that solves its zones in another order"});
+    }
     world.DestroyImmediate(*root);
     return out;
 }

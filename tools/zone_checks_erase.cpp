@@ -57,6 +57,11 @@ void CheckEraseZone(game::ZoneController& zone,
     }
     if (!anyBox) report(self, "InZoneCheck lists no pass box on layer \"PassBox\": no stroke can stay in the pass area");
 
+    // With no erase point any stroke that stays in the pass area clears the zone: a tap wins.
+    if (erase.Point.empty()) {
+        report(self, "Point lists no erase point: any stroke in the pass area clears the zone; add PassPoint "
+                     "colliders over what must be scratched away");
+    }
     for (size_t i = 0; i < erase.Point.size(); ++i) {
         const auto& point = erase.Point[i];
         std::string entry = "Point[" + std::to_string(i) + "]";
