@@ -27,6 +27,7 @@
 #include "game/zones/draw_zone_controller.h"
 #include "game/zones/erase_zone_controller.h"
 #include "game/zones/fall_zone_controller.h"
+#include "game/zones/move_item_controller.h"
 #include "game/zones/move_zone_controller.h"
 #include "game/zones/scan_zone_controller.h"
 #include "tools/check_geometry.h"
@@ -149,16 +150,24 @@ void CheckLayout(const LevelCheckContext& c) {
 }
 
 void CheckPointerTargets(const LevelCheckContext& c) {
+    // A move zone takes a press on its items' own pictures; the move checks look at the items.
+    std::set<const GameObject*> items;
+    for (game::ZoneController* zone : Zones(c.Root)) {
+        if (auto* move = dynamic_cast<game::MoveZoneController*>(zone)) {
+            for (const auto& item : move->Items) items.insert(item.Get());
+        }
+    }
     for (GameObject* o : Descendants(c.Root)) {
-        // Move items are found by their own pictures; buttons and fields are meant to be pressed;
-        // the skeleton has its own check.
-        if (o->Layer == physics::kMoveItemLayer || o->GetComponent<ui::Button>() ||
-            o->GetComponent<ui::InputField>() || o->GetComponent<skeleton::SkeletonGraphic>()) {
+        // Buttons and fields are meant to be pressed; the skeleton has its own check.
+        if (o->GetComponent<ui::Button>() || o->GetComponent<ui::InputField>() ||
+            o->GetComponent<skeleton::SkeletonGraphic>()) {
             continue;
         }
-        bool underItem = false;
-        for (const GameObject* p = o->Parent(); p; p = p->Parent()) underItem = underItem || p->Layer == physics::kMoveItemLayer;
-        if (underItem) continue;
+        bool item = false;
+        for (const GameObject* p = o; p; p = p->Parent()) {
+            item = item || items.count(p) || p->GetComponent<game::MoveItemController>();
+        }
+        if (item) continue;
         for (ui::Graphic* g : o->GetComponents<ui::Graphic>()) {
             if (g->RaycastTarget) {
                 c.Report(*o, "a picture takes pointer events (RaycastTarget): presses on it never reach a zone; set "
