@@ -37,6 +37,7 @@ TEST(FallZoneChecks, BrokenFallZonesAreRejectedWithFileAndObject) {
         {"Levels/Level5.json",
          {"Levels/Level5.json: Level1/FallZone: two items of listFallItem have orderItem 0",
           "Levels/Level5.json: Level1/FallZone: raycasPoint is not set: there is no catch spot"}},
+        {"Levels/Level6.json", {"Levels/Level6.json: Level1/FallZone: listFallItem lists no item"}},
     };
     size_t total = 0;
     for (const Case& c : cases) {
