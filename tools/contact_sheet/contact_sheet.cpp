@@ -3,7 +3,10 @@
 // alternate Classic levels that are puzzles of their own (those that nest a regular level are
 // left out). Each row holds one folder's levels in order, wrapped after --columns frames.
 //
-//   aha_contact_sheet OUT.png [--assets DIR] [--size WxH] [--frame N] [--columns C]
+//   aha_contact_sheet OUT.png [--assets DIR] [--size WxH] [--frame N] [--columns C] [--bars]
+//
+// --bars shades what the gameplay screen's top bar (the top 380 of 1920 canvas units) and the
+// banner (the bottom 160) cover, to check a level's layout at a glance.
 //
 // It reads whatever levels exist, so running it again after new levels land refreshes the sheet.
 
@@ -40,6 +43,7 @@ struct Options {
     int Width = 144, Height = 256;
     long Frame = 40;
     int Columns = 13;
+    bool Bars = false;
 };
 
 struct Folder {
@@ -118,6 +122,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (arg == "--columns") {
             if (!value(v)) return false;
             o.Columns = std::atoi(v.c_str());
+        } else if (arg == "--bars") {
+            o.Bars = true;
         } else if (!arg.empty() && arg[0] != '-' && o.Out.empty()) {
             o.Out = arg;
         } else {
@@ -132,7 +138,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!ParseArgs(argc, argv, o)) {
-        std::fprintf(stderr, "usage: aha_contact_sheet OUT.png [--assets DIR] [--size WxH] [--frame N] [--columns C]\n");
+        std::fprintf(stderr, "usage: aha_contact_sheet OUT.png [--assets DIR] [--size WxH] [--frame N] [--columns C] [--bars]\n");
         return 2;
     }
     if (o.Assets.empty()) o.Assets = aha::Resources::DefaultRoot().string();
@@ -175,8 +181,16 @@ int main(int argc, char** argv) {
             const Image& f = rows[ri][ci];
             int x0 = kGap + static_cast<int>(ci) * (o.Width + kGap);
             int y0 = kGap + static_cast<int>(ri) * (o.Height + kGap);
+            const int top = o.Height * 380 / 1920, bottom = o.Height - o.Height * 160 / 1920;
             for (int y = 0; y < std::min(f.Height(), o.Height); ++y) {
-                for (int x = 0; x < std::min(f.Width(), o.Width); ++x) sheet.Set(x0 + x, y0 + y, f.At(x, y));
+                for (int x = 0; x < std::min(f.Width(), o.Width); ++x) {
+                    Rgba8 p = f.At(x, y);
+                    if (o.Bars && (y < top || y >= bottom)) {
+                        p = {static_cast<uint8_t>(p.r / 3), static_cast<uint8_t>(p.g / 3),
+                             static_cast<uint8_t>(p.b / 3), 255};
+                    }
+                    sheet.Set(x0 + x, y0 + y, p);
+                }
             }
         }
     }
