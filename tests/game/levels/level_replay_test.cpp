@@ -18,6 +18,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/input_script.h"
 #include "engine/platform/vibrator.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
@@ -31,9 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAssets = fs::path(AHA_SOURCE_DIR) / "assets";
-// How long a near miss is played: to the end of its script and then this many frames. It must
+// How long a near miss is played: to its last pointer event and then this many frames. It must
 // not win within that time (a fall level's near miss is as long as the trick needs).
-constexpr long kNearMissGraceFrames = 120;
+constexpr long kNearMissFramesAfterLastEvent = 120;
 
 // The level folders, and how the runner reaches each one.
 struct Folder {
@@ -269,7 +270,12 @@ class LevelNearMiss : public ::testing::TestWithParam<Script> {};
 
 TEST_P(LevelNearMiss, IsRefused) {
     const Script& s = GetParam();
-    Outcome o = Play(*s.In, s.Level, s.File, kNearMissGraceFrames);
+    // The runner waits from the script's end; a trailing wait is part of the 120 frames.
+    InputScriptResult script = LoadInputScript(s.File);
+    ASSERT_TRUE(script.Ok) << script.Error;
+    ASSERT_FALSE(script.Script.Events.empty()) << "a near miss without a gesture: " << s.File;
+    const long trailing = script.Script.Length - 1 - script.Script.Events.back().Frame;
+    Outcome o = Play(*s.In, s.Level, s.File, std::max(0L, kNearMissFramesAfterLastEvent - trailing));
     ASSERT_TRUE(o.Booted);
     EXPECT_FALSE(o.Won) << Describe(o);
     EXPECT_EQ(o.ExitCode, 1) << Describe(o);
