@@ -53,7 +53,8 @@ inline std::vector<Vec3> ColliderOutline(const physics::Collider2D& collider) {
 // What an object covers, in world space: its collider's outline when it has one, else the corners
 // of its rect.
 inline std::vector<Vec3> ObjectOutline(const GameObject& object) {
-    if (auto* collider = object.GetComponent<physics::Collider2D>()) return ColliderOutline(*collider);
+    if (auto* collider = object.GetComponent<physics::Collider2D>())
+        return ColliderOutline(*collider);
     Vec3 corners[4];
     object.GetTransform().WorldCorners(corners);
     return {corners[0], corners[1], corners[2], corners[3]};

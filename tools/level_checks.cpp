@@ -1,3 +1,7 @@
+// The validator's level-wide checks. Sections:
+//   helpers          level coordinates, descendants, touch areas
+//   CheckLayout      goals, items, slots and spots against the top bar and the banner
+//   CheckPointerTargets, CheckTouchAreas, CheckArtFiles, CheckScripts
 #include "tools/level_checks.h"
 
 #include <algorithm>
@@ -96,7 +100,8 @@ std::vector<game::ZoneController*> Zones(GameObject& root) {
 
 void CheckLayout(const LevelCheckContext& c) {
     std::set<const GameObject*> seen;
-    auto check = [&](GameObject& object, const std::vector<Vec3>& outline, const std::string& what) {
+    auto check = [&](GameObject& object, const std::vector<Vec3>& outline,
+                     const std::string& what) {
         if (!seen.insert(&object).second) return;
         float top = -1e9f, bottom = 1e9f;
         for (Vec3 p : outline) {
@@ -170,8 +175,10 @@ void CheckPointerTargets(const LevelCheckContext& c) {
         if (item) continue;
         for (ui::Graphic* g : o->GetComponents<ui::Graphic>()) {
             if (g->RaycastTarget) {
-                c.Report(*o, "a picture takes pointer events (RaycastTarget): presses on it never reach a zone; set "
-                             "\"RaycastTarget\": false");
+                c.Report(*o,
+                         "a picture takes pointer events (RaycastTarget): presses on it never "
+                         "reach a zone; set "
+                         "\"RaycastTarget\": false");
                 break;
             }
         }
@@ -183,7 +190,8 @@ void CheckTouchAreas(const LevelCheckContext& c) {
     for (game::ZoneController* zone : zones) {
         // A stroke is fed only while the finger is over a touch area: a pass box beyond it is a
         // part of the pass area that no stroke can use.
-        if (!dynamic_cast<game::DrawZoneController*>(zone) && !dynamic_cast<game::DrawPathZoneController*>(zone) &&
+        if (!dynamic_cast<game::DrawZoneController*>(zone) &&
+            !dynamic_cast<game::DrawPathZoneController*>(zone) &&
             !dynamic_cast<game::EraseZoneController*>(zone)) {
             continue;
         }
@@ -193,8 +201,9 @@ void CheckTouchAreas(const LevelCheckContext& c) {
             if (!box) continue;
             for (Vec3 corner : ColliderOutline(*box)) {
                 if (!InsideTouch(touch, corner)) {
-                    c.Report(box->GetGameObject(), "the pass box reaches beyond the zone's touch area: a stroke there "
-                                                   "gets no points; make the touch area cover it");
+                    c.Report(box->GetGameObject(),
+                             "the pass box reaches beyond the zone's touch area: a stroke there "
+                             "gets no points; make the touch area cover it");
                     break;
                 }
             }
@@ -231,7 +240,8 @@ void CheckTouchAreas(const LevelCheckContext& c) {
             if (w > 1 && h > 1) {
                 c.Report(b.Collider->GetGameObject(),
                          "the touch area overlaps that of " + a.Zone->GetGameObject().Name +
-                             ": in an unordered level a press there goes to the greater ZoneId; keep the touch "
+                             ": in an unordered level a press there goes to the greater ZoneId; "
+                             "keep the touch "
                              "areas apart");
             }
         }
@@ -243,7 +253,8 @@ void CheckArtFiles(const LevelCheckContext& c) {
     std::set<std::string> reported;
     auto checkFile = [&](GameObject& object, const std::string& file, const std::string& what) {
         if (file.empty() || fs::exists(assets / file) || !reported.insert(file).second) return;
-        c.Report(object, what + " names " + file + ", which does not exist: add the file or fix the path");
+        c.Report(object,
+                 what + " names " + file + ", which does not exist: add the file or fix the path");
     };
     auto fills = [](const std::vector<Vec2>& outline) {
         render::Mesh scratch;
@@ -252,9 +263,12 @@ void CheckArtFiles(const LevelCheckContext& c) {
     for (GameObject* o : Descendants(c.Root)) {
         if (auto* image = o->GetComponent<ui::Image>()) {
             checkFile(*o, image->Sprite, "the image's Sprite");
-            if (image->Shape == ui::ImageShape::Polygon && image->Sprite.empty() && !fills(image->Points)) {
-                c.Report(*o, "the image's polygon cannot be filled (too few points, or an outline that crosses "
-                             "itself): reorder its Points into a simple outline");
+            if (image->Shape == ui::ImageShape::Polygon && image->Sprite.empty() &&
+                !fills(image->Points)) {
+                c.Report(*o,
+                         "the image's polygon cannot be filled (too few points, or an outline that "
+                         "crosses "
+                         "itself): reorder its Points into a simple outline");
             }
         }
         if (auto* move = o->GetComponent<game::MoveZoneController>()) {
@@ -272,8 +286,10 @@ void CheckArtFiles(const LevelCheckContext& c) {
                 if (a.Kind == skeleton::AttachmentKind::Sprite) {
                     checkFile(*o, a.Image, graphic->SkeletonDataPath + " slot '" + slot.Name + "'");
                 } else if (a.Kind == skeleton::AttachmentKind::Polygon && !fills(a.Points)) {
-                    c.Report(*o, graphic->SkeletonDataPath + ": polygon '" + a.Name + "' of slot '" + slot.Name +
-                                     "' cannot be filled (too few points, or an outline that crosses itself): "
+                    c.Report(*o, graphic->SkeletonDataPath + ": polygon '" + a.Name +
+                                     "' of slot '" + slot.Name +
+                                     "' cannot be filled (too few points, or an outline that "
+                                     "crosses itself): "
                                      "reorder its points into a simple outline");
                 }
             }
@@ -287,17 +303,20 @@ void CheckScripts(const LevelCheckContext& c) {
     const std::string stem = file.filename().string();  // "Level3"
     std::vector<fs::path> scripts;
     std::error_code ec;
-    const std::regex pattern(std::regex_replace(stem, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                             R"(\.(solution2?|nearmiss[A-Za-z0-9_.-]*)\.json)");
+    const std::regex pattern(
+        std::regex_replace(stem, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+        R"(\.(solution2?|nearmiss[A-Za-z0-9_.-]*)\.json)");
     for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
-        if (std::regex_match(entry.path().filename().string(), pattern)) scripts.push_back(entry.path());
+        if (std::regex_match(entry.path().filename().string(), pattern))
+            scripts.push_back(entry.path());
     }
     std::sort(scripts.begin(), scripts.end());
 
     std::vector<game::ZoneController*> zones = Zones(c.Root);
     bool unordered = c.Root.GetComponent<game::NoOrderLevelController>() != nullptr;
     for (const fs::path& script : scripts) {
-        const std::string name = fs::path(c.Path).parent_path().string() + "/" + script.filename().string();
+        const std::string name =
+            fs::path(c.Path).parent_path().string() + "/" + script.filename().string();
         log::SetStderrEnabled(false);
         InputScriptResult parsed = LoadInputScript(script);
         log::SetStderrEnabled(true);
@@ -327,9 +346,10 @@ void CheckScripts(const LevelCheckContext& c) {
             reaches = InsideTouch(TouchColliders(*zones[i]), world);
         }
         if (!reaches) {
-            c.ReportFile(name, "its first press (line " + std::to_string(press->Line) + ", canvas " +
-                                   std::to_string(static_cast<int>(canvas.x)) + ", " +
-                                   std::to_string(static_cast<int>(canvas.y)) + ") is on no touch area of " +
+            c.ReportFile(name, "its first press (line " + std::to_string(press->Line) +
+                                   ", canvas " + std::to_string(static_cast<int>(canvas.x)) + ", " +
+                                   std::to_string(static_cast<int>(canvas.y)) +
+                                   ") is on no touch area of " +
                                    (unordered ? "the level's zones" : "the first zone") +
                                    ": move it onto the zone it plays");
         }

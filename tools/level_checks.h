@@ -13,9 +13,9 @@ class GameObject;
 namespace aha::tools {
 
 struct LevelCheckContext {
-    GameObject& Root;             // the instantiated level
-    std::string Path;             // "Levels/Level3"
-    std::string AssetsDir;        // the assets root
+    GameObject& Root;       // the instantiated level
+    std::string Path;       // "Levels/Level3"
+    std::string AssetsDir;  // the assets root
     // A problem of an object of the level, and a problem of a file beside it (a script).
     std::function<void(GameObject&, std::string)> Report;
     std::function<void(const std::string& file, std::string)> ReportFile;

@@ -38,7 +38,8 @@ namespace {
 std::string ObjectPath(const GameObject& object) {
     // Up to the level's root: the validator holds the level under a canvas of its own.
     std::string path = object.Name;
-    for (const GameObject* p = object.Parent(); p && p->Parent(); p = p->Parent()) path = p->Name + "/" + path;
+    for (const GameObject* p = object.Parent(); p && p->Parent(); p = p->Parent())
+        path = p->Name + "/" + path;
     return path;
 }
 
@@ -178,12 +179,15 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
     if (!graphic || !graphic->HasData()) {
         if (!graphic) {
             report(anim->GetGameObject(), "the animation driver's Anim names no SkeletonGraphic");
-        } else if (!fs::exists(fs::path(options.AssetsDir) / (graphic->SkeletonDataPath + ".json"))) {
-            report(graphic->GetGameObject(), "SkeletonDataPath \"" + graphic->SkeletonDataPath + "\": there is no file " +
-                                                 graphic->SkeletonDataPath + ".json; add it or fix the path");
+        } else if (!fs::exists(fs::path(options.AssetsDir) /
+                               (graphic->SkeletonDataPath + ".json"))) {
+            report(graphic->GetGameObject(),
+                   "SkeletonDataPath \"" + graphic->SkeletonDataPath + "\": there is no file " +
+                       graphic->SkeletonDataPath + ".json; add it or fix the path");
         } else {
-            report(graphic->GetGameObject(), "the skeleton file " + graphic->SkeletonDataPath +
-                                                 ".json cannot be read: see the log for the line at fault");
+            report(graphic->GetGameObject(),
+                   "the skeleton file " + graphic->SkeletonDataPath +
+                       ".json cannot be read: see the log for the line at fault");
         }
         return;
     }
@@ -242,8 +246,9 @@ std::vector<LevelProblem> LevelValidator::ValidateLevel(const std::string& path)
     auto* unordered = root->GetComponent<game::NoOrderLevelController>();
     if (options.RequireSolutions && unordered && unordered->Zone.size() > 1 &&
         !fs::exists(fs::path(options.AssetsDir) / (path + ".solution2.json"))) {
-        out.push_back({file, "", "an unordered level needs a second solution " + path +
-                                     ".solution2.json that solves its zones in another order"});
+        out.push_back({file, "",
+                       "an unordered level needs a second solution " + path +
+                           ".solution2.json that solves its zones in another order"});
     }
     world.DestroyImmediate(canvas);
     return out;

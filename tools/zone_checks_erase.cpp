@@ -45,8 +45,10 @@ void CheckEraseZone(game::ZoneController& zone,
 
     // With no erase point any stroke that stays in the pass area clears the zone: a tap wins.
     if (erase.Point.empty()) {
-        report(self, "Point lists no erase point: any stroke in the pass area clears the zone; add PassPoint "
-                     "colliders over what must be scratched away");
+        report(self,
+               "Point lists no erase point: any stroke in the pass area clears the zone; add "
+               "PassPoint "
+               "colliders over what must be scratched away");
     }
     for (size_t i = 0; i < erase.Point.size(); ++i) {
         const auto& point = erase.Point[i];

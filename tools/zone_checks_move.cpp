@@ -49,8 +49,9 @@ void CheckMoveZone(game::ZoneController& zone, const std::function<void(GameObje
         // The zone grabs an item by a point test on "MoveItem" only.
         auto* collider = item->GetComponent<physics::Collider2D>();
         if (item->Layer != physics::kMoveItemLayer || !collider) {
-            report(*item, "Items[" + std::to_string(i) + "] has no collider on layer \"MoveItem\": it can never be "
-                                                          "grabbed; put the item on that layer with a collider");
+            report(*item, "Items[" + std::to_string(i) +
+                              "] has no collider on layer \"MoveItem\": it can never be "
+                              "grabbed; put the item on that layer with a collider");
         }
     }
     // Every place in the order needs an item, or the zone can never be completed.
@@ -65,8 +66,9 @@ void CheckMoveZone(game::ZoneController& zone, const std::function<void(GameObje
         report(self, "checkZone is not set");
     } else if (move.checkZone->GetGameObject().Layer != physics::kPassBoxLayer) {
         // The item is placed by a point test on "PassBox": a target elsewhere never takes it.
-        report(move.checkZone->GetGameObject(), "the target (checkZone) must be on layer \"PassBox\", or no item "
-                                                "is ever placed");
+        report(move.checkZone->GetGameObject(),
+               "the target (checkZone) must be on layer \"PassBox\", or no item "
+               "is ever placed");
     }
 }
 

@@ -1,10 +1,10 @@
 #include "game/flow/zone_controller.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/layers.h"
-#include "engine/core/game_object.h"
 
 namespace aha::game {
 

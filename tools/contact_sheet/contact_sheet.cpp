@@ -75,7 +75,8 @@ std::vector<int> LevelNumbers(const fs::path& dir, bool skipNested) {
 }
 
 // Plays one level offscreen for a moment and returns the frame.
-std::optional<Image> Shoot(const Options& o, const Folder& folder, int level, const fs::path& scratch) {
+std::optional<Image> Shoot(const Options& o, const Folder& folder, int level,
+                           const fs::path& scratch) {
     fs::path data = scratch / "data";
     fs::remove_all(data);
     fs::create_directories(data);
@@ -92,7 +93,9 @@ std::optional<Image> Shoot(const Options& o, const Folder& folder, int level, co
     a.ScreenshotFile = shot.string();
     a.ScreenshotFrame = o.Frame;
     aha::app::Application app(a);
-    app.RegisterComponents = [](aha::ComponentRegistry& r) { aha::game::RegisterGameComponents(r); };
+    app.RegisterComponents = [](aha::ComponentRegistry& r) {
+        aha::game::RegisterGameComponents(r);
+    };
     aha::app::LevelRunnerOptions runner;
     runner.Iq = folder.Iq;
     runner.AlternateLevels = folder.Alternate;
@@ -115,7 +118,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         if (arg == "--assets") {
             if (!value(o.Assets)) return false;
         } else if (arg == "--size") {
-            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.Width, &o.Height) != 2) return false;
+            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.Width, &o.Height) != 2)
+                return false;
         } else if (arg == "--frame") {
             if (!value(v)) return false;
             o.Frame = std::atol(v.c_str());
@@ -138,13 +142,17 @@ bool ParseArgs(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!ParseArgs(argc, argv, o)) {
-        std::fprintf(stderr, "usage: aha_contact_sheet OUT.png [--assets DIR] [--size WxH] [--frame N] [--columns C] [--bars]\n");
+        std::fprintf(stderr,
+                     "usage: aha_contact_sheet OUT.png [--assets DIR] [--size WxH] [--frame N] "
+                     "[--columns C] [--bars]\n");
         return 2;
     }
     if (o.Assets.empty()) o.Assets = aha::Resources::DefaultRoot().string();
-    const Folder folders[] = {{"Levels", false, false}, {"LevelsIQ", true, false}, {"Levelss", false, true}};
+    const Folder folders[] = {
+        {"Levels", false, false}, {"LevelsIQ", true, false}, {"Levelss", false, true}};
 
-    fs::path scratch = fs::temp_directory_path() / ("aha-contact-sheet-" + std::to_string(::getpid()));
+    fs::path scratch =
+        fs::temp_directory_path() / ("aha-contact-sheet-" + std::to_string(::getpid()));
     std::vector<std::vector<Image>> rows;
     int shot = 0;
     for (const Folder& folder : folders) {
@@ -160,7 +168,8 @@ int main(int argc, char** argv) {
             }
             ++shot;
             row.push_back(std::move(*frame));
-            if (static_cast<int>(row.size()) == o.Columns) rows.push_back(std::move(row)), row.clear();
+            if (static_cast<int>(row.size()) == o.Columns)
+                rows.push_back(std::move(row)), row.clear();
         }
         if (!row.empty()) rows.push_back(std::move(row));
     }

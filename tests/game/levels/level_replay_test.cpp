@@ -45,14 +45,6 @@ struct Folder {
 const Folder kFolders[] = {
     {"Levels", false, false}, {"Levelss", false, true}, {"LevelsIQ", true, false}};
 
-const Folder* FindFolder(const std::string& name) {
-    for (const Folder& f : kFolders) {
-        if (name == f.Name)
-            return &f;
-    }
-    return nullptr;
-}
-
 struct Script {
     const Folder* In = nullptr;
     int Level = 0;
@@ -108,8 +100,7 @@ std::vector<Script> NearMisses() {
     std::vector<Script> out;
     for (const Folder& folder : kFolders) {
         fs::path dir = kAssets / folder.Name;
-        if (!fs::is_directory(dir))
-            continue;
+        if (!fs::is_directory(dir)) continue;
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
             std::string name = e.path().filename().string();
             std::smatch m;
@@ -117,7 +108,8 @@ std::vector<Script> NearMisses() {
                 continue;
             std::string what = std::regex_replace(m[2].str(), std::regex("[^A-Za-z0-9]"), "");
             out.push_back({&folder, std::stoi(m[1].str()), e.path(),
-                           std::string(folder.Name) + "_Level" + m[1].str() + "_nearmiss" + (what.empty() ? "" : "_" + what)});
+                           std::string(folder.Name) + "_Level" + m[1].str() + "_nearmiss" +
+                               (what.empty() ? "" : "_" + what)});
         }
     }
     return SortedByFolderAndLevel(std::move(out));
@@ -275,7 +267,8 @@ TEST_P(LevelNearMiss, IsRefused) {
     ASSERT_TRUE(script.Ok) << script.Error;
     ASSERT_FALSE(script.Script.Events.empty()) << "a near miss without a gesture: " << s.File;
     const long trailing = script.Script.Length - 1 - script.Script.Events.back().Frame;
-    Outcome o = Play(*s.In, s.Level, s.File, std::max(0L, kNearMissFramesAfterLastEvent - trailing));
+    Outcome o =
+        Play(*s.In, s.Level, s.File, std::max(0L, kNearMissFramesAfterLastEvent - trailing));
     ASSERT_TRUE(o.Booted);
     EXPECT_FALSE(o.Won) << Describe(o);
     EXPECT_EQ(o.ExitCode, 1) << Describe(o);
