@@ -23,6 +23,7 @@
 #include "game/flow/zone_controller.h"
 #include "game/game_components.h"
 #include "tools/level_checks.h"
+#include "tools/tutorial_checks.h"
 #include "tools/zone_checks.h"
 
 namespace aha::tools {
@@ -83,6 +84,8 @@ void LevelValidator::AddZoneCheck(std::string zoneType, ZoneCheck check) {
     zoneChecks.emplace_back(std::move(zoneType), std::move(check));
 }
 
+void LevelValidator::AddLevelCheck(LevelCheck check) { levelChecks.push_back(std::move(check)); }
+
 LevelValidator::Totals LevelValidator::ReadTotals(std::vector<LevelProblem>& out) {
     Totals totals;
     std::string file = options.Scene + ".json";
@@ -141,6 +144,7 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
             if (type == zone->TypeName()) check(*zone, report);
         }
     }
+    for (const LevelCheck& check : levelChecks) check(file, *level, report);
     // Colliders on "Zone" anywhere but directly under a zone are never matched to a zone.
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (o.Layer == physics::kZoneLayer && o.GetComponent<physics::Collider2D>()) {
@@ -286,6 +290,7 @@ std::vector<LevelProblem> LevelValidator::ValidateAll() {
 LevelValidator MakeGameValidator(ValidatorOptions options) {
     LevelValidator validator(std::move(options));
     AddShippedZoneChecks(validator);
+    if (validator.Options().TutorialLevels) AddTutorialLevelChecks(validator);
     return validator;
 }
 

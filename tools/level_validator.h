@@ -14,6 +14,7 @@ class World;
 }  // namespace aha
 
 namespace aha::game {
+class LevelController;
 class ZoneController;
 }
 
@@ -30,12 +31,19 @@ struct LevelProblem {
 using ZoneCheck = std::function<void(game::ZoneController& zone,
                                      const std::function<void(GameObject&, std::string)>& report)>;
 
+// Checks a whole level; `file` names it as the problems do ("Levels/Level1.json").
+using LevelCheck = std::function<void(const std::string& file, game::LevelController& level,
+                                      const std::function<void(GameObject&, std::string)>& report)>;
+
 struct ValidatorOptions {
     std::string AssetsDir;  // the assets root
     // Folders and the scene whose DynamicDataController gives the level totals.
     std::vector<std::string> Folders = {"Levels", "Levelss", "LevelsIQ"};
     std::string Scene = "Scenes/Game";
     bool RequireSolutions = true;  // LevelN.solution.json beside every LevelN.json
+    // What the tutorial hand needs of the first levels (tutorial_checks.h); fixture roots whose
+    // first levels show other things switch it off.
+    bool TutorialLevels = true;
 };
 
 class LevelValidator {
@@ -44,6 +52,9 @@ public:
 
     // Adds the checks of one zone kind (by its registered type name).
     void AddZoneCheck(std::string zoneType, ZoneCheck check);
+    // Adds a check run on every level after its zone checks.
+    void AddLevelCheck(LevelCheck check);
+    const ValidatorOptions& Options() const { return options; }
 
     // Every problem of every level (empty when all is well).
     std::vector<LevelProblem> ValidateAll();
@@ -61,6 +72,7 @@ private:
 
     ValidatorOptions options;
     std::vector<std::pair<std::string, ZoneCheck>> zoneChecks;
+    std::vector<LevelCheck> levelChecks;
 };
 
 // The validator with every shipped zone kind's checks installed.
