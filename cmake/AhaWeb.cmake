@@ -31,7 +31,6 @@ function(aha_web_executable target)
   set(funcs "${CMAKE_CURRENT_BINARY_DIR}/aha_web_library_funcs.json")
   # Written here because CMake would mangle the dollar signs on a command line.
   file(WRITE "${funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-  set(font_dir /usr/share/fonts/truetype/dejavu)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
@@ -43,10 +42,7 @@ function(aha_web_executable target)
     "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,UTF8ToString,stringToUTF8,lengthBytesUTF8"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-    # The text faces: read from the system path the renderer expects, until the fonts ship in assets.
-    "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
   # The data file is packed at link time: a changed asset relinks.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js" ${assets})
