@@ -1,6 +1,7 @@
 // The validator's level-wide checks over tests/fixtures/validator_authoring: one broken level per
 // fault, each named with its file (or its script's) and the object at fault, and a good level
-// with a near miss that passes.
+// with a near miss that passes. The root's UI/Gameplay.json places the hint button as the game's
+// screen does; the validator reads the button's area from it.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ TEST(LevelChecks, EachAuthoringFaultIsOneLineNamingTheFileAndTheObject) {
         "touch area of "
         "the first zone",
         "Levels/Level8.solution.json: does not parse: ",
+        "Levels/Level9.json: Level1/Zone0/Home: the checkpoint's centre (at 410, -660) is under the "
+        "hint button (x 330..490, y -740..-580), where a press goes to the button: move it clear",
     };
     ASSERT_EQ(lines.size(), std::size(expected)) << ::testing::PrintToString(lines);
     for (size_t i = 0; i < lines.size(); ++i) {
