@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/tools/validator_fixture.h"
+#include "tools/level_checks.h"
 
 namespace aha::tools {
 namespace {
@@ -40,6 +41,27 @@ TEST(LevelChecks, EachAuthoringFaultIsOneLineNamingTheFileAndTheObject) {
         EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << expected[i] << "\n"
                                                       << ::testing::PrintToString(lines);
     }
+}
+
+// The hint button's box comes from the screen's template; a screen without a "HintButton" is told
+// plainly, and a root without a gameplay screen has nothing to check.
+TEST(LevelChecks, HintButtonAreaIsReadFromTheGameplayScreen) {
+    const std::string fixtures = AHA_TEST_FIXTURES;
+    HintButtonArea area = ReadHintButtonArea(fixtures + "/validator_authoring");
+    ASSERT_TRUE(area.Known) << area.Error;
+    EXPECT_FLOAT_EQ(area.Min.x, 330);
+    EXPECT_FLOAT_EQ(area.Min.y, -740);
+    EXPECT_FLOAT_EQ(area.Max.x, 490);
+    EXPECT_FLOAT_EQ(area.Max.y, -580);
+
+    HintButtonArea renamed = ReadHintButtonArea(fixtures + "/validator_screen_nohint");
+    EXPECT_TRUE(renamed.Present);
+    EXPECT_FALSE(renamed.Known);
+    EXPECT_NE(renamed.Error.find("no object named \"HintButton\""), std::string::npos) << renamed.Error;
+
+    HintButtonArea none = ReadHintButtonArea(fixtures + "/validator_move");
+    EXPECT_FALSE(none.Present);
+    EXPECT_FALSE(none.Known);
 }
 
 }  // namespace
