@@ -12,10 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/services/http_transport.h"
 #include "engine/services/remote_config.h"
 
 namespace aha::services {
@@ -50,7 +50,7 @@ private:
     MainThreadQueue& queue;
     HttpRemoteConfigDef def;
     std::shared_ptr<Shared> shared;
-    std::vector<std::thread> workers;
+    std::unique_ptr<HttpTransport> transport;  // made at the first fetch
     std::map<std::string, std::string> defaults;
     std::map<std::string, std::string> active;
 };

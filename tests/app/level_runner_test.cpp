@@ -2,6 +2,9 @@
 
 #include "app/application.h"
 #include "app/level_runner.h"
+
+#include <filesystem>
+#include <vector>
 #include "engine/assets/component_registry.h"
 #include "game/game_components.h"
 
@@ -30,6 +33,39 @@ TEST(LevelRunner, ExpectWinExitsZeroOnlyForAWin) {
     // Running out of frames is not a win, even though the run ended normally.
     EXPECT_EQ(RunLevelOne("", 40), 1);
     EXPECT_EQ(RunLevelOne("", 0), 1) << "the script's end plus the grace frames without a win";
+}
+
+TEST(LevelRunner, ResumeOpensTheStoredLevelAndTakesNoLevelNumber) {
+    std::string data = ::testing::TempDir() + "aha-runner-resume";
+    std::filesystem::remove_all(data);
+    auto run = [&](std::vector<std::string> args) {
+        ParseResult parsed = ParseOptions(args, {"--mode", "--level", "--expect-win!", "--resume!"});
+        EXPECT_EQ(parsed.Error, "");
+        parsed.Options.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
+        parsed.Options.DataDir = data;
+        Application app(parsed.Options);
+        app.RegisterComponents = [](ComponentRegistry& r) { game::RegisterGameComponents(r); };
+        LevelRunnerOptions runner;
+        std::string error;
+        EXPECT_TRUE(ParseLevelRunnerOptions(parsed.Options, runner, error)) << error;
+        InstallLevelRunner(app, runner);
+        if (!app.Boot()) return -1;
+        return app.Run();
+    };
+    std::string levels = std::string(AHA_SOURCE_DIR) + "/assets/Levels/";
+    // Level 1 won and the runner moved on to level 2 (stored as current) before the budget ran out.
+    EXPECT_EQ(run({"--headless", "--mode", "classic", "--level", "1", "--frames", "330", "--replay",
+                   levels + "Level1.solution.json"}), 0);
+    EXPECT_EQ(run({"--headless", "--mode", "classic", "--resume", "--expect-win", "--replay",
+                   levels + "Level2.solution.json"}), 0)
+        << "the stored level 2 opens and its solution wins it";
+    std::filesystem::remove_all(data);
+
+    ParseResult both = ParseOptions({"--resume", "--level", "3"}, {"--level", "--resume!"});
+    LevelRunnerOptions runner;
+    std::string error;
+    EXPECT_FALSE(ParseLevelRunnerOptions(both.Options, runner, error));
+    EXPECT_NE(error.find("--resume"), std::string::npos);
 }
 
 }  // namespace
