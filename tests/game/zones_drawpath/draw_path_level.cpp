@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/camera.h"
@@ -26,12 +28,30 @@ std::string FixtureAssets() {
     return std::string(AHA_TEST_FIXTURES) + "/zones_drawpath";
 }
 
+namespace {
+
+// The data folders handed out below, removed when the test process ends (after every
+// application that wrote into them is gone).
+struct DataFolders {
+    std::mutex Lock;
+    std::vector<std::filesystem::path> Dirs;
+    ~DataFolders() {
+        std::error_code ec;
+        for (const auto& dir : Dirs) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+}  // namespace
+
 std::string FreshDataFolder() {
     static std::atomic<int> counter{0};
+    static DataFolders folders;
     std::filesystem::path dir =
         std::filesystem::path(::testing::TempDir()) /
         ("aha-drawpath-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
+    std::lock_guard<std::mutex> hold(folders.Lock);
+    folders.Dirs.push_back(dir);
     return dir.string();
 }
 

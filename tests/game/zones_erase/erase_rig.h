@@ -33,6 +33,16 @@ inline std::string EraseFixtures() {
     return std::string(AHA_TEST_FIXTURES) + "/zones_erase";
 }
 
+// The data folders handed out below, removed when the test process ends (after every
+// application that wrote into them is gone).
+struct EraseDataFolders {
+    std::vector<std::filesystem::path> Dirs;
+    ~EraseDataFolders() {
+        std::error_code ec;
+        for (const auto& dir : Dirs) std::filesystem::remove_all(dir, ec);
+    }
+};
+
 inline app::AppOptions EraseOptions(app::Backend display = app::Backend::Headless, int width = 0,
                                     int height = 0) {
     app::AppOptions o;
@@ -42,9 +52,11 @@ inline app::AppOptions EraseOptions(app::Backend display = app::Backend::Headles
     o.Height = height;
     // A fresh data folder for every rig: stored settings (vibration) start at their defaults.
     static int serial = 0;
+    static EraseDataFolders folders;
     std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                 ("aha-erase-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dir);
+    folders.Dirs.push_back(dir);
     o.DataDir = dir.string();
     return o;
 }
