@@ -1,11 +1,17 @@
 // The validator's level-wide checks. Sections:
 //   helpers          level coordinates, descendants, touch areas
 //   CheckLayout      goals, items, slots and spots against the top bar and the banner
+//   CheckHintButton  the same against the gameplay screen's hint button
 //   CheckPointerTargets, CheckTouchAreas, CheckArtFiles, CheckScripts
 #include "tools/level_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <string>
@@ -48,6 +54,8 @@ constexpr float kTopBarBelow = 960.0f - 380.0f;
 constexpr float kBannerAbove = -960.0f + 160.0f;
 // The scan tool looks 1.5 world units (288 canvas units) above the finger.
 constexpr float kScanFingerBelow = 288.0f;
+constexpr float kCanvasWidth = 1080.0f;
+constexpr float kCanvasHeight = 1920.0f;
 
 Vec2 LevelPoint(const GameObject& root, Vec3 world) {
     Vec3 local = root.GetTransform().InverseTransformPoint(world);
@@ -98,58 +106,176 @@ std::vector<game::ZoneController*> Zones(GameObject& root) {
 
 // ---------------------------------------------------------------------------------------------
 
-void CheckLayout(const LevelCheckContext& c) {
+namespace {
+
+// What the player aims at in a level: checkpoints (by their centre: a gate is often a strip out to
+// the edge), erase points, move items and targets, hidden spots and slots, the bowl. Pass areas
+// may run under the bars and the button (a wide field, a gate out to the edge); these may not.
+struct AimedPart {
+    GameObject* Object;
+    std::vector<Vec3> Outline;  // world space
+    std::string What;           // "the item"
+};
+
+std::vector<AimedPart> AimedParts(GameObject& root) {
+    std::vector<AimedPart> out;
     std::set<const GameObject*> seen;
-    auto check = [&](GameObject& object, const std::vector<Vec3>& outline,
-                     const std::string& what) {
-        if (!seen.insert(&object).second) return;
-        float top = -1e9f, bottom = 1e9f;
-        for (Vec3 p : outline) {
-            Vec2 q = LevelPoint(c.Root, p);
-            top = std::max(top, q.y);
-            bottom = std::min(bottom, q.y);
-        }
-        if (top > kTopBarBelow + 0.5f) {
-            c.Report(object, what + " reaches y " + std::to_string(static_cast<int>(top)) +
-                                 ", under the top bar (above y 580): move it down");
-        } else if (bottom < kBannerAbove - 0.5f) {
-            c.Report(object, what + " reaches y " + std::to_string(static_cast<int>(bottom)) +
-                                 ", in the banner area (below y -800): move it up");
-        }
+    auto add = [&](GameObject& object, std::vector<Vec3> outline, const std::string& what) {
+        if (seen.insert(&object).second) out.push_back({&object, std::move(outline), what});
     };
-    auto checkCollider = [&](physics::Collider2D* collider, const std::string& what) {
-        if (collider) check(collider->GetGameObject(), ColliderOutline(*collider), what);
+    auto addCollider = [&](physics::Collider2D* collider, const std::string& what) {
+        if (collider) add(collider->GetGameObject(), ColliderOutline(*collider), what);
     };
-    auto checkObject = [&](GameObject* object, const std::string& what) {
-        if (object) check(*object, ObjectOutline(*object), what);
+    auto addObject = [&](GameObject* object, const std::string& what) {
+        if (object) add(*object, ObjectOutline(*object), what);
     };
-    // Pass areas may run under the bars (a wide field, a gate out to the edge); what the player
-    // aims at may not. A checkpoint gate is often a strip out to the edge, so its centre counts.
-    for (game::ZoneController* zone : Zones(c.Root)) {
+    for (game::ZoneController* zone : Zones(root)) {
         if (auto* path = dynamic_cast<game::DrawPathZoneController*>(zone)) {
             for (const auto& p : path->CheckPoints) {
-                if (p) check(p->GetGameObject(), {ColliderCentre(*p)}, "the checkpoint's centre");
+                if (p) add(p->GetGameObject(), {ColliderCentre(*p)}, "the checkpoint's centre");
             }
         } else if (auto* erase = dynamic_cast<game::EraseZoneController*>(zone)) {
-            for (const auto& p : erase->Point) checkCollider(p.Get(), "the erase point");
+            for (const auto& p : erase->Point) addCollider(p.Get(), "the erase point");
         } else if (auto* move = dynamic_cast<game::MoveZoneController*>(zone)) {
-            for (const auto& item : move->Items) checkObject(item.Get(), "the item");
-            checkCollider(move->checkZone.Get(), "the target");
+            for (const auto& item : move->Items) addObject(item.Get(), "the item");
+            addCollider(move->checkZone.Get(), "the target");
         } else if (auto* scan = dynamic_cast<game::ScanZoneController*>(zone)) {
-            for (const auto& p : scan->PointWin) {
-                if (!p) continue;
-                checkCollider(p.Get(), "the hidden spot");
-                Vec2 spot = LevelPoint(c.Root, ColliderCentre(*p));
-                if (spot.y - kScanFingerBelow < kBannerAbove) {
-                    c.Report(p->GetGameObject(),
-                             "the finger rests 288 units below this spot, at y " +
-                                 std::to_string(static_cast<int>(spot.y - kScanFingerBelow)) +
-                                 ", in the banner area (below y -800): move the spot up");
-                }
-            }
-            for (const auto& slot : scan->Box) checkObject(slot.Get(), "the slot");
+            for (const auto& p : scan->PointWin) addCollider(p.Get(), "the hidden spot");
+            for (const auto& slot : scan->Box) addObject(slot.Get(), "the slot");
         } else if (auto* fall = dynamic_cast<game::FallZoneController*>(zone)) {
-            if (fall->bowl) checkObject(&fall->bowl->GetGameObject(), "the bowl");
+            if (fall->bowl) addObject(&fall->bowl->GetGameObject(), "the bowl");
+        }
+    }
+    return out;
+}
+
+struct Bounds {
+    Vec2 Min{1e9f, 1e9f}, Max{-1e9f, -1e9f};
+};
+
+Bounds LevelBounds(const GameObject& root, const std::vector<Vec3>& outline) {
+    Bounds b;
+    for (Vec3 p : outline) {
+        Vec2 q = LevelPoint(root, p);
+        b.Min = {std::min(b.Min.x, q.x), std::min(b.Min.y, q.y)};
+        b.Max = {std::max(b.Max.x, q.x), std::max(b.Max.y, q.y)};
+    }
+    return b;
+}
+
+std::string Int(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+
+}  // namespace
+
+void CheckLayout(const LevelCheckContext& c) {
+    for (const AimedPart& part : AimedParts(c.Root)) {
+        Bounds b = LevelBounds(c.Root, part.Outline);
+        if (b.Max.y > kTopBarBelow + 0.5f) {
+            c.Report(*part.Object, part.What + " reaches y " + std::to_string(static_cast<int>(b.Max.y)) +
+                                       ", under the top bar (above y 580): move it down");
+        } else if (b.Min.y < kBannerAbove - 0.5f) {
+            c.Report(*part.Object, part.What + " reaches y " + std::to_string(static_cast<int>(b.Min.y)) +
+                                       ", in the banner area (below y -800): move it up");
+        }
+    }
+    for (game::ZoneController* zone : Zones(c.Root)) {
+        auto* scan = dynamic_cast<game::ScanZoneController*>(zone);
+        if (!scan) continue;
+        for (const auto& p : scan->PointWin) {
+            if (!p) continue;
+            Vec2 spot = LevelPoint(c.Root, ColliderCentre(*p));
+            if (spot.y - kScanFingerBelow < kBannerAbove) {
+                c.Report(p->GetGameObject(),
+                         "the finger rests 288 units below this spot, at y " +
+                             std::to_string(static_cast<int>(spot.y - kScanFingerBelow)) +
+                             ", in the banner area (below y -800): move the spot up");
+            }
+        }
+    }
+}
+
+HintButtonArea ReadHintButtonArea(const std::string& assetsDir) {
+    HintButtonArea area;
+    const fs::path file = fs::path(assetsDir) / "UI" / "Gameplay.json";
+    if (!fs::exists(file)) return area;  // a root without the gameplay screen: nothing to check
+    area.Present = true;
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false, /*ignore_comments=*/true);
+    if (doc.is_discarded()) {
+        area.Error = "does not parse, so the hint button's area is unknown: fix its JSON";
+        return area;
+    }
+    // The button is a child of the full-screen root; its rect is anchored to one point.
+    const nlohmann::json* button = nullptr;
+    std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& list) {
+        if (!list.is_array()) return;
+        for (const auto& o : list) {
+            if (button || !o.is_object()) return;
+            if (o.value("name", "") == "HintButton") {
+                button = &o;
+                return;
+            }
+            if (o.contains("children")) find(o["children"]);
+        }
+    };
+    if (doc.is_object() && doc.contains("objects")) find(doc["objects"]);
+    if (!button) {
+        area.Error = "has no object named \"HintButton\": name the hint button so its area can be checked";
+        return area;
+    }
+    auto pair = [&](const char* key, Vec2 fallback, bool& ok) {
+        const nlohmann::json* rect = button->contains("rect") ? &(*button)["rect"] : nullptr;
+        if (!rect || !rect->contains(key)) return fallback;
+        const auto& v = (*rect)[key];
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+            ok = false;
+            return fallback;
+        }
+        return Vec2{v[0].get<float>(), v[1].get<float>()};
+    };
+    bool ok = true;
+    Vec2 anchorMin = pair("anchorMin", {0.5f, 0.5f}, ok);
+    Vec2 anchorMax = pair("anchorMax", {0.5f, 0.5f}, ok);
+    Vec2 position = pair("anchoredPosition", {0, 0}, ok);
+    Vec2 size = pair("sizeDelta", {100, 100}, ok);
+    Vec2 pivot = pair("pivot", {0.5f, 0.5f}, ok);
+    if (!ok || anchorMin.x != anchorMax.x || anchorMin.y != anchorMax.y) {
+        area.Error = "HintButton's rect is not a fixed-size box anchored to one point: give it equal "
+                     "anchorMin and anchorMax, an anchoredPosition and a sizeDelta";
+        return area;
+    }
+    // Level canvas units: 1080 × 1920, centred, as the screen's reference size.
+    Vec2 anchor{(anchorMin.x - 0.5f) * kCanvasWidth, (anchorMin.y - 0.5f) * kCanvasHeight};
+    area.Min = {anchor.x + position.x - pivot.x * size.x, anchor.y + position.y - pivot.y * size.y};
+    area.Max = {area.Min.x + size.x, area.Min.y + size.y};
+    area.Known = true;
+    return area;
+}
+
+void CheckHintButton(const LevelCheckContext& c) {
+    // Read once per assets root; a fault of the screen's file is told once, not once per level.
+    static std::map<std::string, HintButtonArea> cache;
+    auto [it, fresh] = cache.try_emplace(c.AssetsDir);
+    if (fresh) it->second = ReadHintButtonArea(c.AssetsDir);
+    const HintButtonArea& area = it->second;
+    if (!area.Known) {
+        if (fresh && area.Present) c.ReportFile("UI/Gameplay.json", area.Error);
+        return;
+    }
+    for (const AimedPart& part : AimedParts(c.Root)) {
+        Bounds b = LevelBounds(c.Root, part.Outline);
+        float w = std::min(b.Max.x, area.Max.x) - std::max(b.Min.x, area.Min.x);
+        float h = std::min(b.Max.y, area.Max.y) - std::max(b.Min.y, area.Min.y);
+        // A single point (a checkpoint's centre) is under the button when it lies within it.
+        bool point = b.Max.x - b.Min.x < 1 && b.Max.y - b.Min.y < 1;
+        if (point ? (w >= 0 && h >= 0) : (w > 0.5f && h > 0.5f)) {
+            std::string where = point ? " (at " + Int(b.Min.x) + ", " + Int(b.Min.y) + ")"
+                                      : " (x " + Int(b.Min.x) + ".." + Int(b.Max.x) + ", y " +
+                                            Int(b.Min.y) + ".." + Int(b.Max.y) + ")";
+            c.Report(*part.Object,
+                     part.What + where + " is under the hint button (x " + Int(area.Min.x) +
+                         ".." + Int(area.Max.x) + ", y " + Int(area.Min.y) + ".." + Int(area.Max.y) +
+                         "), where a press goes to the button: move it clear of the button");
         }
     }
 }
@@ -358,6 +484,7 @@ void CheckScripts(const LevelCheckContext& c) {
 
 void RunLevelChecks(const LevelCheckContext& c) {
     CheckLayout(c);
+    CheckHintButton(c);
     CheckPointerTargets(c);
     CheckTouchAreas(c);
     CheckArtFiles(c);

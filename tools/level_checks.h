@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/math.h"
+
 namespace aha {
 class GameObject;
 }
@@ -23,6 +25,18 @@ struct LevelCheckContext {
 
 // Goals, items, slots and spots out of the top bar and the banner area.
 void CheckLayout(const LevelCheckContext& context);
+// The hint button's box in level canvas units, read from the gameplay screen's template
+// (UI/Gameplay.json, the object named "HintButton"). Present: the file exists; Known: the box was
+// read; otherwise Error says what is wrong with the file.
+struct HintButtonArea {
+    bool Present = false;
+    bool Known = false;
+    Vec2 Min{}, Max{};
+    std::string Error;
+};
+HintButtonArea ReadHintButtonArea(const std::string& assetsDir);
+// Goals, items, slots and spots out from under the hint button.
+void CheckHintButton(const LevelCheckContext& context);
 // Images that take the pointer away from the zones beneath them.
 void CheckPointerTargets(const LevelCheckContext& context);
 // Pass boxes inside their zone's touch area; apart touch areas in an unordered level.
