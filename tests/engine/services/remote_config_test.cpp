@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -113,6 +114,26 @@ TEST(RemoteConfig, ActivatedValuesComeBackOnTheNextStart) {
     }
     FetchOutcome offline = FetchAndActivate("", persist);
     EXPECT_EQ(offline.Capping.AsDouble(), 90.0);
+    fs::remove_all(dir);
+}
+
+// Arrays nested 100,000 deep (200 KB, under the size cap) once overflowed the fetch thread's
+// stack while the values were re-serialised, at every start.
+TEST(RemoteConfig, DeeplyNestedDocumentsAreRefusedFetchedOrPersisted) {
+    std::string deep = "{\"capping\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    test::LoopbackHttpServer server(200, deep);
+    LogCapture log;
+    FetchOutcome out = FetchAndActivate(server.Url());
+    EXPECT_EQ(out.Status, FetchStatus::Failure);
+    EXPECT_EQ(out.Capping.AsDouble(), 30.0);
+
+    fs::path dir = fs::temp_directory_path() / ("aha-rc-deep-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string persist = (dir / "remote.json").string();
+    std::ofstream(persist) << deep;
+    FetchOutcome offline = FetchAndActivate("", persist);
+    EXPECT_EQ(offline.Capping.AsDouble(), 30.0) << "a tampered persisted document is ignored";
+    EXPECT_TRUE(log.Contains("nests deeper than"));
     fs::remove_all(dir);
 }
 
