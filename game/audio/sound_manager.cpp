@@ -24,6 +24,17 @@ std::string MixerFile(const std::string& path) {
     return hasExtension ? path : path + ".json";
 }
 
+// Stands in for a mixer asset that failed to load: the groups and parameters the switches use,
+// under a muted Master. The game then stays silent (never louder than the player chose) and every
+// switch still works and is stored.
+std::shared_ptr<audio::Mixer> SilentMixer() {
+    auto mix = audio::Mixer::Create("SilentMix", SoundManager::kOffVolume);
+    for (auto [group, parameter] : {std::pair{"Music", "MusicVol"}, std::pair{"SFX", "SFXVol"}}) {
+        if (audio::GroupPtr g = mix->AddGroup(*mix->Master(), group)) mix->ExposeParameter(parameter, *g);
+    }
+    return mix;
+}
+
 }  // namespace
 
 SoundManager* SoundManager::Ins() { return SingleInstance<SoundManager>::Ins(); }
@@ -68,12 +79,16 @@ void SoundManager::LoadAssets() {
         return;
     }
     if (mainMixPath.empty()) {
-        log::Error("SoundManager: field mainMix is empty; the sound switches have no effect");
+        log::Error("SoundManager: field mainMix is empty; the game stays silent");
     } else {
         mainMix = system->LoadMixer(MixerFile(mainMixPath));
         if (!mainMix)
             log::Error("SoundManager: mixer '" + mainMixPath +
-                       "' could not be loaded; the sound switches have no effect");
+                       "' could not be loaded; the game stays silent");
+    }
+    if (!mainMix) {
+        mainMix = SilentMixer();
+        system->AddMixer(mainMix);
     }
     auto load = [system](const std::vector<std::string>& paths, const char* field) {
         std::vector<audio::ClipPtr> clips;
