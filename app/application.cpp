@@ -198,7 +198,14 @@ void Application::InstallServices() {
         sinks.Pointer = pointer;
         sinks.WindowToScreen = [sdl](Vec2 p) { return sdl->WindowToScreen(p); };
         sinks.NormalizedToScreen = [sdl](Vec2 p) { return sdl->NormalizedToScreen(p); };
-        sinks.Pause = [&w](bool paused) { w.QueueApplicationPause(paused); };
+        sinks.Pause = [&w](bool paused) {
+            // A phone may kill a paused game without another word: settings still waiting for
+            // the disk (it was full) get another chance now.
+            if (paused) {
+                if (auto* store = w.GetService<KeyValueStore>()) store->Save();
+            }
+            w.QueueApplicationPause(paused);
+        };
         sinks.Focus = [&w](bool focused) { w.QueueApplicationFocus(focused); };
         sinks.TextInput = [events2](const std::string& text) { events2->SubmitText(text); };
         sinks.Edit = [events2](EditKey key) {
@@ -286,6 +293,8 @@ bool Application::SaveScreenshot(const std::string& file) {
 
 int Application::Run() {
     while (!quit) StepFrame();
+    // Settings whose write failed (a full disk) are written again before the game ends.
+    if (auto* store = world->GetService<KeyValueStore>()) store->Save();
     return exitCode;
 }
 
