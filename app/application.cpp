@@ -221,10 +221,7 @@ bool Application::Boot() {
     InstallServices();
     if (!options.ReplayFile.empty()) {
         InputScriptResult script = LoadInputScript(options.ReplayFile);
-        if (!script.Ok) {
-            log::Error(script.Error);
-            return false;
-        }
+        if (!script.Ok) return false;  // the loader has logged the reason, once
         render::PixelSize s = impl->Renderer->ScreenSize();
         ScriptPlayerDef def;
         def.ScreenSize = {static_cast<float>(s.Width), static_cast<float>(s.Height)};

@@ -2,11 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -157,7 +160,9 @@ std::optional<float> Parser::Number(const char* what) {
         in.imbue(std::locale::classic());
         double value = 0;
         in >> value;
-        if (in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value)) {
+        // Beyond float range the point would become an infinity, and NaN downstream.
+        if (in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value) &&
+            std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())) {
             ++next;
             return static_cast<float>(value);
         }
@@ -420,21 +425,31 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view sourc
 }
 
 InputScriptResult LoadInputScript(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(file, ec))
-        in.open(file, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
-        std::string message =
-            file.string() + ": cannot read the input script (missing or unreadable)";
+    auto fail = [&](const std::string& why) {
+        std::string message = file.string() + ": " + why;
         log::Error("input script: " + message);
-        return {false, {}, message};
-    }
-    if (file.extension() == ".json") return ParseJsonInputScript(text.str(), file.string());
-    return ParseInputScript(text.str(), file.string());
+        return InputScriptResult{false, {}, message};
+    };
+    // Only a regular file of sensible size: /dev/zero would fill the memory, a FIFO block the
+    // boot for ever, a folder read as nothing.
+    std::error_code ec;
+    std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status))
+        return fail("cannot read the input script (missing or unreadable)");
+    if (!std::filesystem::is_regular_file(status))
+        return fail("cannot read the input script (not a regular file)");
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxInputScriptBytes)
+        return fail("the input script is larger than " + std::to_string(kMaxInputScriptBytes) +
+                    " bytes");
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (!in.is_open() || in.bad())
+        return fail("cannot read the input script (missing or unreadable)");
+    text.resize(static_cast<size_t>(in.gcount()));  // a file that shrank meanwhile
+    if (file.extension() == ".json") return ParseJsonInputScript(text, file.string());
+    return ParseInputScript(text, file.string());
 }
 
 InputScriptResult ParseJsonInputScript(std::string_view text, const std::string& sourceName) {
@@ -443,6 +458,8 @@ InputScriptResult ParseJsonInputScript(std::string_view text, const std::string&
         log::Error("input script: " + message);
         return InputScriptResult{false, {}, message};
     };
+    if (JsonNestingDepth(text, kMaxJsonNesting) > kMaxJsonNesting)
+        return fail("not valid JSON (nested deeper than " + std::to_string(kMaxJsonNesting) + " levels)");
     nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object() || !doc.contains("script") || !doc["script"].is_array())
