@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -216,7 +220,44 @@ void Application::InstallServices() {
     }
 }
 
+namespace {
+
+// Why a folder given on the command line cannot take files, or empty when it can.
+std::string UnwritableFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return "not a folder (missing, or a file is in the way)";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::string("cannot write there: ") + std::strerror(errno);
+    return {};
+}
+
+// Paths named on the command line are checked before anything runs: a run that cannot keep its
+// data or write its screenshot would otherwise end "successfully" with nothing to show.
+bool CheckCommandLinePaths(const AppOptions& options) {
+    if (!options.DataDir.empty()) {
+        FolderResult made = EnsureFolder(fs::absolute(options.DataDir));
+        std::string why = made.Ok ? UnwritableFolder(fs::absolute(options.DataDir)) : made.Error;
+        if (!why.empty()) {
+            log::Error("--data-dir " + options.DataDir + ": " + why);
+            return false;
+        }
+    }
+    if (!options.ScreenshotFile.empty()) {
+        fs::path parent = fs::absolute(options.ScreenshotFile).parent_path();
+        std::error_code ec;
+        std::string why = fs::is_directory(options.ScreenshotFile, ec) ? "it is a folder" : UnwritableFolder(parent);
+        if (!why.empty() && why != "it is a folder") why = "its folder " + parent.string() + ": " + why;
+        if (!why.empty()) {
+            log::Error("--screenshot " + options.ScreenshotFile + ": " + why);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Application::Boot() {
+    if (!CheckCommandLinePaths(options)) return false;
     if (!OpenDisplay()) return false;
     InstallServices();
     if (!options.ReplayFile.empty()) {
@@ -271,6 +312,8 @@ void Application::StepFrame() {
             if (SaveScreenshot(options.ScreenshotFile)) {
                 log::Info("screenshot of frame " + std::to_string(frame) + " written to " +
                           options.ScreenshotFile);
+            } else {
+                Quit(1);  // the run was for the picture; without it, it failed
             }
         }
         impl->Renderer->Present();
