@@ -213,15 +213,27 @@ void World::DisableComponent(Component& c) {
     RunHook(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
-void World::DisableTree(GameObject& object) {
+void World::DisableTree(GameObject& root) {
     // Every object that goes from active to inactive: its enabled components get OnDisable and
-    // its routines stop (they are not resumed on reactivation).
-    for (auto& c : object.components) {
-        if (c->enabledState) DisableComponent(*c);
-    }
-    scheduler.StopRoutinesOf(object);
-    for (size_t i = 0; i < object.children.size(); ++i) {
-        if (object.children[i]->activeSelf) DisableTree(*object.children[i]);
+    // its routines stop (they are not resumed on reactivation). Snapshot first, as the enable walk
+    // does: an OnDisable hook may add a component or destroy its own object.
+    std::vector<Handle<GameObject>> objects;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        objects.emplace_back(&o);
+        for (auto& child : o.children) {
+            if (child->activeSelf) collect(*child);
+        }
+    };
+    collect(root);
+    for (const Handle<GameObject>& h : objects) {
+        GameObject* object = h.Get();
+        if (!object) continue;
+        std::vector<Handle<Component>> components;
+        for (auto& c : object->components) components.emplace_back(c.get());
+        for (const Handle<Component>& ch : components) {
+            if (Component* c = ch.Get(); c && c->enabledState) DisableComponent(*c);
+        }
+        if (h) scheduler.StopRoutinesOf(*object);
     }
 }
 

@@ -142,7 +142,7 @@ private:
     };
 
     void AwakeAndEnableTree(GameObject& object);
-    void DisableTree(GameObject& object);
+    void DisableTree(GameObject& root);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void RunPendingStarts();
