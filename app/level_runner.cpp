@@ -65,13 +65,11 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
         // would otherwise let "--level 14 --expect-win" pass on level 1's solution.
         if (!state->Options.ResumeStored) {
             int level = state->Options.Level;
-            int total = state->Options.Iq ? data->TotalLevelIQNum : data->TotalLevelNum;
             std::string file = (state->Options.Iq ? "LevelsIQ/Level" : "Levels/Level") + std::to_string(level) + ".json";
             Resources* resources = a.GetWorld().GetService<Resources>();
-            if (level > total || (resources && !resources->Exists(file))) {
+            if (resources && !resources->Exists(file)) {
                 log::Error("--level " + std::to_string(level) + ": there is no such " +
-                           (state->Options.Iq ? "IQ" : "Classic") + " level (the game has " +
-                           std::to_string(total) + ")");
+                           (state->Options.Iq ? "IQ" : "Classic") + " level (no " + file + ")");
                 a.Quit(2);
                 return;
             }
