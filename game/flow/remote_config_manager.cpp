@@ -69,7 +69,7 @@ void RemoteConfigManager::OnFetched() {
     if (!service) return;
     services::FetchInfo info = service->Info();
     if (info.LastFetchStatus != services::FetchStatus::Success) {
-        log::Warning("RemoteConfig: fetch failed (" +
+        log::Info("RemoteConfig: fetch failed (" +
                      (info.LastError.empty() ? std::string("no reason given") : info.LastError) +
                      "); playing on the last activated or default values");
         ReadValues();
