@@ -15,8 +15,25 @@ namespace {
 
 // A hook that throws must not take the frame down with it: log it and carry on, as a shipped game
 // would rather lose one component's frame than crash on a player's phone.
+// The Worlds alive on this thread in creation order, and the one whose code runs now: what a
+// static `Ins()` reads to find its own World's instance.
+thread_local std::vector<World*> liveWorlds;
+thread_local World* runningWorld = nullptr;
+
+class RunningScope {
+public:
+    explicit RunningScope(World& world) : previous(runningWorld) { runningWorld = &world; }
+    ~RunningScope() { runningWorld = previous; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    World* previous;
+};
+
 template <class Fn>
 void RunHook(Component& c, const char* hook, Fn&& fn) {
+    RunningScope running(c.GetWorld());
     try {
         fn();
     } catch (const std::exception& e) {
@@ -30,13 +47,22 @@ void RunHook(Component& c, const char* hook, Fn&& fn) {
 // ---------------------------------------------------------------------------------------------
 // Construction and teardown
 
-World::World(uint64_t seed) : random(seed) {}
+World::World(uint64_t seed) : random(seed) { liveWorlds.push_back(this); }
 
 World::~World() {
-    tearingDown = true;
-    while (!roots.empty()) DestroyNow(*roots.back());
-    scheduler.Clear();
-    for (auto it = serviceOrder.rbegin(); it != serviceOrder.rend(); ++it) services.erase(*it);
+    {
+        RunningScope running(*this);
+        tearingDown = true;
+        while (!roots.empty()) DestroyNow(*roots.back());
+        scheduler.Clear();
+        for (auto it = serviceOrder.rbegin(); it != serviceOrder.rend(); ++it) services.erase(*it);
+    }
+    std::erase(liveWorlds, this);
+}
+
+World* World::Current() {
+    if (runningWorld) return runningWorld;
+    return liveWorlds.empty() ? nullptr : liveWorlds.back();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -397,6 +423,7 @@ void World::DeliverPauseAndFocus() {
 }
 
 void World::Step(float unscaledDt) {
+    RunningScope running(*this);
     time.BeginFrame(unscaledDt);
     queue.Drain();
     RunPendingStarts();

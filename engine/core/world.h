@@ -116,6 +116,15 @@ public:
         return it == services.end() ? nullptr : static_cast<T*>(it->second.Ptr.get());
     }
 
+    // ---- single instances ----
+    // One weak slot per type for the game's single-instance managers, so two live Worlds (two
+    // test rigs, a tool beside the game) never see or destroy each other's. A destroyed instance
+    // reads as none.
+    Handle<Component>& InstanceSlot(std::type_index type) { return instances[type]; }
+    // The World whose frame, hook or teardown runs now on this thread; else the most recently
+    // created World still alive; nullptr when there is none. What a static `Ins()` reads.
+    static World* Current();
+
     // ---- used by GameObject / Component ----
     void OnActivityChanged(GameObject& object, bool wasActive);
     void OnComponentEnabledChanged(Component& component);
@@ -172,6 +181,7 @@ private:
     Random random;
     std::unordered_map<std::type_index, ServiceBox> services;
     std::vector<std::type_index> serviceOrder;
+    std::unordered_map<std::type_index, Handle<Component>> instances;
 };
 
 }  // namespace aha
