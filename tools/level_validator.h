@@ -5,6 +5,7 @@
 // --validate-levels` and by the tests.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct ValidatorOptions {
     std::vector<std::string> Folders = {"Levels", "Levelss", "LevelsIQ"};
     std::string Scene = "Scenes/Game";
     bool RequireSolutions = true;  // LevelN.solution.json beside every LevelN.json
+    // Where the level runs keep their store and event log (--data-dir). Empty: a private folder
+    // made for this validator and removed with it, never a fixed name others could share.
+    std::string DataDir;
 };
 
 class LevelValidator {
@@ -59,15 +63,19 @@ private:
     void CheckLevel(World& world, GameObject& root, const std::string& file,
                     std::vector<LevelProblem>& out);
 
+    const std::string& DataDir();
+
     ValidatorOptions options;
     std::vector<std::pair<std::string, ZoneCheck>> zoneChecks;
+    std::shared_ptr<const std::string> scratch;  // the private data folder, removed with the last copy
 };
 
 // The validator with every shipped zone kind's checks installed.
 LevelValidator MakeGameValidator(ValidatorOptions options);
 
 // `aha --validate-levels`: prints one line per problem and returns the exit code (0: none).
-int RunLevelValidator(const std::string& assetsDir);
+// `dataDir` is the --data-dir of the command line (empty: a private temporary folder).
+int RunLevelValidator(const std::string& assetsDir, const std::string& dataDir = {});
 
 // The step numbers an unordered level of `zoneCount` zones can play, over every solving order.
 std::vector<int> UnorderedStepNumbers(int zoneCount);
