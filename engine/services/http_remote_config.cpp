@@ -116,9 +116,17 @@ HttpRemoteConfig::HttpRemoteConfig(MainThreadQueue& q, HttpRemoteConfigDef d)
 HttpRemoteConfig::~HttpRemoteConfig() {
     shared->Alive = false;
     shared->Cancel = true;
-    for (auto& t : workers) {
-        if (t.joinable()) t.join();
+    for (Worker& w : workers) {
+        if (w.Thread.joinable()) w.Thread.join();
     }
+}
+
+void HttpRemoteConfig::JoinFinishedWorkers() {
+    std::erase_if(workers, [](Worker& w) {
+        if (!w.Finished->load()) return false;
+        w.Thread.join();  // it has posted its last work and is returning
+        return true;
+    });
 }
 
 void HttpRemoteConfig::Post(std::function<void()> fn) {
@@ -159,7 +167,15 @@ void HttpRemoteConfig::Fetch(double, std::function<void()> done) {
     std::shared_ptr<Shared> s = shared;
     HttpRemoteConfigDef d = def;
     MainThreadQueue* q = &queue;
-    workers.emplace_back([s, d, q, done = std::move(done)]() mutable {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    // The continuation joins the thread that ran the fetch; a dropped one is joined at the next
+    // fetch or at destruction.
+    done = [this, s, done = std::move(done)] {
+        JoinFinishedWorkers();
+        if (done) done();
+    };
+    JoinFinishedWorkers();
+    std::thread thread([s, d, q, finished, done = std::move(done)]() mutable {
         HttpResult r = HttpGet(d, s->Cancel);
         std::map<std::string, std::string> values;
         std::string error = r.Error;
@@ -174,10 +190,13 @@ void HttpRemoteConfig::Fetch(double, std::function<void()> done) {
                 s->Info = {FetchStatus::Failure, FetchFailureReason::Error, error};
             }
         }
+        // Marked before posting, so the continuation finds this thread ready to join.
+        finished->store(true);
         q->Post([s, done = std::move(done)] {
             if (s->Alive && done) done();
         });
     });
+    workers.push_back({std::move(thread), std::move(finished)});
 }
 
 void HttpRemoteConfig::Activate(std::function<void(bool)> done) {

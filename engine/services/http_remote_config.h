@@ -41,7 +41,16 @@ public:
     FetchInfo Info() const override;
     ConfigValue GetValue(const std::string& key) const override;
 
+    // Fetch threads not yet joined: a finished fetch's thread is joined when its continuation
+    // runs, so this stays at the number of fetches in flight.
+    size_t WorkerThreads() const { return workers.size(); }
+
 private:
+    struct Worker {
+        std::thread Thread;
+        std::shared_ptr<std::atomic<bool>> Finished;
+    };
+    void JoinFinishedWorkers();
     struct Shared;  // what the worker and the main thread both touch
     void Post(std::function<void()> fn);
     void LoadPersisted();
@@ -50,7 +59,7 @@ private:
     MainThreadQueue& queue;
     HttpRemoteConfigDef def;
     std::shared_ptr<Shared> shared;
-    std::vector<std::thread> workers;
+    std::vector<Worker> workers;
     std::map<std::string, std::string> defaults;
     std::map<std::string, std::string> active;
 };

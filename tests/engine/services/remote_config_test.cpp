@@ -137,6 +137,19 @@ TEST(RemoteConfig, DeeplyNestedDocumentsAreRefusedFetchedOrPersisted) {
     fs::remove_all(dir);
 }
 
+// Each fetch once left its thread unjoined until the service was destroyed.
+TEST(RemoteConfig, AFinishedFetchLeavesNoThreadBehind) {
+    test::LoopbackHttpServer server(200, R"({"capping": 45})");
+    MainThreadQueue q;
+    HttpRemoteConfig rc(q, {.Url = server.Url(), .PersistFile = {}, .TimeoutMs = 2000, .ConnectTimeoutMs = 1000});
+    for (int i = 0; i < 3; ++i) {
+        bool fetched = false;
+        rc.Fetch(0, [&] { fetched = true; });
+        ASSERT_TRUE(PumpUntil(q, [&] { return fetched; }));
+        EXPECT_EQ(rc.WorkerThreads(), 0u) << "after fetch " << i;
+    }
+}
+
 TEST(RemoteConfig, DestroyingTheServiceMidFetchRunsNoContinuation) {
     test::LoopbackHttpServer slow(200, R"({"capping": 1})", 3000);
     MainThreadQueue q;
