@@ -129,6 +129,8 @@ ClipProbe ProbeOgg(Bytes b) {
     }
     if (rate == 0 || channels == 0)
         return Fail("Ogg stream header is empty");
+    if (rate > static_cast<uint32_t>(INT32_MAX))
+        return Fail("Ogg sample rate " + std::to_string(rate) + " is out of range");
 
     // The last page of the first stream carries the total sample count in its granule position.
     uint64_t lastGranule = 0;

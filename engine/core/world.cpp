@@ -15,9 +15,10 @@ namespace {
 
 // A hook that throws must not take the frame down with it: log it and carry on, as a shipped game
 // would rather lose one component's frame than crash on a player's phone.
-// The Worlds alive on this thread in creation order, and the one whose code runs now: what a
-// static `Ins()` reads to find its own World's instance.
-thread_local std::vector<World*> liveWorlds;
+// The newest World alive on this thread (the live ones link to each other, older to newer) and the
+// one whose code runs now: what a static `Ins()` reads to find its own World's instance. Plain
+// pointers, so nothing here is torn down before a World that lives until the process exits.
+thread_local World* newestWorld = nullptr;
 thread_local World* runningWorld = nullptr;
 
 class RunningScope {
@@ -47,7 +48,10 @@ void RunHook(Component& c, const char* hook, Fn&& fn) {
 // ---------------------------------------------------------------------------------------------
 // Construction and teardown
 
-World::World(uint64_t seed) : random(seed) { liveWorlds.push_back(this); }
+World::World(uint64_t seed) : random(seed), olderLive(newestWorld) {
+    if (olderLive) olderLive->newerLive = this;
+    newestWorld = this;
+}
 
 World::~World() {
     {
@@ -57,13 +61,15 @@ World::~World() {
         scheduler.Clear();
         for (auto it = serviceOrder.rbegin(); it != serviceOrder.rend(); ++it) services.erase(*it);
     }
-    std::erase(liveWorlds, this);
+    if (olderLive) olderLive->newerLive = newerLive;
+    if (newerLive) {
+        newerLive->olderLive = olderLive;
+    } else {
+        newestWorld = olderLive;
+    }
 }
 
-World* World::Current() {
-    if (runningWorld) return runningWorld;
-    return liveWorlds.empty() ? nullptr : liveWorlds.back();
-}
+World* World::Current() { return runningWorld ? runningWorld : newestWorld; }
 
 // ---------------------------------------------------------------------------------------------
 // Objects

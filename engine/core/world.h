@@ -182,6 +182,8 @@ private:
     std::unordered_map<std::type_index, ServiceBox> services;
     std::vector<std::type_index> serviceOrder;
     std::unordered_map<std::type_index, Handle<Component>> instances;
+    World* olderLive = nullptr;  // the Worlds alive on this thread, in creation order
+    World* newerLive = nullptr;
 };
 
 }  // namespace aha

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <limits>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -21,6 +20,8 @@ namespace {
 // "drag 2000000000" is an error instead of a script of two billion events.
 constexpr long kMaxCount = 100000;
 constexpr long kMaxFrame = 10000000;
+// A million reference pixels (or world units) off the screen is already nowhere.
+constexpr double kMaxScriptCoordinate = 1e6;
 
 constexpr const char* kCommands =
     "'units', 'wait', 'at', 'down', 'move', 'up', 'tap', 'drag' or 'slide'";
@@ -160,9 +161,10 @@ std::optional<float> Parser::Number(const char* what) {
         in.imbue(std::locale::classic());
         double value = 0;
         in >> value;
-        // Beyond float range the point would become an infinity, and NaN downstream.
+        // Far beyond any screen, a point only breeds infinities (the squared lengths of a drag
+        // overflow a float long before the point itself does) and NaN downstream.
         if (in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value) &&
-            std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())) {
+            std::fabs(value) <= kMaxScriptCoordinate) {
             ++next;
             return static_cast<float>(value);
         }

@@ -77,6 +77,7 @@ TEST(InputScript, ErrorsNameTheLineAndWhatWasExpected) {
         {"tap nan,4", "1: 'tap' expects a point \"x,y\" to tap, found 'nan'"},
         {"wait 2\ntap 1e39,4", "2: 'tap' expects a point \"x,y\" to tap, found '1e39'"},
         {"drag 5 0,0 1,-1e300", "1: 'drag' expects a point \"x,y\" of the path, found '-1e300'"},
+        {"drag 5 0,0 1,8.2e22", "1: 'drag' expects a point \"x,y\" of the path, found '8.2e22'"},
         {"tap 1 2",
          "1: 'tap' expects a comma between x and y of a point \"x,y\" to tap, found '2'"},
         {"tap (1,2",
