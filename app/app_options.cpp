@@ -124,7 +124,8 @@ std::string UsageText() {
     return "usage: aha [--headless | --offscreen] [--frames N] [--fixed-dt S] [--seed N]\n"
            "           [--screenshot FILE --at-frame N] [--size WxH] [--scene Scenes/Name]\n"
            "           [--replay SCRIPT] [--assets DIR] [--data-dir DIR] [--debug]\n"
-           "           [--mode classic|iq --level N [--expect-win] [--alternate-levels]]\n";
+           "           [--mode classic|iq --level N [--expect-win] [--alternate-levels]]\n"
+           "           [--ads off|on|no-fill|offline|slow]\n";
 }
 
 }  // namespace aha::app

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/ad_services.h"
 #include "app/engine_components.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/resources.h"
@@ -192,6 +193,7 @@ void Application::InstallServices() {
     auto events = std::make_shared<services::EventLog>(EventLogPath());
     w.SetService<services::Analytics>(std::make_unique<services::EventLogAnalytics>(events));
     w.SetService<services::Attribution>(std::make_unique<services::EventLogAttribution>(events));
+    InstallAdServices(w, options.Get("--ads", "off"), options.Seed, resources.Root().string());
 
     impl->Scene = std::make_unique<render::SceneRenderer>(*impl->Renderer);
     if (impl->Sdl && impl->Sdl->IsWindowed()) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_services.h"
 #include "app/application.h"
 #include "app/demo/demo_components.h"
 #include "app/level_runner.h"
@@ -18,9 +19,18 @@ int main(int argc, char** argv) {
     using namespace aha::app;
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed =
-        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!", "--validate-levels!"});
+        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!", "--validate-levels!", "--ads"});
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "aha: %s\n%s", parsed.Error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    bool levelFlags = parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
+                      parsed.Options.Has("--expect-win");
+    // The game runs with the embedded test ad network unless --ads says otherwise; the level
+    // runner (single levels for authors and tests) runs without ads unless asked.
+    if (!parsed.Options.Has("--ads")) parsed.Options.GameFlags.emplace_back("--ads", levelFlags ? "off" : "on");
+    if (std::string error = CheckAdsMode(parsed.Options.Get("--ads")); !error.empty()) {
+        std::fprintf(stderr, "aha: %s\n%s", error.c_str(), UsageText().c_str());
         return 2;
     }
     if (parsed.Options.ShowHelp) {
@@ -35,8 +45,6 @@ int main(int argc, char** argv) {
         aha::game::RegisterGameComponents(r);
         RegisterDemoComponents(r);
     };
-    bool levelFlags = parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
-                      parsed.Options.Has("--expect-win");
     if (!levelFlags) {
         // The game proper: the boot step opens the loading screen, which leads to the home screen.
         aha::game::GameplayController::BootScreens = aha::game::BootScreens;

@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/ads/ad_manager.h"
 #include "game/audio/sound_components.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
@@ -25,6 +26,7 @@ namespace aha::game {
 void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<DynamicDataController>();
     registry.Register<RemoteConfigManager>();
+    registry.Register<AdManager>();
     registry.Register<CanvasManager>();
     RegisterHomeScreenComponents(registry);
     RegisterGameplayScreenComponents(registry);

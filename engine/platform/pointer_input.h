@@ -49,11 +49,20 @@ public:
     void BeginFrame();
 
     // The pointer went down in this frame. Held() is true too.
-    bool PressedThisFrame() const { return pressed; }
+    bool PressedThisFrame() const { return pressed && !covered; }
     // The pointer is down: pressed in this frame or an earlier one and not released.
-    bool Held() const { return held; }
+    bool Held() const { return held && !covered; }
     // The pointer went up in this frame. Held() is false.
-    bool ReleasedThisFrame() const { return released; }
+    bool ReleasedThisFrame() const { return released && !covered; }
+
+    // A full-screen overlay (an ad, as a phone's ad activity) covers the game: while covered,
+    // the three calls above read an idle pointer (a press in progress is seen as lifted), and
+    // only the overlay reads the frame through the Uncovered calls. Position() is never hidden.
+    void SetCovered(bool on) { covered = on; }
+    bool IsCovered() const { return covered; }
+    bool UncoveredPressedThisFrame() const { return pressed; }
+    bool UncoveredHeld() const { return held; }
+    bool UncoveredReleasedThisFrame() const { return released; }
     // Where the primary pointer is (or was last seen), screen pixels.
     Vec2 Position() const { return position; }
 
@@ -79,6 +88,7 @@ private:
     bool pressed = false;
     bool held = false;
     bool released = false;
+    bool covered = false;
     Vec2 position;
 };
 

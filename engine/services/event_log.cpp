@@ -82,6 +82,18 @@ void EventLogAnalytics::LogEvent(const std::string& name, const std::string& par
     sink->Append("analytics", name, nlohmann::json{{param, value}}.dump());
 }
 
+void EventLogAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& params) {
+    nlohmann::json object = nlohmann::json::object();
+    for (const AnalyticsParameter& p : params) {
+        if (const auto* text = std::get_if<std::string>(&p.Value)) {
+            object[p.Name] = *text;
+        } else {
+            object[p.Name] = std::get<int64_t>(p.Value);
+        }
+    }
+    sink->Append("analytics", name, object.dump());
+}
+
 void EventLogAttribution::SendEvent(const std::string& name,
                                     const std::map<std::string, std::string>& values) {
     sink->Append("attribution", name, nlohmann::json(values).dump());

@@ -49,6 +49,7 @@ public:
     void LogEvent(const std::string& name) override;
     void LogEvent(const std::string& name, const std::string& param, const std::string& value) override;
     void LogEvent(const std::string& name, const std::string& param, int64_t value) override;
+    void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& params) override;
 
 private:
     std::shared_ptr<EventLog> sink;

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/ads/ad_manager.h"
 #include "game/audio/sound_manager.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
@@ -66,6 +67,7 @@ std::optional<int> ParseLevelNumber(const std::string& text) {
 }  // namespace
 
 void GameplayUIController::Start() {
+    ConnectAdManager();
     Wire(SettingButton.Get(), "SettingButton", [this] { OnSettingButtonClick(); });
     Wire(HintButton.Get(), "HintButton", [this] { OnHintButtonClick(); });
     Wire(NextLevelButton.Get(), "NextLevelButton", [this] { OnNextLevelButtonClick(); });
@@ -80,6 +82,28 @@ void GameplayUIController::Start() {
     }
     if (TestAdsButton && TestAdsButton->GetGameObject().ActiveSelf()) {
         TestAdsButton->OnClick.AddListener([this] { OnTestAdsButtonClick(); });
+    }
+}
+
+void GameplayUIController::ConnectAdManager() {
+    // The three places where the ad manager plugs in; each asks whether it still exists.
+    if (!AdManager::Ins()) return;
+    if (!ShowRewardedVideo) {
+        ShowRewardedVideo = [](const std::string& location, std::function<void(bool)> done) {
+            if (AdManager* ads = AdManager::Ins()) ads->ShowRewardedVideo(location, std::move(done));
+            else if (done) done(true);
+        };
+    }
+    if (!ShowFull) {
+        ShowFull = [](const std::string& location, std::function<void()> done) {
+            if (AdManager* ads = AdManager::Ins()) ads->ShowFull(location, std::move(done));
+            else if (done) done();
+        };
+    }
+    if (!ShowMediationDebugger) {
+        ShowMediationDebugger = [] {
+            if (AdManager* ads = AdManager::Ins()) ads->ShowMediationDebugger();
+        };
     }
 }
 

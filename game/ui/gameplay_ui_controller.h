@@ -81,6 +81,8 @@ protected:
 
 private:
     void GiveHint();
+    // Fills the ad hooks above from the scene's AdManager, when there is one.
+    void ConnectAdManager();
     void SetShown(Transform* t, bool shown);
     bool DebugEnabled() const;
 
