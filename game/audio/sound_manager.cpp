@@ -24,6 +24,14 @@ std::string MixerFile(const std::string& path) {
     return hasExtension ? path : path + ".json";
 }
 
+// The loaded clip for a list index the caller has checked against the field; a load that stopped
+// half-way leaves the loaded list short, and that index then plays nothing instead of reading
+// past the end.
+audio::ClipPtr ClipAt(const std::vector<audio::ClipPtr>& clips, int index) {
+    return index >= 0 && static_cast<size_t>(index) < clips.size() ? clips[static_cast<size_t>(index)]
+                                                                   : nullptr;
+}
+
 // Stands in for a mixer asset that failed to load: the groups and parameters the switches use,
 // under a muted Master. The game then stays silent (never louder than the player chose) and every
 // switch still works and is stored.
@@ -193,7 +201,7 @@ Handle<audio::AudioSource> SoundManager::PlaySFX(int sfxId, bool IsLoop) {
     }
     Handle<audio::AudioSource> source = GetAudioSource();
     if (audio::AudioSource* s = source.Get()) {
-        s->SetClip(sfx[static_cast<size_t>(sfxId)]);
+        s->SetClip(ClipAt(sfx, sfxId));
         s->Loop = IsLoop;
         s->Play();
     }
@@ -214,7 +222,7 @@ void SoundManager::ChangeBGM(int musicId) {
         log::Error("SoundManager: no music source; call ChangeBGM after the manager has started");
         return;
     }
-    source->SetClip(music[static_cast<size_t>(musicId)]);
+    source->SetClip(ClipAt(music, musicId));
     source->Loop = true;
     source->Play();
 }
