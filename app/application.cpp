@@ -25,6 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_components.h"
 #include "engine/platform/app_info.h"
+#include "engine/platform/back_button.h"
 #include "engine/platform/data_paths.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/key_value_store.h"
@@ -174,6 +175,7 @@ void Application::InstallServices() {
     w.SetService<KeyValueStore>(OpenSettingsStore(dataFolder.empty() ? std::nullopt
                                                                       : std::optional<fs::path>(dataFolder)));
     w.SetService(std::make_unique<PointerInput>());
+    w.SetService(std::make_unique<BackButton>());
     bool device = options.Display == Backend::Window;
     w.SetService<Vibrator>(device ? CreateSdlVibrator() : std::make_unique<NullVibrator>());
     w.SetService<UrlOpener>(device ? CreateSdlUrlOpener() : std::make_unique<NullUrlOpener>());
@@ -218,6 +220,8 @@ void Application::InstallServices() {
             if (key == EditKey::Backspace) events2->SubmitKey(ui::UiKey::Backspace);
             if (key == EditKey::Enter) events2->SubmitKey(ui::UiKey::Enter);
         };
+        BackButton* back = w.GetService<BackButton>();
+        sinks.Back = [back] { back->Press(); };
         impl->Pump = std::make_unique<SdlEventPump>(std::move(sinks));
     }
 }

@@ -20,6 +20,7 @@
 #include "game/zones/fall_zone_components.h"
 #include "game/zones/move_zone_components.h"
 #include "game/zones/scan_zone_components.h"
+#include "game/zones/tutorial_control.h"
 
 namespace aha::game {
 
@@ -43,6 +44,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterMoveZoneComponents(registry);
     RegisterScanZoneComponents(registry);
     RegisterFallZoneComponents(registry);
+    registry.Register<TutorialControl>();
     RegisterPlatformComponents(registry);
 }
 

@@ -22,6 +22,7 @@
 #include "game/flow/level_controller.h"
 #include "game/flow/zone_controller.h"
 #include "game/game_components.h"
+#include "tools/tutorial_checks.h"
 #include "tools/zone_checks.h"
 
 namespace aha::tools {
@@ -79,6 +80,8 @@ LevelValidator::LevelValidator(ValidatorOptions opts) : options(std::move(opts))
 void LevelValidator::AddZoneCheck(std::string zoneType, ZoneCheck check) {
     zoneChecks.emplace_back(std::move(zoneType), std::move(check));
 }
+
+void LevelValidator::AddLevelCheck(LevelCheck check) { levelChecks.push_back(std::move(check)); }
 
 LevelValidator::Totals LevelValidator::ReadTotals(std::vector<LevelProblem>& out) {
     Totals totals;
@@ -138,6 +141,7 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
             if (type == zone->TypeName()) check(*zone, report);
         }
     }
+    for (const LevelCheck& check : levelChecks) check(file, *level, report);
     // Colliders on "Zone" anywhere but directly under a zone are never matched to a zone.
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (o.Layer == physics::kZoneLayer && o.GetComponent<physics::Collider2D>()) {
@@ -269,6 +273,7 @@ std::vector<LevelProblem> LevelValidator::ValidateAll() {
 LevelValidator MakeGameValidator(ValidatorOptions options) {
     LevelValidator validator(std::move(options));
     AddShippedZoneChecks(validator);
+    if (validator.Options().TutorialLevels) AddTutorialLevelChecks(validator);
     return validator;
 }
 

@@ -15,6 +15,7 @@ class World;
 }  // namespace aha
 
 namespace aha::game {
+class LevelController;
 class ZoneController;
 }
 
@@ -31,12 +32,19 @@ struct LevelProblem {
 using ZoneCheck = std::function<void(game::ZoneController& zone,
                                      const std::function<void(GameObject&, std::string)>& report)>;
 
+// Checks a whole level; `file` names it as the problems do ("Levels/Level1.json").
+using LevelCheck = std::function<void(const std::string& file, game::LevelController& level,
+                                      const std::function<void(GameObject&, std::string)>& report)>;
+
 struct ValidatorOptions {
     std::string AssetsDir;  // the assets root
     // Folders and the scene whose DynamicDataController gives the level totals.
     std::vector<std::string> Folders = {"Levels", "Levelss", "LevelsIQ"};
     std::string Scene = "Scenes/Game";
     bool RequireSolutions = true;  // LevelN.solution.json beside every LevelN.json
+    // What the tutorial hand needs of the first levels (tutorial_checks.h); fixture roots whose
+    // first levels show other things switch it off.
+    bool TutorialLevels = true;
     // Where the level runs keep their store and event log (--data-dir). Empty: a private folder
     // made for this validator and removed with it, never a fixed name others could share.
     std::string DataDir;
@@ -48,6 +56,9 @@ public:
 
     // Adds the checks of one zone kind (by its registered type name).
     void AddZoneCheck(std::string zoneType, ZoneCheck check);
+    // Adds a check run on every level after its zone checks.
+    void AddLevelCheck(LevelCheck check);
+    const ValidatorOptions& Options() const { return options; }
 
     // Every problem of every level (empty when all is well).
     std::vector<LevelProblem> ValidateAll();
@@ -67,6 +78,7 @@ private:
 
     ValidatorOptions options;
     std::vector<std::pair<std::string, ZoneCheck>> zoneChecks;
+    std::vector<LevelCheck> levelChecks;
     std::shared_ptr<const std::string> scratch;  // the private data folder, removed with the last copy
 };
 

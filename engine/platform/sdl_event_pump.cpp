@@ -84,7 +84,8 @@ bool SdlEventPump::Poll() {
                 if (e.key.keysym.sym == SDLK_BACKSPACE && sinks.Edit) sinks.Edit(EditKey::Backspace);
                 if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && sinks.Edit)
                     sinks.Edit(EditKey::Enter);
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                // A held key repeats; one press is one back action.
+                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.key.repeat == 0) {
                     if (sinks.Edit) sinks.Edit(EditKey::Escape);
                     if (sinks.Back) sinks.Back();
                 }

@@ -11,7 +11,11 @@ namespace aha {
 void Vibrator::Vibrate() {
     log::Info("vibrate");
     ++count;
-    Rumble();
+    if (HasMotor()) {
+        Rumble();
+    } else if (NoMotorFeedback) {
+        NoMotorFeedback();
+    }
 }
 
 namespace {
@@ -46,6 +50,8 @@ public:
 
     SdlVibrator(const SdlVibrator&) = delete;
     SdlVibrator& operator=(const SdlVibrator&) = delete;
+
+    bool HasMotor() const override { return haptic != nullptr; }
 
 private:
     void Rumble() override {

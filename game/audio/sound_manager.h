@@ -41,6 +41,7 @@ public:
     // Indexes into sfxClips used by the game.
     static constexpr int kButtonSFX = 0;
     static constexpr int kWinSFX = 1;
+    static constexpr int kBuzzSFX = 2;  // a failed attempt where nothing can vibrate
 
     // The live manager, or nullptr; callers test it before every click or effect.
     static SoundManager* Ins();

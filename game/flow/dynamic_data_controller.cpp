@@ -1,5 +1,7 @@
 #include "game/flow/dynamic_data_controller.h"
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/key_value_store.h"
@@ -29,11 +31,25 @@ KeyValueStore& DynamicDataController::Store() {
     return world.SetService<KeyValueStore>(std::make_unique<MemoryKeyValueStore>());
 }
 
+namespace {
+
+// A stored current level outside 1..total (an older build with more levels, a damaged store)
+// would ask for a level that does not exist; it starts the mode over, as advancing past the last
+// level does. The store keeps its value until the next level is stored.
+int InRange(int stored, int total, const char* key) {
+    if (stored >= 1 && (total < 1 || stored <= total)) return stored;
+    log::Warning(std::string("DynamicDataController: stored ") + key + " " + std::to_string(stored) +
+                 " is outside 1.." + std::to_string(total) + "; playing level 1");
+    return 1;
+}
+
+}  // namespace
+
 void DynamicDataController::Start() {
     KeyValueStore& store = Store();
-    curLevel = store.GetInt("CurLevel", 1);
+    curLevel = InRange(store.GetInt("CurLevel", 1), TotalLevelNum, "CurLevel");
     curTopLevel = store.GetInt("CurTopLevel", 1);
-    curLevelIQ = store.GetInt("CurLevelIQ", 1);
+    curLevelIQ = InRange(store.GetInt("CurLevelIQ", 1), TotalLevelIQNum, "CurLevelIQ");
     curTopLevelIQ = store.GetInt("CurTopLevelIQ", 1);
     iqCurrent = store.GetInt("IQCurrent", 1);
     isVibrateOn = store.GetInt("IsVibrateOn", 1) == 1;
@@ -41,12 +57,12 @@ void DynamicDataController::Start() {
 }
 
 void DynamicDataController::SetCurLevel(int value) {
-    curLevel = value > TotalLevelNum ? 1 : value;
+    curLevel = value > TotalLevelNum || value < 1 ? 1 : value;
     Store().SetInt("CurLevel", curLevel);
 }
 
 void DynamicDataController::SetCurLevelIQ(int value) {
-    curLevelIQ = value > TotalLevelIQNum ? 1 : value;
+    curLevelIQ = value > TotalLevelIQNum || value < 1 ? 1 : value;
     Store().SetInt("CurLevelIQ", curLevelIQ);
 }
 

@@ -23,7 +23,7 @@ public:
     TypeLevel typeLevel = TypeLevel::Classic;  // the mode being played; not stored
 
     int CurLevel() const { return curLevel; }
-    void SetCurLevel(int value);  // above the total: 1
+    void SetCurLevel(int value);  // above the total or below 1: 1
     int CurLevelIQ() const { return curLevelIQ; }
     void SetCurLevelIQ(int value);
     int CurTopLevel() const { return curTopLevel; }

@@ -75,7 +75,14 @@ bool GameplayController::TryLoadLevel(const std::string& path) {
 void GameplayController::CreateLevel(int Level) {
     DynamicDataController* data = DynamicDataController::Ins();
     TypeLevel mode = data ? data->typeLevel : TypeLevel::Classic;
+    if (Level < 1) {
+        // No resource has a number below 1; the mode starts over rather than searching for one.
+        log::Warning("level " + std::to_string(Level) + " does not exist; playing level 1");
+        Level = 1;
+    }
     if (CurLevel) {
+        // The hand may be playing inside the old level; it must not go down with it.
+        if (ReturnTutorialHand) ReturnTutorialHand();
         GameObject& old = CurLevel->GetGameObject();
         if (reportingWin > 0) {
             // Created from the win hook, which runs inside the old level's own calls (a zone's
@@ -157,6 +164,9 @@ void GameplayController::OnFail() {
 void GameplayController::OnWin() {
     IsPlaying = false;
     int won = CurLevelId;  // the hook may already have created the next level
+    // The win is kept the moment it happens: a player who leaves or loses the app before
+    // tapping Next resumes at the next level instead of replaying this one.
+    StoreNextLevel(won);
     ++reportingWin;
     if (OnLevelWin) OnLevelWin();
     --reportingWin;
@@ -165,19 +175,29 @@ void GameplayController::OnWin() {
     }
 }
 
-void GameplayController::OnNextLevelButtonClick() {
-    if (ReturnTutorialHand) ReturnTutorialHand();
-    ++CurLevelId;
+int GameplayController::StoreNextLevel(int won) {
+    int next = won + 1;
     DynamicDataController* data = DynamicDataController::Ins();
     if (data && data->typeLevel == TypeLevel::IQ) {
-        if (CurLevelId > data->TotalLevelIQNum) CurLevelId = 1;
-        data->SetCurLevelIQ(CurLevelId);
-        data->SetCurTopLevelIQ(CurLevelId);
+        if (next > data->TotalLevelIQNum) next = 1;
+        data->SetCurLevelIQ(next);
+        data->SetCurTopLevelIQ(next);
     } else if (data) {
-        if (CurLevelId > data->TotalLevelNum) CurLevelId = 1;
-        data->SetCurLevel(CurLevelId);
-        data->SetCurTopLevel(CurLevelId);
+        if (next > data->TotalLevelNum) next = 1;
+        data->SetCurLevel(next);
+        data->SetCurTopLevel(next);
     }
+    return next;
+}
+
+void GameplayController::OnNextLevelButtonClick() {
+    if (ReturnTutorialHand) ReturnTutorialHand();
+    // The win already stored these values; storing them again changes nothing, and a Next
+    // without a win (a tester's control) still advances and keeps its place.
+    int from = CurLevelId;
+    CurLevelId = StoreNextLevel(CurLevelId);
+    // Told before the new level exists, so that the player sees the news before level 1.
+    if (CurLevelId < from && OnAllLevelsDone) OnAllLevelsDone();
     CreateLevel(CurLevelId);
 }
 

@@ -59,6 +59,8 @@ public:
     std::function<void()> ReturnTutorialHand;
     // The tutorial decision for the level just created, 0.5 s after it was created.
     std::function<void(GameplayController&)> RunTutorialCheck;
+    // Next after the mode's last level: the player has seen every level and starts over at 1.
+    std::function<void()> OnAllLevelsDone;
 
     void Visit(FieldVisitor& v) override;
 
@@ -75,6 +77,9 @@ private:
     // Loads and starts the template at `path`; false (after logging why) when it failed.
     bool TryLoadLevel(const std::string& path);
     void HideHintForFirstLevels();
+    // Stores the mode's current and top level that follow level `won` (wrapping past the last
+    // one) and returns that number.
+    int StoreNextLevel(int won);
 
     int reportingWin = 0;  // > 0 while OnLevelWin runs (CreateLevel then defers the old level)
 };

@@ -24,7 +24,8 @@ public:
     virtual void Init(const UIParams& /*initParams*/) {}
     // Hides the screen by deactivating its object. Screens close themselves with it.
     virtual void Close();
-    // A back-action hook; nothing calls it.
+    // The system's back action (Escape, a phone's back button), sent by the screen manager to
+    // the screen on top. Does nothing by default (the home and loading screens).
     virtual void OnBackClick() {}
 
     void Visit(FieldVisitor& v) override;

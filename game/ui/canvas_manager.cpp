@@ -3,6 +3,7 @@
 #include "engine/assets/template_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/back_button.h"
 #include "game/flow/single_instance.h"
 
 namespace aha::game {
@@ -135,6 +136,31 @@ BaseUIMenu* CanvasManager::Loaded(const std::string& name) const {
 
 const std::vector<Handle<BaseUIMenu>>& CanvasManager::Opened(game::UILayer layer) const {
     return OpenedUI[static_cast<size_t>(layer)];
+}
+
+BaseUIMenu* CanvasManager::TopOpenUI() const {
+    // Draw order, not opening order, says what is on top: a screen reopened with an explicit
+    // child index may sit under one opened before it.
+    for (auto layer = UILayerParents.rbegin(); layer != UILayerParents.rend(); ++layer) {
+        const Transform* parent = layer->Get();
+        if (!parent) continue;
+        for (int i = parent->ChildCount() - 1; i >= 0; --i) {
+            GameObject& child = parent->GetChild(i)->GetGameObject();
+            if (!child.ActiveSelf()) continue;
+            if (auto* screen = child.GetComponent<BaseUIMenu>()) return screen;
+        }
+    }
+    return nullptr;
+}
+
+void CanvasManager::Update() {
+    BackButton* back = GetWorld().GetService<BackButton>();
+    if (!back) return;
+    for (int presses = back->TakePresses(); presses > 0; --presses) {
+        // Each press goes to the screen on top at that moment; a popup that is still popping in
+        // or out ignores it, so a press never reaches the screen under it.
+        if (BaseUIMenu* top = TopOpenUI()) top->OnBackClick();
+    }
 }
 
 Transform* CanvasManager::LayerParent(game::UILayer layer) const {

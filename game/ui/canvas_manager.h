@@ -33,12 +33,16 @@ public:
     BaseUIMenu* Loaded(const std::string& name) const;
     const std::vector<Handle<BaseUIMenu>>& Opened(game::UILayer layer) const;
     Transform* LayerParent(game::UILayer layer) const;
+    // The screen the player sees on top: the last shown screen of the highest layer, or nullptr.
+    BaseUIMenu* TopOpenUI() const;
 
     void Visit(FieldVisitor& v) override;
 
 protected:
     void Awake() override;
     void OnDestroy() override;
+    // Hands each back press of the frame to the top screen's OnBackClick.
+    void Update() override;
 
 private:
     void Place(BaseUIMenu& ui, int overrideChildIndex, bool firstOpening);

@@ -187,6 +187,10 @@ void GameplayUIController::WaitShowNext() {
 }
 
 void GameplayUIController::ShowNext() {
+    // One next step per win: a second call for the same level (an ad reporting twice) would open
+    // the win popup again and pay its IQ reward twice.
+    if (shownNextSerial == levelSerial) return;
+    shownNextSerial = levelSerial;
     if (Mode() == TypeLevel::IQ) {
         if (CanvasManager* canvas = CanvasManager::Ins()) {
             canvas->OpenUI(UIConfig::Win, {std::any(LevelWinText)}, 99);
@@ -196,6 +200,13 @@ void GameplayUIController::ShowNext() {
         return;
     }
     if (NextLevelButton) NextLevelButton->GetGameObject().SetActive(true);
+}
+
+void GameplayUIController::OnDisable() {
+    // Closed (Settings -> Home): a win step still waiting must not open the win popup or show
+    // the next button over the home screen. Reopening creates the level afresh.
+    ++levelSerial;
+    CancelInvoke("WaitShowNext");
 }
 
 void GameplayUIController::OnSettingButtonClick() {

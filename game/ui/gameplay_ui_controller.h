@@ -72,12 +72,16 @@ public:
     void OnNextLevelButtonClick();
     void OnGoToButtonClick();
     void OnTestAdsButtonClick();
+    // Back opens the settings popup (from where Home leaves the level).
+    void OnBackClick() override { OnSettingButtonClick(); }
 
     void Visit(FieldVisitor& v) override;
 
 protected:
     // Wires the buttons once: the screen is kept and reopened, never created again.
     void Start() override;
+    // Drops the win step of the level in progress.
+    void OnDisable() override;
 
 private:
     void GiveHint();
@@ -89,6 +93,7 @@ private:
     // Bumped at every refresh: a win step or an ad callback that comes back after another level
     // was created belongs to the old level and is dropped.
     int levelSerial = 0;
+    int shownNextSerial = -1;  // the levelSerial whose next step ran
 };
 
 }  // namespace aha::game

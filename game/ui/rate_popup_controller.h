@@ -23,6 +23,8 @@ public:
     // The parameters are ignored.
     void Init(const UIParams& initParams) override;
     void OnCloseButtonClick();
+    // Back closes the popup, as its close button does.
+    void OnBackClick() override { OnCloseButtonClick(); }
     void OnRateButtonClick();
 
     void Visit(FieldVisitor& v) override;

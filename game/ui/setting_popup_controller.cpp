@@ -106,9 +106,12 @@ void SettingPopupController::OnCloseButtonClick() {
 void SettingPopupController::OnHomeButtonClick() {
     ClosePopupThen(Anim.Get(), IsAnimRuning, kName, [this] {
         Close();
-        // Only the popup closes: a gameplay screen under it stays with its level until a mode
-        // is chosen again on the home screen.
+        // The gameplay screen under the popup closes too: its level is hidden with it (no touch
+        // reaches it through the home screen) and any win step it was waiting for is dropped.
+        // Choosing a mode on the home screen opens it again with a fresh level.
         if (CanvasManager* canvas = CanvasManager::Ins()) {
+            BaseUIMenu* gameplay = canvas->Loaded(UIConfig::Gameplay);
+            if (gameplay && gameplay->GetGameObject().ActiveSelf()) canvas->CloseUI(*gameplay);
             canvas->OpenUI(UIConfig::Home, {}, 99);
         } else {
             log::Error(std::string(kName) + ": no CanvasManager; Home cannot open the home screen");

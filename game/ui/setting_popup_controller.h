@@ -39,6 +39,8 @@ public:
     void Init(const UIParams& initParams) override;
 
     void OnCloseButtonClick();
+    // Back closes the popup, as its close button does.
+    void OnBackClick() override { OnCloseButtonClick(); }
     void OnMusicButtonClick();
     void OnVibrateButtonClick();
     void OnSFXButtonClick();

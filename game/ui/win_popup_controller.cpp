@@ -1,5 +1,6 @@
 #include "game/ui/win_popup_controller.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
@@ -26,7 +27,10 @@ void WinPopupController::Init(const UIParams& initParams) {
         log::Error("WinPopup: no DynamicDataController; the IQ score is not raised");
     } else {
         int gain = GetWorld().GetRandom().Range(kMinIQGain, kMaxIQGainExclusive);
-        data->SetIQCurrent(data->IQCurrent() + gain);  // stored at once by the game data
+        int now = data->IQCurrent();
+        // A score at the top of the range stays there rather than wrapping to a negative one.
+        int raised = now > std::numeric_limits<int>::max() - gain ? std::numeric_limits<int>::max() : now + gain;
+        data->SetIQCurrent(raised);  // stored at once by the game data
     }
     if (iqText) iqText->Value = "IQ:" + std::to_string(data ? data->IQCurrent() : 0);
     if (winEffect) winEffect->Play();

@@ -33,6 +33,9 @@ public:
     // shown empty).
     void Init(const UIParams& initParams) override;
     void NextBtnOnClick();
+    // Back acts as Next: the won level has no other way on in IQ mode, so closing the popup
+    // alone would leave the player stranded on it.
+    void OnBackClick() override { NextBtnOnClick(); }
 
     void Visit(FieldVisitor& v) override;
 

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 
 #include "app/application.h"
@@ -128,6 +134,116 @@ TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
     }
     fs::remove_all(data);
 }
+
+// A win is stored the moment it happens. Each session below ends right after the moment that
+// matters, with no further frame and no quit, as a killed process would: every store write is
+// durable when its setter returns, so whatever the next boot finds was stored by then.
+TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
+    std::string data = (fs::temp_directory_path() / ("aha-kept-" + std::to_string(::getpid()))).string();
+    fs::remove_all(data);
+    auto tickShown = [](Game& g) {
+        game::GameplayUIController* s = g.Screen();
+        return s && s->WinTick && s->WinTick->GetGameObject().ActiveInHierarchy();
+    };
+    {
+        // Classic 1 is won; the player leaves through Settings -> Home before the next button.
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        game.TapNamed(game::UIConfig::Home, "ClassicButton");
+        game.Play(kAssets + "/Levels/Level1.solution.json", 0);
+        ASSERT_TRUE(game.StepUntil([&] { return tickShown(game); }));
+        game.Tap(game.Screen()->SettingButton->GetGameObject());
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Setting); }));
+        for (int i = 0; i < 35; ++i) game.App.StepFrame();  // the popup has popped in
+        game.TapNamed(game::UIConfig::Setting, "Box/HomeButton");
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        for (int i = 0; i < 120; ++i) game.App.StepFrame();  // well past the 1.5 s win wait
+        EXPECT_FALSE(game.ScreenShown(game::UIConfig::Gameplay)) << "the gameplay screen closed with Home";
+        EXPECT_FALSE(game.NextShown()) << "the won level's next step never ran";
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 2);
+    }
+    int iq = 0;
+    {
+        // Killed right after the tick of Classic 2; then IQ 1 is won and killed on its popup.
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        game.TapNamed(game::UIConfig::Home, "ClassicButton");
+        EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 2);
+        game.Play(kAssets + "/Levels/Level2.solution.json", 0);
+        ASSERT_TRUE(game.StepUntil([&] { return tickShown(game); }));
+    }
+    {
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 3) << "the win survived the kill";
+        game.TapNamed(game::UIConfig::Home, "IQButton");
+        game.Play(kAssets + "/LevelsIQ/Level1.solution.json", 0);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Win); }));
+        iq = game::DynamicDataController::Ins()->IQCurrent();
+        EXPECT_GE(iq, 31);
+        EXPECT_LE(iq, 50);
+    }
+    {
+        Game game(data);
+        ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+        EXPECT_EQ(game::DynamicDataController::Ins()->IQCurrent(), iq) << "raised once for the one win";
+        game.TapNamed(game::UIConfig::Home, "IQButton");
+        EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 2) << "IQ 1 is not offered again";
+    }
+    fs::remove_all(data);
+}
+
+#ifdef AHA_GAME_BINARY
+// The same with a real process: the game runs on its own, a player's script wins Classic 1, and
+// the process is killed as soon as the win is reported, with the level's tick on the screen and
+// before any Next. The next boot starts at level 2.
+TEST(GameFlow, AWinSurvivesTheGameBeingKilledRightAfterIt) {
+    fs::path root = fs::temp_directory_path() / ("aha-killed-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path script = root / "win.input";
+    const fs::path data = root / "data";
+    {
+        // Through loading to home, Classic, then Classic 1's own solution stroke.
+        std::ofstream out(script);
+        out << "wait 180\ntap 540,820\nwait 60\ndrag 30 240,848 840,848\n";
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        // Without ads: an app-open ad would take the script's taps.
+        ::execl(AHA_GAME_BINARY, AHA_GAME_BINARY, "--headless", "--ads", "off", "--assets", kAssets.c_str(), "--replay",
+                script.c_str(), "--frames", "2000000000", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    auto won = [&] {
+        std::ifstream events(data / "events.jsonl");
+        std::string line;
+        while (std::getline(events, line)) {
+            if (line.find("vexo_win_level_1") != std::string::npos) return true;
+        }
+        return false;
+    };
+    bool sawWin = false;
+    for (int i = 0; i < 4000 && !sawWin; ++i) {
+        sawWin = won();
+        if (!sawWin) ::usleep(5000);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(sawWin) << "the game never reported the win";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game stopped on its own, status " << status;
+    {
+        Game again(data.string());
+        ASSERT_TRUE(again.StepUntil([&] { return again.ScreenShown(game::UIConfig::Home); }));
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 2);
+    }
+    fs::remove_all(root);
+}
+#endif
 
 }  // namespace
 }  // namespace aha::app

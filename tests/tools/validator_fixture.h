@@ -14,6 +14,7 @@ inline std::vector<std::string> ValidateFixtureRoot(const std::string& root) {
     ValidatorOptions options;
     options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/" + root;
     options.Folders = {"Levels"};
+    options.TutorialLevels = false;  // fixture levels 1 and 2 show other things
     std::vector<std::string> lines;
     for (const LevelProblem& p : MakeGameValidator(options).ValidateAll()) lines.push_back(p.Text());
     return lines;

@@ -7,9 +7,10 @@
 //            without a click or a gap.
 // Click.wav  a short wooden tick for buttons.
 // Win.wav    a rising bell arpeggio that settles on a major chord.
+// Buzz.wav   a soft, low "no" for a failed attempt where the device cannot vibrate.
 // The output is the same on every run: no clock, no random seed from outside.
 //
-// Sections: notes and envelopes · the three pieces · writing files · main.
+// Sections: notes and envelopes · the pieces · writing files · main.
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,7 @@ void FadeEnds(std::vector<float>& s, double seconds) {
     }
 }
 
-// ---- the three pieces ---------------------------------------------------------------------
+// ---- the pieces ---------------------------------------------------------------------------
 
 std::vector<float> Music() {
     constexpr double beat = 0.6;  // 100 beats a minute
@@ -168,6 +169,25 @@ std::vector<float> Win() {
     return s;
 }
 
+std::vector<float> Buzz() {
+    // A low G with a few odd partials, pulsing at 28 Hz and sliding down a little: felt more than
+    // heard, and gone in a quarter of a second so that a second try is not drowned.
+    auto count = static_cast<size_t>(0.24 * kRate);
+    std::vector<float> s(count);
+    double phase = 0;
+    for (size_t i = 0; i < count; ++i) {
+        double t = static_cast<double>(i) / kRate;
+        double f = Hz(43) * (1.0 - 0.08 * t / 0.24);
+        phase += 2 * kPi * f / kRate;
+        double tone = std::sin(phase) + 0.35 * std::sin(3 * phase) + 0.15 * std::sin(5 * phase);
+        double pulse = 0.75 + 0.25 * std::sin(2 * kPi * 28 * t);
+        double env = std::min(1.0, t / 0.012) * std::exp(-t * 9);
+        s[i] = static_cast<float>(0.42 * env * pulse * tone);
+    }
+    FadeEnds(s, 0.01);
+    return s;
+}
+
 // ---- writing files ------------------------------------------------------------------------
 
 bool Write(const std::string& file, const std::vector<float>& samples) {
@@ -201,5 +221,6 @@ int main(int argc, char** argv) {
     bool ok = Write(dir + "/Music.wav", Music());
     ok = Write(dir + "/Click.wav", Click()) && ok;
     ok = Write(dir + "/Win.wav", Win()) && ok;
+    ok = Write(dir + "/Buzz.wav", Buzz()) && ok;
     return ok ? 0 : 1;
 }

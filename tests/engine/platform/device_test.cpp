@@ -22,6 +22,19 @@ TEST(Vibrator, EveryVibrationIsLoggedAndCountedOnEachProvider) {
     }
 }
 
+TEST(Vibrator, OnlyADeviceWithoutAMotorRunsTheNoMotorFeedback) {
+    NullVibrator motor(true), none(false);
+    std::unique_ptr<Vibrator> sdl = CreateSdlVibrator();  // no rumble device here
+    EXPECT_FALSE(sdl->HasMotor());
+    for (Vibrator* vibrator : {static_cast<Vibrator*>(&motor), static_cast<Vibrator*>(&none), sdl.get()}) {
+        int fallbacks = 0;
+        vibrator->NoMotorFeedback = [&] { ++fallbacks; };
+        vibrator->Vibrate();
+        EXPECT_EQ(fallbacks, vibrator->HasMotor() ? 0 : 1);
+        EXPECT_EQ(vibrator->VibrateCount(), 1) << "counted either way";
+    }
+}
+
 TEST(UrlOpener, AddressesAreLoggedAndRecordedAndEmptyOnesRefused) {
     NullUrlOpener opener;
     LogCapture log;

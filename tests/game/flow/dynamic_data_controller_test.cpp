@@ -76,13 +76,26 @@ TEST(DynamicData, VibrationIsOnOnlyForAStoredOne) {
     }
 }
 
-TEST(DynamicData, StoredValuesAreTakenAsTheyAre) {
+TEST(DynamicData, StoredCurrentLevelsOutsideOneToTotalStartTheModeOver) {
+    struct Case {
+        int stored;
+        int expect;
+    } cases[] = {{1, 1}, {10, 10}, {11, 1}, {40, 1}, {0, 1}, {-3, 1}, {-2147483647 - 1, 1}};
+    for (const Case& c : cases) {
+        DataRig rig;
+        rig.store.SetInt("CurLevel", c.stored);
+        rig.store.SetInt("CurLevelIQ", c.stored);
+        rig.store.SetInt("IQCurrent", 137);
+        rig.Boot(10, 10);
+        EXPECT_EQ(rig.data->CurLevel(), c.expect) << c.stored;
+        EXPECT_EQ(rig.data->CurLevelIQ(), c.expect) << c.stored;
+        EXPECT_EQ(rig.data->IQCurrent(), 137);
+        EXPECT_EQ(rig.store.GetInt("CurLevel", 0), c.stored) << "the store keeps its value until a level is stored";
+    }
     DataRig rig;
-    rig.store.SetInt("CurLevel", 40);
-    rig.store.SetInt("IQCurrent", 137);
     rig.Boot(10, 6);
-    EXPECT_EQ(rig.data->CurLevel(), 40) << "not compared with the totals at start";
-    EXPECT_EQ(rig.data->IQCurrent(), 137);
+    rig.data->SetCurLevel(-4);
+    EXPECT_EQ(rig.store.GetInt("CurLevel", 0), 1) << "a setter never stores a number below 1";
 }
 
 }  // namespace

@@ -119,6 +119,48 @@ TEST(Gameplay, StartAndWinEventsAreSentInOrder) {
     }
 }
 
+TEST(Gameplay, AWinStoresTheNextLevelAtOnceAndNextFindsItStored) {
+    struct Case {
+        TypeLevel mode;
+        int level, storedTop;
+        int storedCur, storedTopAfter;  // right after the win, before any Next
+    } cases[] = {
+        {TypeLevel::Classic, 4, 4, 5, 5},
+        {TypeLevel::Classic, 8, 8, 1, 8},  // the last level wraps; the top stays
+        {TypeLevel::Classic, 4, 8, 5, 8},  // a replayed level leaves a higher top alone
+        {TypeLevel::IQ, 3, 3, 4, 4},
+        {TypeLevel::IQ, 6, 6, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ModeName(c.mode)) + " " + std::to_string(c.level));
+        bool iq = c.mode == TypeLevel::IQ;
+        const char* curKey = iq ? "CurLevelIQ" : "CurLevel";
+        const char* topKey = iq ? "CurTopLevelIQ" : "CurTopLevel";
+        GameRig rig({.Mode = c.mode, .Stored = {{curKey, c.level}, {topKey, c.storedTop}}});
+        int stored = -1;
+        rig.Gameplay().OnLevelWin = [&] { stored = rig.Store().GetInt(curKey, -1); };
+        rig.CreateLevel(c.level);
+        rig.Frames(1);
+        rig.Stroke(kWinOneZone);
+        ASSERT_GT(rig.FramesUntil([&] { return stored != -1; }), 0);
+        EXPECT_EQ(stored, c.storedCur) << "stored before the screen hears of the win";
+        EXPECT_EQ(rig.Store().GetInt(topKey, -1), c.storedTopAfter);
+        EXPECT_EQ(rig.Gameplay().CurLevelId, c.level) << "the won level stays until Next";
+        rig.Gameplay().OnNextLevelButtonClick();
+        EXPECT_EQ(rig.Store().GetInt(curKey, -1), c.storedCur);
+        EXPECT_EQ(rig.Store().GetInt(topKey, -1), c.storedTopAfter);
+    }
+}
+
+TEST(Gameplay, ALevelNumberBelowOneStartsTheModeAtLevelOne) {
+    for (int asked : {0, -1, -2147483647 - 1}) {
+        GameRig rig;
+        rig.CreateLevel(asked);
+        EXPECT_EQ(rig.Gameplay().CurLevelId, 1) << asked;
+        EXPECT_EQ(rig.Level().LevelCommentText, "Ordered") << asked;
+    }
+}
+
 TEST(Gameplay, HintButtonIsHiddenForTheFirstLevelsOfEachMode) {
     struct Case {
         TypeLevel mode;

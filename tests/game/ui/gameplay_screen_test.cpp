@@ -348,6 +348,36 @@ TEST(GameplayScreen, IQWinOpensTheWinPopupWithTheWinTextAndNeverTheNextButton) {
     EXPECT_EQ(CanvasManager::Ins()->Opened(UILayer::Popup).back().Get(), popup) << "on top";
 }
 
+TEST(GameplayScreen, OneWinLeadsToOneNextStepEvenIfTheAdReportsTwice) {
+    GameplayRig rig;
+    ASSERT_TRUE(rig.ok);
+    auto* screen = rig.Open(TypeLevel::IQ, 2);
+    ASSERT_NE(screen, nullptr);
+    std::function<void()> pending;
+    screen->ShowFull = [&](const std::string&, std::function<void()> done) { pending = std::move(done); };
+    rig.Gameplay().OnWin();
+    rig.Frames(kWinWaitFrames + 2);
+    ASSERT_TRUE(pending);
+    pending();
+    pending();
+    RecordingPopup* popup = rig.Popup(UIConfig::Win);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Openings.size(), 1u) << "the popup (and its IQ reward) once per win";
+}
+
+TEST(GameplayScreen, ClosingTheScreenDuringTheWinWaitDropsTheNextStep) {
+    GameplayRig rig;
+    ASSERT_TRUE(rig.ok);
+    auto* screen = rig.Open(TypeLevel::IQ, 2);
+    ASSERT_NE(screen, nullptr);
+    rig.Gameplay().OnWin();
+    rig.Frames(30);
+    CanvasManager::Ins()->CloseUI(*screen);  // what Settings -> Home does
+    rig.Frames(kWinWaitFrames);
+    EXPECT_EQ(rig.Popup(UIConfig::Win), nullptr);
+    EXPECT_EQ(rig.Data().CurLevelIQ(), 3) << "the win itself was kept";
+}
+
 TEST(GameplayScreen, AWinStepOfALevelThatWasReplacedIsDropped) {
     // The player leaves a won level before its next step: neither the wait nor a late ad may act
     // on the level that replaced it.

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "app/application.h"
@@ -187,6 +188,23 @@ TEST(WinPopup, EachOpeningRaisesTheStoredIQScoreBy30To49AndShowsIt) {
         EXPECT_TRUE(popup->winEffect->IsPlaying());
         EXPECT_EQ(ScaleOf(*popup->Anim->Box), 0.0f) << "every opening starts from scale zero";
         before = now;
+        rig.Frames(kPopFrames + 2);
+        popup->Close();
+    }
+}
+
+TEST(WinPopup, TheIQScoreStopsAtTheTopOfItsRangeInsteadOfWrapping) {
+    PopupRig rig;
+    ASSERT_TRUE(rig.ok);
+    const int top = std::numeric_limits<int>::max();
+    for (int start : {top - 60, top - 1, top}) {
+        DynamicDataController::Ins()->SetIQCurrent(start);
+        auto* popup = rig.Open<WinPopupController>(UIConfig::Win, {std::any(std::string("Wow"))});
+        ASSERT_NE(popup, nullptr);
+        int now = rig.Store().GetInt("IQCurrent", 1);
+        EXPECT_GE(now, start) << start;
+        EXPECT_TRUE(now == top || now - start >= 30) << start;
+        EXPECT_EQ(popup->iqText->Value, "IQ:" + std::to_string(now));
         rig.Frames(kPopFrames + 2);
         popup->Close();
     }
