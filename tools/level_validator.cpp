@@ -18,10 +18,12 @@
 #include "engine/physics/layers.h"
 #include "engine/skeleton/skeleton_data.h"
 #include "engine/skeleton/skeleton_graphic.h"
+#include "engine/ui/canvas.h"
 #include "game/flow/level_anim_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/zone_controller.h"
 #include "game/game_components.h"
+#include "tools/level_checks.h"
 #include "tools/tutorial_checks.h"
 #include "tools/zone_checks.h"
 
@@ -36,8 +38,10 @@ std::string LevelProblem::Text() const {
 namespace {
 
 std::string ObjectPath(const GameObject& object) {
+    // Up to the level's root: the validator holds the level under a canvas of its own.
     std::string path = object.Name;
-    for (const GameObject* p = object.Parent(); p; p = p->Parent()) path = p->Name + "/" + path;
+    for (const GameObject* p = object.Parent(); p && p->Parent(); p = p->Parent())
+        path = p->Name + "/" + path;
     return path;
 }
 
@@ -178,7 +182,18 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
     }
     skeleton::SkeletonGraphic* graphic = anim->Anim.Get();
     if (!graphic || !graphic->HasData()) {
-        report(anim->GetGameObject(), "the animation driver has no skeleton with data");
+        if (!graphic) {
+            report(anim->GetGameObject(), "the animation driver's Anim names no SkeletonGraphic");
+        } else if (!fs::exists(fs::path(options.AssetsDir) /
+                               (graphic->SkeletonDataPath + ".json"))) {
+            report(graphic->GetGameObject(),
+                   "SkeletonDataPath \"" + graphic->SkeletonDataPath + "\": there is no file " +
+                       graphic->SkeletonDataPath + ".json; add it or fix the path");
+        } else {
+            report(graphic->GetGameObject(),
+                   "the skeleton file " + graphic->SkeletonDataPath +
+                       ".json cannot be read: see the log for the line at fault");
+        }
         return;
     }
     const skeleton::SkeletonData& data = graphic->GetSkeleton().Data();
@@ -229,15 +244,34 @@ std::vector<LevelProblem> LevelValidator::ValidateLevel(const std::string& path)
     }
     if (!out.empty()) return out;
     // Template problems are reported above; the instance itself is built quietly.
+    // Under a canvas, as the game shows it, so that its parts sit where they sit in play.
+    GameObject& canvas = world.CreateObject("ValidatorCanvas");
+    canvas.GetTransform().MakeRect();
+    canvas.AddComponent<ui::Canvas>();
     log::SetStderrEnabled(false);
-    GameObject* root = Instantiate(world, path);
+    GameObject* root = Instantiate(world, path, &canvas);
     log::SetStderrEnabled(true);
     if (!root) {
+        world.DestroyImmediate(canvas);
         out.push_back({file, "", "could not be instantiated"});
         return out;
     }
     CheckLevel(world, *root, file, out);
-    world.DestroyImmediate(*root);
+    RunLevelChecks({*root, path, options.AssetsDir,
+                    [&](GameObject& at, std::string message) {
+                        out.push_back({file, ObjectPath(at), std::move(message)});
+                    },
+                    [&](const std::string& script, std::string message) {
+                        out.push_back({script, "", std::move(message)});
+                    }});
+    auto* unordered = root->GetComponent<game::NoOrderLevelController>();
+    if (options.RequireSolutions && unordered && unordered->Zone.size() > 1 &&
+        !fs::exists(fs::path(options.AssetsDir) / (path + ".solution2.json"))) {
+        out.push_back({file, "",
+                       "an unordered level needs a second solution " + path +
+                           ".solution2.json that solves its zones in another order"});
+    }
+    world.DestroyImmediate(canvas);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/layers.h"
 #include "game/zones/draw_path_zone_controller.h"
+#include "tools/check_geometry.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {
@@ -16,17 +17,6 @@ namespace aha::tools {
 namespace {
 
 using Report = std::function<void(GameObject&, std::string)>;
-
-// Whether `world` (a point in the level's frame) lies inside `box`, turned and scaled with its
-// object. The test runs in the box's own frame, where the box is axis-aligned.
-bool InsideBox(const physics::BoxCollider2D& box, Vec3 world) {
-    Vec3 local = box.GetTransform().InverseTransformPoint(world);
-    float dx = std::fabs(local.x - box.Offset.x);
-    float dy = std::fabs(local.y - box.Offset.y);
-    // A hair of slack: a checkpoint placed exactly on a box's edge is still reachable.
-    constexpr float kSlack = 1e-3f;
-    return dx <= box.Size.x * 0.5f + kSlack && dy <= box.Size.y * 0.5f + kSlack;
-}
 
 // A stroke stops recording checkpoints the moment it leaves the pass area, so a checkpoint
 // outside every pass box can never be met; one off the checkpoint layer is never even seen.

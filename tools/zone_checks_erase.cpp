@@ -11,26 +11,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "game/zones/erase_zone_controller.h"
+#include "tools/check_geometry.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {
 
 namespace {
-
-// The centre of a collider's shape in world space: where a stroke finds it.
-Vec3 ColliderCentre(const physics::Collider2D& collider) {
-    const Transform& t = collider.GetGameObject().GetTransform();
-    return t.TransformPoint(Vec3{collider.Offset.x, collider.Offset.y, 0});
-}
-
-// Whether a world point lies inside a box collider (turned and scaled with its object). The
-// small slack keeps a point drawn exactly on the edge inside, as the physics queries do.
-bool InsideBox(const physics::BoxCollider2D& box, Vec3 world) {
-    Vec3 local = box.GetGameObject().GetTransform().InverseTransformPoint(world);
-    const float slack = 1e-3f;
-    return std::abs(local.x - box.Offset.x) <= box.Size.x * 0.5f + slack &&
-           std::abs(local.y - box.Offset.y) <= box.Size.y * 0.5f + slack;
-}
 
 void CheckEraseZone(game::ZoneController& zone,
                     const std::function<void(GameObject&, std::string)>& report) {
@@ -57,6 +43,13 @@ void CheckEraseZone(game::ZoneController& zone,
     }
     if (!anyBox) report(self, "InZoneCheck lists no pass box on layer \"PassBox\": no stroke can stay in the pass area");
 
+    // With no erase point any stroke that stays in the pass area clears the zone: a tap wins.
+    if (erase.Point.empty()) {
+        report(self,
+               "Point lists no erase point: any stroke in the pass area clears the zone; add "
+               "PassPoint "
+               "colliders over what must be scratched away");
+    }
     for (size_t i = 0; i < erase.Point.size(); ++i) {
         const auto& point = erase.Point[i];
         std::string entry = "Point[" + std::to_string(i) + "]";

@@ -60,6 +60,25 @@ void CheckFallZone(game::ZoneController& zone, const Report& report) {
                                "] has no collider on layer \"FallItem\"; it can never be caught");
         }
     }
+    if (fall.listFallItem.empty()) {
+        report(
+            self,
+            "listFallItem lists no item: the first press clears the zone; add the falling items");
+    }
+    // Items are caught in rising order of their numbers: two items sharing one make either of
+    // them the catch, and leave a number of the order without its item.
+    std::vector<int> orders;
+    for (const auto& item : fall.listFallItem) {
+        if (item) orders.push_back(item->orderItem);
+    }
+    std::sort(orders.begin(), orders.end());
+    for (size_t k = 1; k < orders.size(); ++k) {
+        if (orders[k] == orders[k - 1] && (k < 2 || orders[k - 2] != orders[k])) {
+            report(self, "two items of listFallItem have orderItem " + std::to_string(orders[k]) +
+                             ": give each item its own number, 0 to " +
+                             std::to_string(orders.size() - 1));
+        }
+    }
     for (int order = 0; order <= highestOrder; ++order) {
         const auto k = static_cast<size_t>(order);
         if (k >= fall.listSpriteBowl.size()) {
@@ -78,6 +97,12 @@ void CheckFallZone(game::ZoneController& zone, const Report& report) {
     CheckPositions(self, "matrixPos", fall.matrixPos, 8, report);
 
     if (!fall.bowl) report(self, "bowl is not set");
+    if (!fall.raycasPoint) {
+        report(self,
+               "raycasPoint is not set: there is no catch spot; add an object at the bowl's "
+               "opening, a "
+               "child of the bowl, and set it");
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/layers.h"
 #include "game/zones/move_item_controller.h"
 #include "game/zones/move_zone_controller.h"
 #include "tools/level_validator.h"
@@ -44,6 +46,13 @@ void CheckMoveZone(game::ZoneController& zone, const std::function<void(GameObje
             continue;
         }
         filled.insert(controller->CorrectZoneId);
+        // The zone grabs an item by a point test on "MoveItem" only.
+        auto* collider = item->GetComponent<physics::Collider2D>();
+        if (item->Layer != physics::kMoveItemLayer || !collider) {
+            report(*item, "Items[" + std::to_string(i) +
+                              "] has no collider on layer \"MoveItem\": it can never be "
+                              "grabbed; put the item on that layer with a collider");
+        }
     }
     // Every place in the order needs an item, or the zone can never be completed.
     for (int place = 0; place < places; ++place) {
@@ -53,7 +62,14 @@ void CheckMoveZone(game::ZoneController& zone, const std::function<void(GameObje
         }
     }
 
-    if (!move.checkZone) report(self, "checkZone is not set");
+    if (!move.checkZone) {
+        report(self, "checkZone is not set");
+    } else if (move.checkZone->GetGameObject().Layer != physics::kPassBoxLayer) {
+        // The item is placed by a point test on "PassBox": a target elsewhere never takes it.
+        report(move.checkZone->GetGameObject(),
+               "the target (checkZone) must be on layer \"PassBox\", or no item "
+               "is ever placed");
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/back_button.h"
 #include "engine/platform/pointer_input.h"
 #include "engine/platform/url_opener.h"
 
@@ -297,6 +298,7 @@ void TestAdNetwork::ShowFullScreen(AdFormat format, const std::string& adUnit,
 void TestAdNetwork::Cover(bool on) {
     PointerInput* pointer = world.GetService<PointerInput>();
     Time& time = world.GetTime();
+    if (BackButton* back = world.GetService<BackButton>()) back->SetCovered(on || debuggerShown);
     if (on) {
         if (pointer) pointer->SetCovered(true);
         savedTimeScale = time.TimeScale;
@@ -384,11 +386,13 @@ void TestAdNetwork::TapBanner() {
 void TestAdNetwork::ShowDebugger() {
     debuggerShown = true;
     if (PointerInput* pointer = world.GetService<PointerInput>()) pointer->SetCovered(true);
+    if (BackButton* back = world.GetService<BackButton>()) back->SetCovered(true);
 }
 
 void TestAdNetwork::CloseDebugger() {
     debuggerShown = false;
     if (PointerInput* pointer = world.GetService<PointerInput>()) pointer->SetCovered(shown.has_value());
+    if (BackButton* back = world.GetService<BackButton>()) back->SetCovered(shown.has_value());
 }
 
 std::string TestAdNetwork::UnitOf(AdFormat format) const {
@@ -445,7 +449,22 @@ void TestAdNetwork::Tick() {
         if (std::shared_ptr<FullScreenSink> sink = shownSink) Post([sink] { sink->Rewarded(); });
     }
     HandlePointer();
+    HandleBack();
     UpdateLayer();
+}
+
+// Back over an ad does what it does on a phone: it closes the ad once its close button is up
+// (before that it is swallowed), and closes the debugging view when that is on top.
+void TestAdNetwork::HandleBack() {
+    BackButton* back = world.GetService<BackButton>();
+    if (!back) return;
+    for (int presses = back->TakeCoveredPresses(); presses > 0; --presses) {
+        if (shown) {
+            TapClose();
+        } else if (debuggerShown) {
+            CloseDebugger();
+        }
+    }
 }
 
 }  // namespace aha::services

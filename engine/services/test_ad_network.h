@@ -183,6 +183,7 @@ private:
     void BuildLayer();
     void UpdateLayer();
     void HandlePointer();
+    void HandleBack();
 
     World& world;
     TestAdsConfig config;

@@ -1,8 +1,10 @@
 #include "game/flow/zone_controller.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider_2d.h"
-#include "engine/core/game_object.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/layers.h"
 
 namespace aha::game {
 
@@ -35,6 +37,15 @@ void ZoneController::TurnOffHint() {
 void ZoneController::SetInZoneCheckEnabled(bool on) {
     for (auto& box : InZoneCheck) {
         if (box) box->SetEnabled(on);
+    }
+}
+
+void ZoneController::SetTouchAreaEnabled(bool on) {
+    for (const auto& child : GetGameObject().Children()) {
+        if (child->Layer != physics::kZoneLayer) continue;
+        for (physics::Collider2D* collider : child->GetComponents<physics::Collider2D>()) {
+            collider->SetEnabled(on);
+        }
     }
 }
 

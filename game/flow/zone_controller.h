@@ -40,6 +40,11 @@ protected:
     void Start() override;
     // Enables or disables every box of InZoneCheck that is still there.
     void SetInZoneCheckEnabled(bool on);
+    // Enables or disables the touch area: the "Zone" colliders on the zone object's direct
+    // children, which is what the input dispatcher finds a zone by. A zone kind without a
+    // CheckZone field switches it with the zone, so that an idle zone takes no gesture meant for
+    // the level's current one.
+    void SetTouchAreaEnabled(bool on);
 
     std::vector<Handle<physics::BoxCollider2D>> InZoneCheck;
     bool IsTouched = false;

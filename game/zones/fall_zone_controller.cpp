@@ -43,12 +43,16 @@ void FallZoneController::Visit(FieldVisitor& v) {
 void FallZoneController::TurnOnZone(bool IsHintOn) {
     ZoneController::TurnOnZone(IsHintOn);  // shows Bg, then SetRaycastMask starts the falls
     isOn = true;
+    SetTouchAreaEnabled(true);
 }
 
 void FallZoneController::TurnOffZone() {
     ZoneController::TurnOffZone();
     // The items keep falling: the scene stays alive behind the step animation.
     isOn = false;
+    // An idle fall zone usually covers the whole scene; left on, its touch area would win every
+    // press over an earlier zone of the level (the greater ZoneId takes the gesture).
+    SetTouchAreaEnabled(false);
 }
 
 void FallZoneController::SetRaycastMask() {

@@ -4,8 +4,9 @@
 // picture shows it; the zone reports once, cleared, when every item is in the bowl. Items caught
 // out of order are ignored and keep falling, so there is no failed attempt.
 //
-// While the zone is off it ignores the pointer: the bowl stays where it is and nothing can be
-// caught, so a zone that is not the level's current one never reports (the items keep falling).
+// While the zone is off it ignores the pointer and its touch area is switched off with it: the
+// bowl stays where it is, nothing can be caught, and presses reach the level's current zone
+// beneath it (the items keep falling).
 
 #include <string>
 #include <vector>

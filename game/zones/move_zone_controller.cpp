@@ -108,18 +108,6 @@ void MoveZoneController::SetRaycastMask() {
     moveItemMask = physics::GetMask({"MoveItem"});
 }
 
-void MoveZoneController::SetTouchAreaEnabled(bool on) {
-    // The touch area is what the input dispatcher finds a zone by: "Zone" colliders on the
-    // zone object's direct children.
-    for (const auto& child : GetGameObject().Children()) {
-        if (child->Layer != physics::kZoneLayer)
-            continue;
-        for (physics::Collider2D* collider : child->GetComponents<physics::Collider2D>()) {
-            collider->SetEnabled(on);
-        }
-    }
-}
-
 GameObject* MoveZoneController::PointTest(Vec2 p, int mask) {
     auto hits = physics::PhysicsWorld::Of(GetWorld()).RaycastAll(p, {0, 0}, 10, mask);
     return hits.empty() ? nullptr : hits.front().Object;

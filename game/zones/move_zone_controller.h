@@ -78,7 +78,6 @@ private:
     // The press is over an interface element, not over one of the items' own pictures.
     bool PressIsOverInterface(bool overUserInterface) const;
     void PlaceTool();
-    void SetTouchAreaEnabled(bool on);
     void HideTutorialHand();
     // Checks the template's lists against totalItemWin and sets itemsToWin; logs each problem.
     void CheckLevelData();

@@ -40,16 +40,6 @@ void ScanZoneController::TurnOffZone() {
     SetTouchAreaEnabled(false);
 }
 
-void ScanZoneController::SetTouchAreaEnabled(bool on) {
-    for (const auto& child : GetGameObject().Children()) {
-        if (child->Layer != physics::kZoneLayer)
-            continue;
-        for (physics::Collider2D* collider : child->GetComponents<physics::Collider2D>()) {
-            collider->SetEnabled(on);
-        }
-    }
-}
-
 void ScanZoneController::SetRaycastMask() {
     log::Info("Raycas");
     raycastMask = physics::GetMask({"PassPoint"});

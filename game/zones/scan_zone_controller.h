@@ -77,7 +77,6 @@ private:
     physics::Collider2D* PointUnder(Vec2 p);
     bool IsOwnPoint(const physics::Collider2D* collider) const;
     void Find(physics::Collider2D& point);
-    void SetTouchAreaEnabled(bool on);
     // Logs what in the template would keep the zone from being solved as designed.
     void ReportBadData() const;
     std::string Describe() const;

@@ -66,6 +66,7 @@ TEST(LevelValidator, BrokenFixturesAreRejectedWithFileAndObject) {
         "Levels/Level3.json: Level1: AnimData has 2 entries; step 2 is needed",
         "Levels/Level3.json: Level1/Zone1: no collider on layer \"Zone\" on a direct child",
         "Levels/Level3.json: Level1/Zone1/Holder/Touch: collider on layer \"Zone\" whose parent carries no zone",
+        "Levels/Level3.json: an unordered level needs a second solution Levels/Level3.solution2.json",
         "Levels/Level4.json: missing: the game expects levels 1 to 4 here",
         "Levels/Level5.json: no solution script Levels/Level5.solution.json beside it",
     };

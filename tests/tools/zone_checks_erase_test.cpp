@@ -33,6 +33,8 @@ TEST(EraseZoneChecks, BrokenErasePuzzlesAreRejectedWithFileAndObject) {
         "Levels/Level4.json: Level1/Zone0: Point[2] is empty",
         // A turned box: the point inside its unturned outline is off the strip.
         "Levels/Level5.json: Level1/Zone0/PointA: Point[0] lies outside every pass box",
+        // No erase point at all: a tap would clear it.
+        "Levels/Level6.json: Level1/Zone0: Point lists no erase point",
     };
     for (const char* e : expected) {
         EXPECT_TRUE(AnyContains(lines, e)) << e << "\n" << ::testing::PrintToString(lines);

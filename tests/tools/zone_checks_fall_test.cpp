@@ -34,6 +34,10 @@ TEST(FallZoneChecks, BrokenFallZonesAreRejectedWithFileAndObject) {
           "Levels/Level4.json: Level1/FallZone/Stone: listFallItem[2] has no collider on layer \"FallItem\"",
           "Levels/Level4.json: Level1/FallZone: listSpriteBowl[2] is empty",
           "Levels/Level4.json: Level1/FallZone: bowl is not set"}},
+        {"Levels/Level5.json",
+         {"Levels/Level5.json: Level1/FallZone: two items of listFallItem have orderItem 0",
+          "Levels/Level5.json: Level1/FallZone: raycasPoint is not set: there is no catch spot"}},
+        {"Levels/Level6.json", {"Levels/Level6.json: Level1/FallZone: listFallItem lists no item"}},
     };
     size_t total = 0;
     for (const Case& c : cases) {

@@ -34,6 +34,10 @@ TEST(MoveZoneChecks, BrokenMoveZonesAreRejectedWithFileAndObject) {
          {"Levels/Level5.json: Level1/MoveZone: no item of Items has CorrectZoneId 1; the zone can never be "
           "completed"}},
         {"Levels/Level6.json", {"Levels/Level6.json: Level1/MoveZone: checkZone is not set"}},
+        {"Levels/Level7.json",
+         {"Levels/Level7.json: Level1/MoveZone/First: Items[0] has no collider on layer \"MoveItem\"",
+          "Levels/Level7.json: Level1/MoveZone/Spot: the target (checkZone) must be on layer \"PassBox\"",
+          "Levels/Level7.json: Level1/MoveZone/Second: the item reaches y -960, in the banner area"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> got = LinesOf(lines, c.file);
@@ -42,7 +46,7 @@ TEST(MoveZoneChecks, BrokenMoveZonesAreRejectedWithFileAndObject) {
             EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u) << c.expected[i] << "\n" << ::testing::PrintToString(got);
         }
     }
-    EXPECT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);
 }
 
 }  // namespace

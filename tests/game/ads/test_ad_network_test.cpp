@@ -9,6 +9,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/component.h"
 #include "engine/core/world.h"
+#include "engine/platform/back_button.h"
 #include "engine/platform/pointer_input.h"
 #include "engine/platform/url_opener.h"
 #include "engine/services/test_ad_network.h"
@@ -36,6 +37,7 @@ struct NetRig {
     explicit NetRig(TestAdsConfig config = {}, uint64_t seed = 7) {
         world.SetService(std::make_unique<Screen>(Screen{1080, 1920}));
         world.SetService(std::make_unique<PointerInput>());
+        world.SetService(std::make_unique<BackButton>());
         world.SetService<UrlOpener>(std::make_unique<NullUrlOpener>());
         Net = &world.SetService(std::make_unique<TestAdNetwork>(world, std::move(config), seed));
         Sdk = &world.SetService<MediationSdk>(Net->CreateMediationSdk());
@@ -174,6 +176,27 @@ TEST(TestAdNetwork, AnEarlyCloseForfeitsTheRewardAndTheInterstitialCloseWaitsFor
     EXPECT_EQ(rig.world.GetService<UrlOpener>()->OpenedUrls(), (std::vector<std::string>{"https://example.com/test-ad"}));
     EXPECT_EQ(rig.Seen.back(), "inter hidden");
     EXPECT_EQ(rig.Seen[rig.Seen.size() - 2], "inter clicked");
+}
+
+TEST(TestAdNetwork, BackUnderAFullScreenAdGoesToTheAdNotToTheGame) {
+    NetRig rig;
+    BackButton& back = *rig.world.GetService<BackButton>();
+    rig.Sdk->LoadInterstitial("inter");
+    rig.Seconds(1);
+    rig.Sdk->ShowInterstitial("inter");
+    rig.Frames(1);
+    back.Press();
+    rig.Frames(1);
+    EXPECT_EQ(rig.Seen.back(), "inter displayed") << "before its close button is up, Back is swallowed";
+    EXPECT_EQ(back.TakePresses(), 0) << "the game never sees a press made under the ad";
+
+    rig.Seconds(3.1f);
+    back.Press();
+    rig.Frames(2);
+    EXPECT_EQ(rig.Seen.back(), "inter hidden") << "once the close button is up, Back closes the ad";
+    EXPECT_FALSE(back.IsCovered());
+    back.Press();
+    EXPECT_EQ(back.TakePresses(), 1) << "after the ad the game has Back again";
 }
 
 TEST(TestAdNetwork, TheSameSeedGivesTheSameAnswers) {

@@ -1,6 +1,7 @@
 // Plays every shipped level with its solution script, the way `aha --expect-win` does, and checks
-// that it is won cleanly; plays the near-miss scripts beside this file and checks that each one
-// reaches its zone and is refused, so a loosened length bound or pass box cannot quietly turn a
+// that it is won cleanly; plays every near-miss script beside the levels (LevelN.nearmiss*.json:
+// the careless gesture a player tries first) and checks that it reaches a zone and does not win
+// by 120 frames after its end, so a loosened length bound or pass box cannot quietly turn a
 // level's trick into "draw anything".
 
 #include <gtest/gtest.h>
@@ -17,10 +18,12 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/input_script.h"
 #include "engine/platform/vibrator.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/level_controller.h"
+#include "game/flow/player_controller.h"
 #include "game/game_components.h"
 
 namespace aha::game {
@@ -29,7 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAssets = fs::path(AHA_SOURCE_DIR) / "assets";
-const fs::path kNearMisses = fs::path(AHA_SOURCE_DIR) / "tests/game/levels/near_misses";
+// How long a near miss is played: to its last pointer event and then this many frames. It must
+// not win within that time (a fall level's near miss is as long as the trick needs).
+constexpr long kNearMissFramesAfterLastEvent = 120;
 
 // The level folders, and how the runner reaches each one.
 struct Folder {
@@ -39,14 +44,6 @@ struct Folder {
 };
 const Folder kFolders[] = {
     {"Levels", false, false}, {"Levelss", false, true}, {"LevelsIQ", true, false}};
-
-const Folder* FindFolder(const std::string& name) {
-    for (const Folder& f : kFolders) {
-        if (name == f.Name)
-            return &f;
-    }
-    return nullptr;
-}
 
 struct Script {
     const Folder* In = nullptr;
@@ -97,23 +94,22 @@ std::vector<Script> LevelTemplates() {
     return SortedByFolderAndLevel(std::move(out));
 }
 
-// near_misses/<Folder>/Level<N>.<what>.json: a tempting wrong answer for level N of that folder.
+// <Folder>/Level<N>.nearmiss<what>.json beside the levels: a tempting wrong answer for level N.
 std::vector<Script> NearMisses() {
-    static const std::regex pattern(R"(Level([1-9][0-9]*)\.([A-Za-z0-9]+)\.json)");
+    static const std::regex pattern(R"(Level([1-9][0-9]*)\.nearmiss([A-Za-z0-9_.-]*)\.json)");
     std::vector<Script> out;
-    if (!fs::is_directory(kNearMisses))
-        return out;
-    for (const fs::directory_entry& dir : fs::directory_iterator(kNearMisses)) {
-        const Folder* folder = FindFolder(dir.path().filename().string());
-        if (!folder || !dir.is_directory())
-            continue;
-        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+    for (const Folder& folder : kFolders) {
+        fs::path dir = kAssets / folder.Name;
+        if (!fs::is_directory(dir)) continue;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
             std::string name = e.path().filename().string();
             std::smatch m;
             if (!std::regex_match(name, m, pattern))
                 continue;
-            out.push_back({folder, std::stoi(m[1].str()), e.path(),
-                           std::string(folder->Name) + "_Level" + m[1].str() + "_" + m[2].str()});
+            std::string what = std::regex_replace(m[2].str(), std::regex("[^A-Za-z0-9]"), "");
+            out.push_back({&folder, std::stoi(m[1].str()), e.path(),
+                           std::string(folder.Name) + "_Level" + m[1].str() + "_nearmiss" +
+                               (what.empty() ? "" : "_" + what)});
         }
     }
     return SortedByFolderAndLevel(std::move(out));
@@ -131,6 +127,7 @@ struct Outcome {
     int SolvedZones = 0;
     int AnimationStep = -1;             // an unordered level's last step animation
     int Vibrations = 0;                 // failed attempts (vibration is on in a fresh data folder)
+    int ZoneGestures = 0;               // gestures that began on a zone and ended
     std::vector<std::string> Problems;  // every warning and error line of the run
 };
 
@@ -143,7 +140,7 @@ std::string Describe(const Outcome& o) {
 
 // Boots the game headless on a fresh data folder and plays one level with one script, as
 // `aha --headless --mode M --level N [--alternate-levels] --replay SCRIPT --expect-win` does.
-Outcome Play(const Folder& folder, int level, const fs::path& script) {
+Outcome Play(const Folder& folder, int level, const fs::path& script, long graceFrames = 240) {
     // Named after the script, so tests run in parallel processes never share a data folder.
     fs::path data = fs::path(::testing::TempDir()) /
                     ("aha-level-replay-" + std::string(folder.Name) + "-" +
@@ -170,6 +167,7 @@ Outcome Play(const Folder& folder, int level, const fs::path& script) {
         runner.AlternateLevels = folder.Alternate;
         runner.Level = level;
         runner.ExpectWin = true;
+        runner.GraceFrames = graceFrames;
         app::InstallLevelRunner(a, runner);
 
         // Wraps the runner's win hook to see the level as it was won.
@@ -177,6 +175,8 @@ Outcome Play(const Folder& folder, int level, const fs::path& script) {
         a.OnBooted = [&out, booted](app::Application& app) {
             if (booted)
                 booted(app);
+            if (PlayerController* player = PlayerController::Ins())
+                player->ResumeTutorial.Add([&out] { ++out.ZoneGestures; });
             GameplayController* gc = GameplayController::Ins();
             if (!gc)
                 return;
@@ -262,13 +262,19 @@ class LevelNearMiss : public ::testing::TestWithParam<Script> {};
 
 TEST_P(LevelNearMiss, IsRefused) {
     const Script& s = GetParam();
-    Outcome o = Play(*s.In, s.Level, s.File);
+    // The runner waits from the script's end; a trailing wait is part of the 120 frames.
+    InputScriptResult script = LoadInputScript(s.File);
+    ASSERT_TRUE(script.Ok) << script.Error;
+    ASSERT_FALSE(script.Script.Events.empty()) << "a near miss without a gesture: " << s.File;
+    const long trailing = script.Script.Length - 1 - script.Script.Events.back().Frame;
+    Outcome o =
+        Play(*s.In, s.Level, s.File, std::max(0L, kNearMissFramesAfterLastEvent - trailing));
     ASSERT_TRUE(o.Booted);
     EXPECT_FALSE(o.Won) << Describe(o);
     EXPECT_EQ(o.ExitCode, 1) << Describe(o);
-    // The attempt has to reach a zone and be judged; a script that misses every zone proves
-    // nothing.
-    EXPECT_GE(o.Vibrations, 1) << "the near miss never reached a zone: " << Describe(o);
+    // The attempt has to reach a zone; a script that misses every zone proves nothing. (Move,
+    // scan and fall zones never report a failure, so a gesture on a zone is what counts.)
+    EXPECT_GE(o.ZoneGestures, 1) << "the near miss never reached a zone: " << Describe(o);
     EXPECT_TRUE(o.Problems.empty()) << Describe(o);
 }
 
@@ -278,8 +284,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelNearMiss);
 
 // The game plays levels 1 to its totals in each folder and wraps after the last: every number in
 // that range must exist (a gap makes the game skip or repeat a level), a file past the total is
-// never played, and every level ships its solution.
-TEST(LevelFolders, HoldExactlyTheLevelsTheGameCountsEachWithASolution) {
+// never played, and every level ships its solution and at least one near miss.
+TEST(LevelFolders, HoldExactlyTheLevelsTheGameCountsEachWithASolutionAndANearMiss) {
     fs::path data = fs::path(::testing::TempDir()) / "aha-level-folders";
     fs::create_directories(data);
     app::AppOptions options;
@@ -309,8 +315,14 @@ TEST(LevelFolders, HoldExactlyTheLevelsTheGameCountsEachWithASolution) {
         EXPECT_EQ(numbers, expected)
             << "levels in " << folder.Name << " against its total " << total;
     }
+    std::vector<Script> nearMisses = NearMisses();
     for (const Script& s : found) {
         EXPECT_TRUE(fs::exists(s.File)) << "missing solution " << s.File;
+        bool tempted = std::any_of(nearMisses.begin(), nearMisses.end(), [&s](const Script& n) {
+            return n.In == s.In && n.Level == s.Level;
+        });
+        EXPECT_TRUE(tempted) << "no near miss (Level" << s.Level << ".nearmiss*.json) beside "
+                             << s.In->Name << "/Level" << s.Level;
     }
     fs::remove_all(data);
 }

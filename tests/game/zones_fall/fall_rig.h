@@ -40,16 +40,28 @@ inline Vec2 WorldToCanvas(Vec3 world) {
     return {world.x / kWorldPerCanvas, world.y / kWorldPerCanvas};
 }
 
+// The data folders handed out below, removed when the test process ends (after every
+// application that wrote into them is gone).
+struct FallDataFolders {
+    std::vector<std::filesystem::path> Dirs;
+    ~FallDataFolders() {
+        std::error_code ec;
+        for (const auto& dir : Dirs) std::filesystem::remove_all(dir, ec);
+    }
+};
+
 inline app::AppOptions FallOptions(app::Backend display = app::Backend::Headless) {
     app::AppOptions o;
     o.Display = display;
     o.AssetsDir = FallFixtures();
     // A fresh data folder for every rig, so no stored setting leaks from one test to the next.
     static int serial = 0;
+    static FallDataFolders folders;
     std::filesystem::path dir =
         std::filesystem::path(::testing::TempDir()) /
         ("aha-fall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dir);
+    folders.Dirs.push_back(dir);
     o.DataDir = dir.string();
     return o;
 }

@@ -6,6 +6,7 @@
 // held at x = 0 has an item over its catching spot at about these times:
 //     Item1 1.35–1.6 s, 3.35–3.6 s   Item0 1.85–2.1 s   Item2 2.35–2.6 s, 4.35–4.6 s
 // Level3 spreads the falls over four starts, four targets and two rows of four bends.
+// Level4 puts a draw zone before Level2's fall zone.
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,30 @@ TEST(FallZone, AZoneTurnedOffIgnoresTheFingerWhileItsItemsKeepFalling) {
     EXPECT_TRUE(Active(rig.Object("Bg")));
     rig.Down({-300, -600});
     EXPECT_TRUE(Near(rig.BowlAt(), {-300, -600}));
+}
+
+// Level4: a draw zone first, then a fall zone whose touch area covers the whole scene. The idle
+// fall zone must not take the stroke meant for the draw zone (it has the greater ZoneId, so its
+// touch area would win every press); once the stroke is drawn, the fall zone takes the finger.
+TEST(FallZone, AnIdleFallZoneLeavesThePressesToTheLevelsCurrentZone) {
+    FallRig rig(4);
+    ASSERT_TRUE(rig.Ok());
+    FallZoneController* fall = rig.Zone(1);
+    ASSERT_NE(fall, nullptr);
+    EXPECT_FALSE(fall->IsOn());
+
+    rig.Down({-400, 300});
+    for (int x = -300; x <= 400; x += 50) rig.Move({static_cast<float>(x), 300});
+    rig.Up();
+    EXPECT_EQ(rig.reports, (std::vector<Report>{{true, 0}}));
+    EXPECT_FALSE(fall->Touched());
+
+    rig.Frames(2);  // the step's single animation hands over at once
+    EXPECT_TRUE(fall->IsOn());
+    rig.Down({-300, -600});
+    EXPECT_TRUE(fall->Touched());
+    EXPECT_TRUE(Near(WorldToCanvas(fall->bowl->Position()), {-300, -600}));
+    rig.Up();
 }
 
 TEST(FallZone, TurningOnAgainEmptiesTheBowlAndRestartsEveryFallOnce) {
