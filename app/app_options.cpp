@@ -125,6 +125,7 @@ std::string UsageText() {
            "           [--screenshot FILE --at-frame N] [--size WxH] [--scene Scenes/Name]\n"
            "           [--replay SCRIPT] [--assets DIR] [--data-dir DIR] [--debug]\n"
            "           [--mode classic|iq --level N [--expect-win] [--alternate-levels]]\n"
+           "           [--mode classic|iq --resume [--expect-win]]\n"
            "           [--ads off|on|no-fill|offline|slow]\n";
 }
 

@@ -29,6 +29,7 @@
 #include "engine/platform/data_paths.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/key_value_store.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/pointer_input.h"
 #include "engine/platform/script_player.h"
 #include "engine/platform/sdl_event_pump.h"
@@ -172,13 +173,13 @@ void Application::InstallServices() {
                        "; progress is kept in memory only");
         }
     }
-    w.SetService<KeyValueStore>(OpenSettingsStore(dataFolder.empty() ? std::nullopt
-                                                                      : std::optional<fs::path>(dataFolder)));
+    w.SetService<KeyValueStore>(AdaptPlatformStore(OpenSettingsStore(
+        dataFolder.empty() ? std::nullopt : std::optional<fs::path>(dataFolder))));
     w.SetService(std::make_unique<PointerInput>());
     w.SetService(std::make_unique<BackButton>());
     bool device = options.Display == Backend::Window;
-    w.SetService<Vibrator>(device ? CreateSdlVibrator() : std::make_unique<NullVibrator>());
-    w.SetService<UrlOpener>(device ? CreateSdlUrlOpener() : std::make_unique<NullUrlOpener>());
+    w.SetService<Vibrator>(device ? CreatePlatformVibrator() : std::make_unique<NullVibrator>());
+    w.SetService<UrlOpener>(device ? CreatePlatformUrlOpener() : std::make_unique<NullUrlOpener>());
     w.SetService(std::make_unique<AppInfo>(BuildAppInfo()));
     w.SetService<ShareSheet>(CreatePlatformShareSheet());
 
@@ -193,6 +194,7 @@ void Application::InstallServices() {
     if (!dataFolder.empty()) rc.PersistFile = (dataFolder / "remote_config.json").string();
     w.SetService<services::RemoteConfig>(std::make_unique<services::HttpRemoteConfig>(w.Queue(), rc));
     auto events = std::make_shared<services::EventLog>(EventLogPath());
+    events->SetEcho(PlatformEventEcho());
     w.SetService<services::Analytics>(std::make_unique<services::EventLogAnalytics>(events));
     w.SetService<services::Attribution>(std::make_unique<services::EventLogAttribution>(events));
     InstallAdServices(w, options.Get("--ads", "off"), options.Seed, resources.Root().string());
@@ -338,10 +340,28 @@ bool Application::SaveScreenshot(const std::string& file) {
 }
 
 int Application::Run() {
-    while (!quit) StepFrame();
-    // Settings whose write failed (a full disk) are written again before the game ends.
+    FrameLoopSinks sinks;
+    sinks.Pause = [this](bool paused) {
+        // Settings still waiting for the disk (it was full) get another chance before a pause.
+        if (paused) SaveSettings();
+        world->QueueApplicationPause(paused);
+    };
+    return RunFrameLoop(
+        [this] {
+            if (quit) return false;
+            StepFrame();
+            return !quit;
+        },
+        [this] {
+            // Settings whose write failed (a full disk) are written again before the game ends.
+            SaveSettings();
+            return exitCode;
+        },
+        std::move(sinks));
+}
+
+void Application::SaveSettings() {
     if (auto* store = world->GetService<KeyValueStore>()) store->Save();
-    return exitCode;
 }
 
 void Application::Quit(int code) {

@@ -35,7 +35,8 @@ public:
     bool Boot();
     // One frame: platform events and input, World::Step with the frame's dt, render, screenshot.
     void StepFrame();
-    // Frames until the window closes, Quit() is called or the --frames budget is spent.
+    // Frames until the window closes, Quit() is called or the --frames budget is spent. In the
+    // browser the page drives the frames and this call does not return (see platform.h).
     int Run();
     void Quit(int exitCode = 0);
 
@@ -63,6 +64,8 @@ private:
     bool OpenDisplay();
     void InstallServices();
     float FrameDt();
+    // Writes settings a failed write left pending (pause and quit).
+    void SaveSettings();
 
     AppOptions options;
     std::unique_ptr<World> world;

@@ -30,6 +30,11 @@ bool ParseLevelRunnerOptions(const AppOptions& options, LevelRunnerOptions& out,
     out.Level = static_cast<int>(n);
     out.ExpectWin = options.Has("--expect-win");
     out.AlternateLevels = options.Has("--alternate-levels");
+    out.ResumeStored = options.Has("--resume");
+    if (out.ResumeStored && options.Has("--level")) {
+        error = "--resume opens the stored level; it cannot be combined with --level";
+        return false;
+    }
     return true;
 }
 

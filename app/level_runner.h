@@ -17,7 +17,7 @@ struct LevelRunnerOptions {
     int Level = 1;
     bool ExpectWin = false;
     bool AlternateLevels = false;
-    // Open the mode's stored current level instead of `Level` (a plain ./run resumes play).
+    // Open the mode's stored current level instead of `Level` (--resume).
     bool ResumeStored = false;
     // Frames after the script's end (or after boot without one) to wait for a win.
     long GraceFrames = 240;
@@ -25,7 +25,7 @@ struct LevelRunnerOptions {
     float NextLevelDelay = 1.5f;
 };
 
-// Reads --mode, --level, --expect-win and --alternate-levels from the application's options.
+// Reads --mode, --level, --resume, --expect-win and --alternate-levels from the application's options.
 // Returns false with an error message for a bad value.
 bool ParseLevelRunnerOptions(const AppOptions& options, LevelRunnerOptions& out, std::string& error);
 

@@ -19,13 +19,14 @@ int main(int argc, char** argv) {
     using namespace aha::app;
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed =
-        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!", "--validate-levels!", "--ads"});
+        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!", "--validate-levels!",
+                            "--resume!", "--ads"});
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "aha: %s\n%s", parsed.Error.c_str(), UsageText().c_str());
         return 2;
     }
     bool levelFlags = parsed.Options.Has("--mode") || parsed.Options.Has("--level") ||
-                      parsed.Options.Has("--expect-win");
+                      parsed.Options.Has("--expect-win") || parsed.Options.Has("--resume");
     // The game runs with the embedded test ad network unless --ads says otherwise; the level
     // runner (single levels for authors and tests) runs without ads unless asked.
     if (!parsed.Options.Has("--ads")) parsed.Options.GameFlags.emplace_back("--ads", levelFlags ? "off" : "on");

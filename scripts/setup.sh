@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need. Idempotent: apt-get runs only when
-# something is missing, so a second call costs a dpkg query.
+# something is missing, so a second call costs a dpkg query. --web adds the browser build's tools
+# (emscripten, Chromium, and what building its libraries from Debian's sources needs).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth
 )
+if [ "${1:-}" = "--web" ]; then
+  packages=(emscripten chromium dpkg-dev tcl build-essential python3)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,8 +17,4 @@ bool ShareSheet::Share(const ShareRequest& request) {
     return false;
 }
 
-std::unique_ptr<ShareSheet> CreatePlatformShareSheet() {
-    return std::make_unique<NullShareSheet>();
-}
-
 }  // namespace aha

@@ -3,8 +3,8 @@
 // request is logged ("share: <text>") and kept in a list the tests can read, whatever the
 // provider does with it. Main thread only.
 //
-// Off Android there is no share sheet: the null provider only logs and records, so desktop and
-// headless runs show what a phone would have offered. The Android provider (an ACTION_SEND intent
+// The desktop has no share sheet: the null provider only logs and records, so desktop and
+// headless runs show what a phone would have offered; a browser with the Web Share API shows its own. The Android provider (an ACTION_SEND intent
 // wrapped in a chooser, started on the current activity) belongs to the Android port.
 
 #include <memory>
@@ -37,14 +37,14 @@ private:
     std::vector<ShareRequest> shared;
 };
 
-// Shows nothing; desktop, web and headless runs and tests, which read SharedRequests().
+// Shows nothing; desktop and headless runs and tests, which read SharedRequests().
 class NullShareSheet final : public ShareSheet {
 private:
     std::string Show(const ShareRequest&) override { return {}; }
 };
 
-// The provider for the platform this binary was built for. Today every platform gets the null
-// one; the Android port replaces it there.
+// The provider for the platform this binary was built for (platform_<name>.cpp): the null one on
+// desktop, the Web Share API in a browser that has it; the Android port adds its own.
 std::unique_ptr<ShareSheet> CreatePlatformShareSheet();
 
 }  // namespace aha

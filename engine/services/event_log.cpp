@@ -40,10 +40,10 @@ void EventLog::Append(const std::string& service, const std::string& name,
                            {"time", clock()}};
     std::string text = line.dump() + "\n";
     std::lock_guard lock(mutex);
-    if (!file) return;
-    if (std::fputs(text.c_str(), file) < 0 || std::fflush(file) != 0) {
+    if (file && (std::fputs(text.c_str(), file) < 0 || std::fflush(file) != 0)) {
         log::Error("event log: write to " + path + " failed");
     }
+    if (echo) echo(text.substr(0, text.size() - 1));
 }
 
 std::vector<LoggedEvent> EventLog::ReadFile(const std::string& filePath) {

@@ -32,6 +32,9 @@ public:
 
     void Append(const std::string& service, const std::string& name, const std::string& paramsJson);
     const std::string& Path() const { return path; }
+    // Also hands every line (without its newline) to `echo` after it is written: the web build
+    // shows events in the browser console and flushes them to the page's storage.
+    void SetEcho(std::function<void(const std::string& line)> fn) { echo = std::move(fn); }
 
     // Reads a log file back (tests, tools). Malformed lines are skipped with an error line.
     static std::vector<LoggedEvent> ReadFile(const std::string& path);
@@ -41,6 +44,7 @@ private:
     std::function<std::string()> clock;
     std::FILE* file = nullptr;
     std::mutex mutex;
+    std::function<void(const std::string&)> echo;
 };
 
 class EventLogAnalytics final : public Analytics {

@@ -1,7 +1,5 @@
 #include "engine/services/http_remote_config.h"
 
-#include <curl/curl.h>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,71 +14,8 @@ struct HttpRemoteConfig::Shared {
     FetchInfo Info;
     std::map<std::string, std::string> Fetched;
     bool HasFetched = false;
-    std::atomic<bool> Cancel{false};
     std::atomic<bool> Alive{true};  // false once the owner is gone: drop late continuations
 };
-
-namespace {
-
-size_t CollectBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    constexpr size_t kMaxBody = 1 << 20;  // a config document is small; refuse anything huge
-    if (body->size() + size * count > kMaxBody) return 0;
-    body->append(data, size * count);
-    return size * count;
-}
-
-int AbortIfCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-struct HttpResult {
-    bool Ok = false;
-    std::string Body;
-    std::string Error;
-};
-
-HttpResult HttpGet(const HttpRemoteConfigDef& def, std::atomic<bool>& cancel) {
-    HttpResult r;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        r.Error = "curl_easy_init failed";
-        return r;
-    }
-    char errbuf[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, def.Url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, def.TimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, def.ConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.Body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortIfCancelled);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel);
-    // Only the protocols a config document may come from; a redirect cannot switch to others.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK) {
-        r.Error = std::string(curl_easy_strerror(code)) + (errbuf[0] ? std::string(": ") + errbuf : "");
-        return r;
-    }
-    // file:// answers 0; HTTP errors are not curl errors.
-    if (status != 0 && (status < 200 || status >= 300)) {
-        r.Error = "HTTP status " + std::to_string(status);
-        return r;
-    }
-    r.Ok = true;
-    return r;
-}
-
-}  // namespace
 
 bool ParseRemoteDocument(const std::string& body, std::map<std::string, std::string>& out,
                          std::string& error) {
@@ -108,25 +43,12 @@ bool ParseRemoteDocument(const std::string& body, std::map<std::string, std::str
 
 HttpRemoteConfig::HttpRemoteConfig(MainThreadQueue& q, HttpRemoteConfigDef d)
     : queue(q), def(std::move(d)), shared(std::make_shared<Shared>()) {
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!curlReady) log::Error("remote config: libcurl failed to initialise");
     LoadPersisted();
 }
 
 HttpRemoteConfig::~HttpRemoteConfig() {
     shared->Alive = false;
-    shared->Cancel = true;
-    for (Worker& w : workers) {
-        if (w.Thread.joinable()) w.Thread.join();
-    }
-}
-
-void HttpRemoteConfig::JoinFinishedWorkers() {
-    std::erase_if(workers, [](Worker& w) {
-        if (!w.Finished->load()) return false;
-        w.Thread.join();  // it has posted its last work and is returning
-        return true;
-    });
+    transport.reset();  // cancels and waits for a request in flight
 }
 
 void HttpRemoteConfig::Post(std::function<void()> fn) {
@@ -164,19 +86,14 @@ void HttpRemoteConfig::Fetch(double, std::function<void()> done) {
         });
         return;
     }
+    if (!transport) transport = CreateHttpTransport();
     std::shared_ptr<Shared> s = shared;
-    HttpRemoteConfigDef d = def;
     MainThreadQueue* q = &queue;
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    // The continuation joins the thread that ran the fetch; a dropped one is joined at the next
-    // fetch or at destruction.
-    done = [this, s, done = std::move(done)] {
-        JoinFinishedWorkers();
-        if (done) done();
-    };
-    JoinFinishedWorkers();
-    std::thread thread([s, d, q, finished, done = std::move(done)]() mutable {
-        HttpResult r = HttpGet(d, s->Cancel);
+    HttpRequest request;
+    request.Url = def.Url;
+    request.TimeoutMs = def.TimeoutMs;
+    request.ConnectTimeoutMs = def.ConnectTimeoutMs;
+    transport->Get(request, [s, q, done = std::move(done)](HttpResult r) mutable {
         std::map<std::string, std::string> values;
         std::string error = r.Error;
         bool ok = r.Ok && ParseRemoteDocument(r.Body, values, error);
@@ -190,13 +107,10 @@ void HttpRemoteConfig::Fetch(double, std::function<void()> done) {
                 s->Info = {FetchStatus::Failure, FetchFailureReason::Error, error};
             }
         }
-        // Marked before posting, so the continuation finds this thread ready to join.
-        finished->store(true);
         q->Post([s, done = std::move(done)] {
             if (s->Alive && done) done();
         });
     });
-    workers.push_back({std::move(thread), std::move(finished)});
 }
 
 void HttpRemoteConfig::Activate(std::function<void(bool)> done) {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/services/http_transport.h"
 #include "engine/services/remote_config.h"
 
 namespace aha::services {
@@ -41,16 +41,7 @@ public:
     FetchInfo Info() const override;
     ConfigValue GetValue(const std::string& key) const override;
 
-    // Fetch threads not yet joined: a finished fetch's thread is joined when its continuation
-    // runs, so this stays at the number of fetches in flight.
-    size_t WorkerThreads() const { return workers.size(); }
-
 private:
-    struct Worker {
-        std::thread Thread;
-        std::shared_ptr<std::atomic<bool>> Finished;
-    };
-    void JoinFinishedWorkers();
     struct Shared;  // what the worker and the main thread both touch
     void Post(std::function<void()> fn);
     void LoadPersisted();
@@ -59,7 +50,7 @@ private:
     MainThreadQueue& queue;
     HttpRemoteConfigDef def;
     std::shared_ptr<Shared> shared;
-    std::vector<Worker> workers;
+    std::unique_ptr<HttpTransport> transport;  // made at the first fetch
     std::map<std::string, std::string> defaults;
     std::map<std::string, std::string> active;
 };

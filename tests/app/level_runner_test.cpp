@@ -2,11 +2,12 @@
 
 #include "app/application.h"
 #include "app/level_runner.h"
+
+#include <filesystem>
+#include <vector>
 #include "engine/assets/component_registry.h"
 #include "engine/core/log.h"
 #include "game/game_components.h"
-
-#include <filesystem>
 
 namespace aha::app {
 namespace {
@@ -47,6 +48,39 @@ TEST(LevelRunner, ALevelThatDoesNotExistFailsTheRunWithOneError) {
     LogCapture log;
     EXPECT_EQ(RunLevel(999, solution, 0), 2);
     EXPECT_TRUE(log.Contains("--level 999: there is no such Classic level"));
+}
+
+TEST(LevelRunner, ResumeOpensTheStoredLevelAndTakesNoLevelNumber) {
+    std::string data = ::testing::TempDir() + "aha-runner-resume";
+    std::filesystem::remove_all(data);
+    auto run = [&](std::vector<std::string> args) {
+        ParseResult parsed = ParseOptions(args, {"--mode", "--level", "--expect-win!", "--resume!"});
+        EXPECT_EQ(parsed.Error, "");
+        parsed.Options.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
+        parsed.Options.DataDir = data;
+        Application app(parsed.Options);
+        app.RegisterComponents = [](ComponentRegistry& r) { game::RegisterGameComponents(r); };
+        LevelRunnerOptions runner;
+        std::string error;
+        EXPECT_TRUE(ParseLevelRunnerOptions(parsed.Options, runner, error)) << error;
+        InstallLevelRunner(app, runner);
+        if (!app.Boot()) return -1;
+        return app.Run();
+    };
+    std::string levels = std::string(AHA_SOURCE_DIR) + "/assets/Levels/";
+    // Level 1 won and the runner moved on to level 2 (stored as current) before the budget ran out.
+    EXPECT_EQ(run({"--headless", "--mode", "classic", "--level", "1", "--frames", "330", "--replay",
+                   levels + "Level1.solution.json"}), 0);
+    EXPECT_EQ(run({"--headless", "--mode", "classic", "--resume", "--expect-win", "--replay",
+                   levels + "Level2.solution.json"}), 0)
+        << "the stored level 2 opens and its solution wins it";
+    std::filesystem::remove_all(data);
+
+    ParseResult both = ParseOptions({"--resume", "--level", "3"}, {"--level", "--resume!"});
+    LevelRunnerOptions runner;
+    std::string error;
+    EXPECT_FALSE(ParseLevelRunnerOptions(both.Options, runner, error));
+    EXPECT_NE(error.find("--resume"), std::string::npos);
 }
 
 }  // namespace

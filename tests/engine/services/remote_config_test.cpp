@@ -3,10 +3,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/services/http_remote_config.h"
+#include "engine/services/http_transport.h"
 #include "loopback_http_server.h"
 
 namespace aha::services {
@@ -137,17 +140,30 @@ TEST(RemoteConfig, DeeplyNestedDocumentsAreRefusedFetchedOrPersisted) {
     fs::remove_all(dir);
 }
 
-// Each fetch once left its thread unjoined until the service was destroyed.
-TEST(RemoteConfig, AFinishedFetchLeavesNoThreadBehind) {
-    test::LoopbackHttpServer server(200, R"({"capping": 45})");
-    MainThreadQueue q;
-    HttpRemoteConfig rc(q, {.Url = server.Url(), .PersistFile = {}, .TimeoutMs = 2000, .ConnectTimeoutMs = 1000});
-    for (int i = 0; i < 3; ++i) {
-        bool fetched = false;
-        rc.Fetch(0, [&] { fetched = true; });
-        ASSERT_TRUE(PumpUntil(q, [&] { return fetched; }));
-        EXPECT_EQ(rc.WorkerThreads(), 0u) << "after fetch " << i;
+// Each fetch once left its thread unjoined until shutdown, and an unjoined thread keeps its stack
+// mapped: many fetches made the address space grow by a stack each.
+long MappedKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
     }
+    return 0;
+}
+
+TEST(RemoteConfig, FinishedFetchesLeaveNoThreadsBehind) {
+    test::LoopbackHttpServer server(200, R"({"capping": 45})");
+    std::unique_ptr<HttpTransport> transport = CreateHttpTransport();
+    auto fetch = [&] {
+        std::promise<void> done;
+        transport->Get({.Url = server.Url(), .TimeoutMs = 2000, .ConnectTimeoutMs = 1000},
+                       [&](HttpResult) { done.set_value(); });
+        done.get_future().wait();
+    };
+    for (int i = 0; i < 4; ++i) fetch();
+    long before = MappedKilobytes();
+    for (int i = 0; i < 30; ++i) fetch();
+    EXPECT_LT(MappedKilobytes() - before, 64 * 1024) << "30 fetches, at most a few stacks";
 }
 
 TEST(RemoteConfig, DestroyingTheServiceMidFetchRunsNoContinuation) {
