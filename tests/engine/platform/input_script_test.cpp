@@ -135,6 +135,9 @@ TEST(InputScript, MissingFileIsAnErrorNamingIt) {
 
 // /dev/zero once filled the memory and a FIFO blocked the boot for ever.
 TEST(InputScript, OnlyRegularFilesOfSensibleSizeAreRead) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no devices or FIFOs";
+#endif
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("aha-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
