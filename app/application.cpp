@@ -36,6 +36,7 @@
 #include "engine/platform/share_sheet.h"
 #include "engine/platform/url_opener.h"
 #include "engine/platform/vibrator.h"
+#include "engine/render/font_library.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sdl_renderer.h"
@@ -156,6 +157,13 @@ void Application::InstallServices() {
 
     auto& resources = w.SetService(std::make_unique<Resources>());
     if (!options.AssetsDir.empty()) resources.SetRoot(options.AssetsDir);
+    // Texts draw with the fonts of the assets folder in use; a folder without its own (a test's
+    // fixtures) keeps those of the default assets root.
+    std::string regular = (resources.Root() / render::kDefaultRegularFont).string();
+    std::string bold = (resources.Root() / render::kDefaultBoldFont).string();
+    std::error_code noFont;
+    if (fs::is_regular_file(regular, noFont) && fs::is_regular_file(bold, noFont))
+        impl->Renderer->SetDefaultFonts(regular, bold);
     auto& registry = w.SetService(std::make_unique<ComponentRegistry>());
     RegisterEngineComponents(registry);
     if (RegisterComponents) RegisterComponents(registry);

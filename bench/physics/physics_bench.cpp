@@ -9,70 +9,16 @@
 
 #include <vector>
 
+#include "bench/physics/busy_scene.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/physics/box_collider_2d.h"
-#include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/polygon_collider_2d.h"
 
 namespace aha::physics {
 namespace {
 
-constexpr int kColliders = 1000;
-constexpr float kUnit = 10.0f / 1920;  // world units per canvas unit
-
-struct Scene {
-    World world;
-    std::vector<GameObject*> objects;
-    std::vector<Vec2> probes;
-
-    Scene() {
-        GameObject& canvas = world.CreateObject("Canvas");
-        canvas.GetTransform().MakeRect();
-        canvas.GetTransform().SetSizeDelta({1080, 1920});
-        canvas.GetTransform().SetLocalScale({kUnit, kUnit, 1});
-        // The depth of a level's items in the game: canvas → layer → screen → level → zone → item.
-        GameObject* level = &canvas;
-        for (const char* name : {"Menu", "Gameplay", "Level"}) {
-            level = &world.CreateObject(name, level);
-            level->GetTransform().MakeRect();
-            level->GetTransform().SetAnchorMin({0, 0});
-            level->GetTransform().SetAnchorMax({1, 1});
-            level->GetTransform().SetSizeDelta({0, 0});
-        }
-        Random& random = world.GetRandom();
-        GameObject* group = nullptr;
-        for (int i = 0; i < kColliders; ++i) {
-            if (i % 10 == 0) {
-                group = &world.CreateObject("zone", level);
-                group->GetTransform().MakeRect();
-            }
-            GameObject& o = world.CreateObject("item", group);
-            o.GetTransform().MakeRect();
-            o.GetTransform().SetAnchoredPosition(
-                {random.Range(-540.0f, 540.0f), random.Range(-960.0f, 960.0f)});
-            o.GetTransform().SetLocalRotation(random.Range(0.0f, 360.0f));
-            o.Layer = random.Range(6, 11);
-            switch (i % 3) {
-                case 0:
-                    o.AddComponent<BoxCollider2D>(
-                        Vec2{random.Range(20.0f, 120.0f), random.Range(20.0f, 120.0f)});
-                    break;
-                case 1:
-                    o.AddComponent<CircleCollider2D>(random.Range(10.0f, 60.0f));
-                    break;
-                case 2:
-                    o.AddComponent<PolygonCollider2D>(std::vector<Vec2>{
-                        {-40, -40}, {40, -40}, {40, 40}, {0, 0}, {-40, 40}});  // concave
-                    break;
-            }
-            objects.push_back(&o);
-        }
-        for (int i = 0; i < 256; ++i)
-            probes.push_back({random.Range(-2.8f, 2.8f), random.Range(-5.0f, 5.0f)});
-        PhysicsWorld::Of(world).SyncTransforms();
-    }
+// The shared scene, synchronised once before timing.
+struct Scene : BusyScene {
+    Scene() { PhysicsWorld::Of(world).SyncTransforms(); }
 };
 
 const int kMask = (1 << 6) | (1 << 7) | (1 << 8);

@@ -27,6 +27,9 @@ namespace {
 
 // SDL_mixer is one global mixer: a second device would share (and fight over) its channels.
 std::atomic<bool> gSdlDeviceOpen{false};
+// SDL's audio subsystem left initialised by a failed open (see OpenAudioDevice). Process-wide,
+// as the subsystem is.
+std::atomic<bool> gAudioSubsystemHeld{false};
 
 // What the mixing thread reads for one play of a channel. A fresh one is made for every play and
 // handed over through Mix_RegisterEffect, which takes the audio lock: that lock is what orders our
@@ -233,8 +236,9 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def) {
         gSdlDeviceOpen = false;
         return std::make_unique<NullAudioDevice>();
     };
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!gAudioSubsystemHeld && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail("no audio driver", SDL_GetError());
+    gAudioSubsystemHeld = false;  // the device below owns it now (its destructor quits it)
     // Ogg support is loaded here; without it Ogg clips fail to decode with their own error line.
     Mix_Init(MIX_INIT_OGG);
     // No allowed changes: SDL converts to the device, and our effects see the format we asked for.
@@ -242,7 +246,10 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def) {
                             0) != 0) {
         std::string why = Mix_GetError();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays initialised: on a machine without a sound card, quitting it
+        // waits about 0.1 s for SDL's device-hotplug thread, on the way to the first frame. It
+        // holds no device; SDL_Quit at exit releases it, and a later open finds it ready.
+        gAudioSubsystemHeld = true;
         return fail("cannot open the audio device", why);
     }
     int frequency = 0, channels = 0;

@@ -68,6 +68,17 @@ void Transform::SetSiblingIndex(int index) {
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
+void Transform::Touch() {
+    changeStamp = owner.world->NoteTransformChange();
+}
+
+bool Transform::ChangedSince(uint64_t stamp) const {
+    for (const Transform* t = this; t; t = t->Parent()) {
+        if (t->changeStamp > stamp) return true;
+    }
+    return false;
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 worldPos = Position();
     float worldRot = Rotation();
@@ -108,10 +119,11 @@ Vec3 Transform::LocalPosition() const {
 void Transform::SetLocalPosition(Vec3 p) {
     if (!isRect) {
         localPosition = p;
-        return;
+    } else {
+        rect.AnchoredPosition = p.xy() - ParentRectReference();
+        rectZ = p.z;
     }
-    rect.AnchoredPosition = p.xy() - ParentRectReference();
-    rectZ = p.z;
+    Touch();
 }
 
 Affine2 Transform::LocalMatrix() const {
@@ -140,6 +152,7 @@ float Transform::Rotation() const {
 void Transform::SetRotation(float degrees) {
     const Transform* parent = Parent();
     localRotation = degrees - (parent ? parent->Rotation() : 0.0f);
+    Touch();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -154,7 +167,7 @@ void Transform::MakeRect() {
     if (isRect) return;
     Vec3 p = localPosition;
     isRect = true;
-    SetLocalPosition(p);
+    SetLocalPosition(p);  // stamps the change
 }
 
 Vec2 Transform::Size() const {

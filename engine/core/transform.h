@@ -7,6 +7,7 @@
 // z of positions is carried through unchanged by rotation. A Transform lives inside its
 // GameObject and dies with it; handles to it share the object's liveness.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -52,9 +53,15 @@ public:
     Vec3 LocalPosition() const;
     void SetLocalPosition(Vec3 p);
     float LocalRotation() const { return localRotation; }
-    void SetLocalRotation(float degrees) { localRotation = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation = degrees;
+        Touch();
+    }
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 s) { localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale = s;
+        Touch();
+    }
 
     // World space.
     Vec3 Position() const;
@@ -77,11 +84,26 @@ public:
     Vec2 Pivot() const { return rect.Pivot; }
     Vec2 AnchoredPosition() const { return rect.AnchoredPosition; }
     Vec2 SizeDelta() const { return rect.SizeDelta; }
-    void SetAnchorMin(Vec2 v) { rect.AnchorMin = v; }
-    void SetAnchorMax(Vec2 v) { rect.AnchorMax = v; }
-    void SetPivot(Vec2 v) { rect.Pivot = v; }
-    void SetAnchoredPosition(Vec2 v) { rect.AnchoredPosition = v; }
-    void SetSizeDelta(Vec2 v) { rect.SizeDelta = v; }
+    void SetAnchorMin(Vec2 v) {
+        rect.AnchorMin = v;
+        Touch();
+    }
+    void SetAnchorMax(Vec2 v) {
+        rect.AnchorMax = v;
+        Touch();
+    }
+    void SetPivot(Vec2 v) {
+        rect.Pivot = v;
+        Touch();
+    }
+    void SetAnchoredPosition(Vec2 v) {
+        rect.AnchoredPosition = v;
+        Touch();
+    }
+    void SetSizeDelta(Vec2 v) {
+        rect.SizeDelta = v;
+        Touch();
+    }
     // Size in local units: parent size × (anchorMax − anchorMin) + sizeDelta (sizeDelta alone
     // when the parent is not a rect).
     Vec2 Size() const;
@@ -90,8 +112,19 @@ public:
     // The four world-space corners: bottom-left, top-left, top-right, bottom-right.
     void WorldCorners(Vec3 out[4]) const;
 
+    // The World's transform count (World::TransformChanges) when this transform's own fields or
+    // parent last changed; 0 before any change. A world pose depends on the object's own stamp
+    // and its ancestors', so a cache of poses (the physics world's) re-reads an object only when
+    // one of them is newer than its copy.
+    uint64_t ChangeStamp() const { return changeStamp; }
+    // True when this transform or an ancestor changed after `stamp`.
+    bool ChangedSince(uint64_t stamp) const;
+
 private:
+    friend class World;  // stamps a change of parent
+
     Vec2 ParentRectReference() const;  // the anchor reference point in the parent's local space
+    void Touch();                       // stamps a change of the local pose or layout
 
     GameObject& owner;
     Vec3 localPosition{};
@@ -100,6 +133,7 @@ private:
     bool isRect = false;
     float rectZ = 0;  // z of a rect transform's local position
     RectLayout rect;
+    uint64_t changeStamp = 0;
 };
 
 }  // namespace aha

@@ -149,6 +149,7 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
     std::unique_ptr<GameObject> owned = Detach(object);
     if (!owned) return;
     owned->parent = newParent;
+    owned->GetTransform().Touch();
     (newParent ? newParent->children : roots).push_back(std::move(owned));
     if (object.attached) OnActivityChanged(object, wasActive);
 }

@@ -125,6 +125,11 @@ public:
     // created World still alive; nullptr when there is none. What a static `Ins()` reads.
     static World* Current();
 
+    // How many transform changes (a local pose, a rect layout or a parent set) this world has seen;
+    // Transform stamps itself with the count. Caches of world poses compare against it.
+    uint64_t TransformChanges() const { return transformChanges; }
+    uint64_t NoteTransformChange() { return ++transformChanges; }
+
     // ---- used by GameObject / Component ----
     void OnActivityChanged(GameObject& object, bool wasActive);
     void OnComponentEnabledChanged(Component& component);
@@ -134,6 +139,7 @@ public:
     void Reparent(GameObject& object, GameObject* newParent);
 
 private:
+    uint64_t transformChanges = 0;
     struct ServiceBox {
         ServiceBox() = default;
         template <class T>

@@ -62,13 +62,6 @@ ColliderGeometry Collider2D::BuildGeometry(Vec2 scale) const {
     return geometry;
 }
 
-bool SameValue(float a, float b) {
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
-bool SameValue(Vec2 a, Vec2 b) {
-    return SameValue(a.x, b.x) && SameValue(a.y, b.y);
-}
-
 std::string FormatVec2(Vec2 v) {
     std::ostringstream out;
     out << '(' << v.x << ", " << v.y << ')';

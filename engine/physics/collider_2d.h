@@ -74,7 +74,12 @@ private:
 std::string FormatVec2(Vec2 v);
 // Equality that also holds between two NaNs, so that a bad field is reported once, not at every
 // query.
-bool SameValue(float a, float b);
-bool SameValue(Vec2 a, Vec2 b);
+// Inline: every query compares every collider's fields with them.
+inline bool SameValue(float a, float b) {
+    return a == b || (a != a && b != b);
+}
+inline bool SameValue(Vec2 a, Vec2 b) {
+    return SameValue(a.x, b.x) && SameValue(a.y, b.y);
+}
 
 }  // namespace aha::physics

@@ -62,6 +62,9 @@ struct Proxy {
     bool Fresh = true;     // not placed yet: the next Sync applies pose and shape whatever they are
     bool PoseBad = false;  // the object's pose is not finite: reported, body disabled
     bool LayerReported = false;
+    // The world's transform count when the pose was last read: the object is read again only when
+    // it or an ancestor changed after that.
+    uint64_t PoseReadAt = 0;
     // Per-query bookkeeping: a collider with several pieces is reported once.
     uint32_t Stamp = 0;
     size_t HitIndex = 0;
@@ -75,9 +78,15 @@ struct PhysicsWorld::Impl {
     uint32_t Stamp = 0;
     // Box2D queues every moved or created proxy for pair finding, which only a step drains.
     bool PendingMoves = false;
+    // The world's transform count at the last full synchronisation: while it has not moved, no
+    // pose can have changed and the poses are not looked at.
+    uint64_t SyncedAt = 0;
+    bool EverSynced = false;
 
     void Rebuild(Proxy& proxy);
-    void Sync(Proxy& proxy);
+    // `posesMayHaveChanged` false: no transform changed since the last sync, so only layers and
+    // shape fields are compared.
+    void Sync(Proxy& proxy, bool posesMayHaveChanged = true);
     void FlushMoves();
     // Synchronises (unless asked not to), collects every collider whose piece passes `test`
     // among the candidates in `box`, and sorts them.
@@ -180,7 +189,7 @@ void PhysicsWorld::Impl::Rebuild(Proxy& proxy) {
     PendingMoves = true;
 }
 
-void PhysicsWorld::Impl::Sync(Proxy& proxy) {
+void PhysicsWorld::Impl::Sync(Proxy& proxy, bool posesMayHaveChanged) {
     const GameObject& object = proxy.Collider->GetGameObject();
     if (object.Layer != proxy.Layer) {
         proxy.Layer = object.Layer;
@@ -192,6 +201,13 @@ void PhysicsWorld::Impl::Sync(Proxy& proxy) {
                    ", outside 0..31; no query finds it until its object's layer is fixed");
     }
     bool shapeChanged = proxy.Collider->RefreshShape();
+    // Reading a world pose walks the hierarchy (and a rect's layout up it); most frames move
+    // nothing a collider sits on, so an unchanged object keeps the pose applied last.
+    bool mayHaveMoved = proxy.Fresh || (posesMayHaveChanged &&
+                                        object.GetTransform().ChangedSince(proxy.PoseReadAt));
+    if (!mayHaveMoved && !shapeChanged)
+        return;
+    proxy.PoseReadAt = object.GetWorld().TransformChanges();
     Pose pose = ReadPose(object);
     if (!Finite(pose)) {
         if (!proxy.PoseBad) {
@@ -231,7 +247,13 @@ void PhysicsWorld::Impl::FlushMoves() {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    for (auto& proxy : impl->Proxies) impl->Sync(*proxy);
+    if (impl->Proxies.empty())
+        return;
+    uint64_t changes = impl->Proxies.front()->Collider->GetWorld().TransformChanges();
+    bool posesMayHaveChanged = !impl->EverSynced || changes != impl->SyncedAt;
+    for (auto& proxy : impl->Proxies) impl->Sync(*proxy, posesMayHaveChanged);
+    impl->SyncedAt = changes;
+    impl->EverSynced = true;
     impl->FlushMoves();
 }
 

@@ -2,9 +2,11 @@
 // The World's 2D physics service: colliders by layer, point and circle queries.
 //
 // Each enabled collider on an active object is a static sensor body in a Box2D world; nothing is
-// ever simulated. Before each query the service re-reads every collider's object (position,
-// z rotation, lossy scale, layer) and shape fields, moves the bodies whose object moved and
-// rebuilds the shapes whose scale or fields changed, so a query sees the scene as it is now.
+// ever simulated. Before each query the service compares every collider's layer and shape fields,
+// re-reads the world pose (position, z rotation, lossy scale) of the objects whose transform or an
+// ancestor's changed since (Transform::ChangedSince; nothing at all when no transform in the World
+// changed), moves the bodies whose object moved and rebuilds the shapes whose scale or fields
+// changed, so a query sees the scene as it is now.
 //
 // Result order (every query): increasing Distance (always 0 for overlaps and zero-direction
 // casts), then the object drawn on top first (later in the hierarchy's depth-first order, the

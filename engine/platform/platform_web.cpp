@@ -45,8 +45,15 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
 
 class WebVibrator final : public Vibrator {
 public:
-    // Desktop browsers and some phones have no Vibration API; their players get the other cues.
-    bool HasMotor() const override { return EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0; }
+    // Desktop browsers offer the Vibration API too but have nothing to shake, so only a touch
+    // device with the API counts as having a motor; everyone else gets the shake and the buzz.
+    bool HasMotor() const override {
+        return EM_ASM_INT({
+            const touch = (navigator.maxTouchPoints || 0) > 0 &&
+                          typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
+            return touch && typeof navigator.vibrate === 'function' ? 1 : 0;
+        }) != 0;
+    }
 
 private:
     void Rumble() override {

@@ -5,9 +5,14 @@
 
 #include <cmath>
 
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 
 namespace aha::render {
+
+std::string DefaultFontFile(const char* resourcePath) {
+    return (Resources::DefaultRoot() / resourcePath).string();
+}
 
 FontLibrary::FontLibrary() = default;
 

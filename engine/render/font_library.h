@@ -21,8 +21,11 @@ struct _TTF_Font;
 
 namespace aha::render {
 
-inline constexpr const char* kDefaultRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The fonts the game ships, as resource paths: the default faces when a style names none.
+inline constexpr const char* kDefaultRegularFont = "Fonts/DejaVuSans.ttf";
+inline constexpr const char* kDefaultBoldFont = "Fonts/DejaVuSans-Bold.ttf";
+// The file of a shipped font under the default assets root (Resources::DefaultRoot).
+std::string DefaultFontFile(const char* resourcePath);
 
 // Open fonts are bounded: beyond this many (file, size) pairs the least recently used closes.
 inline constexpr int kMaxOpenFonts = 32;
@@ -60,8 +63,8 @@ private:
     };
     std::map<std::pair<std::string, int>, OpenFont> fonts;
     std::set<std::string> reportedMissing;
-    std::string regularPath = kDefaultRegularFont;
-    std::string boldPath = kDefaultBoldFont;
+    std::string regularPath = DefaultFontFile(kDefaultRegularFont);
+    std::string boldPath = DefaultFontFile(kDefaultBoldFont);
     uint64_t useCounter = 0;
     bool ttfReady = false;
     bool ttfFailed = false;

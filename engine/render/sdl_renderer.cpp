@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <span>
 #include <set>
 #include <utility>
 #include <vector>
@@ -44,6 +45,9 @@ struct Entry {
     std::string Path{};
     std::string Document{};
     std::map<std::pair<int, int>, Variant> Variants{};
+    // Render targets: the pixels drawn since the last clear (empty: all transparent). The CPU
+    // passes touch only this much of a layer, not the whole target.
+    SDL_Rect Drawn{0, 0, 0, 0};
 };
 
 SDL_Color ToSdl(aha::Color c) {
@@ -56,6 +60,85 @@ bool EndsWithSvg(const std::string& path) {
     std::string ext = path.substr(path.size() - 4);
     for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return ext == ".svg";
+}
+
+// The pixels the triangles can touch, one pixel of margin around their vertices; the whole of
+// `size` when a position is not finite. Clipped to `size`.
+SDL_Rect TriangleBounds(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                        PixelSize size) {
+    SDL_Rect full{0, 0, size.Width, size.Height};
+    if (indices.empty()) return {0, 0, 0, 0};
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i : indices) {
+        const SDL_FPoint p = vertices[static_cast<size_t>(i)].position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return full;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    auto clampTo = [](float v, int hi) { return static_cast<int>(std::clamp(v, 0.0f, float(hi))); };
+    int left = clampTo(std::floor(x0) - 1, size.Width), top = clampTo(std::floor(y0) - 1, size.Height);
+    int right = clampTo(std::ceil(x1) + 2, size.Width), bottom = clampTo(std::ceil(y1) + 2, size.Height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// Where the drawn part of a render-target texture lands when `indices` map it onto the target,
+// for triangles that share one affine map from texture to target (a quad, rotated or not); the
+// whole of `size` otherwise. One texel and two pixels of margin for filtering and rounding.
+SDL_Rect MappedBounds(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                      const Entry& texture, PixelSize size) {
+    SDL_Rect full{0, 0, size.Width, size.Height};
+    if (indices.size() < 3 || texture.Size.Empty()) return full;
+    if (texture.Drawn.w <= 0 || texture.Drawn.h <= 0) return {0, 0, 0, 0};
+    auto at = [&](size_t k) { return vertices[static_cast<size_t>(indices[k])]; };
+    const SDL_Vertex v0 = at(0), v1 = at(1), v2 = at(2);
+    float du1 = v1.tex_coord.x - v0.tex_coord.x, dv1 = v1.tex_coord.y - v0.tex_coord.y;
+    float du2 = v2.tex_coord.x - v0.tex_coord.x, dv2 = v2.tex_coord.y - v0.tex_coord.y;
+    float det = du1 * dv2 - du2 * dv1;
+    if (!(std::fabs(det) > 1e-9f)) return full;
+    float dx1 = v1.position.x - v0.position.x, dy1 = v1.position.y - v0.position.y;
+    float dx2 = v2.position.x - v0.position.x, dy2 = v2.position.y - v0.position.y;
+    // position = v0 + A · (uv − uv0), A = [dp1 dp2] · inverse([duv1 duv2]).
+    float a = (dx1 * dv2 - dx2 * dv1) / det, b = (dx2 * du1 - dx1 * du2) / det;
+    float c = (dy1 * dv2 - dy2 * dv1) / det, d = (dy2 * du1 - dy1 * du2) / det;
+    auto map = [&](float u, float v) {
+        float du = u - v0.tex_coord.x, dv = v - v0.tex_coord.y;
+        return SDL_FPoint{v0.position.x + a * du + b * dv, v0.position.y + c * du + d * dv};
+    };
+    for (int i : indices) {
+        const SDL_Vertex& v = vertices[static_cast<size_t>(i)];
+        SDL_FPoint p = map(v.tex_coord.x, v.tex_coord.y);
+        if (!(std::fabs(p.x - v.position.x) < 0.05f && std::fabs(p.y - v.position.y) < 0.05f))
+            return full;
+    }
+    float w = static_cast<float>(texture.Size.Width), h = static_cast<float>(texture.Size.Height);
+    float u0 = static_cast<float>(texture.Drawn.x - 1) / w;
+    float u1 = static_cast<float>(texture.Drawn.x + texture.Drawn.w + 1) / w;
+    float t0 = static_cast<float>(texture.Drawn.y - 1) / h;
+    float t1 = static_cast<float>(texture.Drawn.y + texture.Drawn.h + 1) / h;
+    SDL_Vertex corners[4]{};
+    const SDL_FPoint uv[4] = {{u0, t0}, {u1, t0}, {u1, t1}, {u0, t1}};
+    for (int k = 0; k < 4; ++k) corners[k].position = map(uv[k].x, uv[k].y);
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    return TriangleBounds(corners, quad, size);
+}
+
+bool Empty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+// `a` grown to hold `b` (either may be empty).
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
+    return out;
 }
 
 void SetSmooth(SDL_Texture* texture) {
@@ -100,6 +183,11 @@ struct SdlRenderer::State {
     SDL_Texture* NativeOf(TextureId id) const {
         const Entry* e = Textures.Find(id);
         return e ? e->Texture : nullptr;
+    }
+    // The render target entry of `id`, or nullptr (the screen, or not a target).
+    Entry* TargetEntry(TextureId id) {
+        Entry* e = Textures.Find(id);
+        return e && e->Target ? e : nullptr;
     }
     // Makes `scratch` a texture of `size`, reusing it when it already is one. False on failure.
     bool Scratch(ScratchTexture& scratch, PixelSize size, Uint32 format, int access) {
@@ -467,24 +555,58 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
         const Vertex& v = device[i];
         s->Vertices[i] = {{v.Position.x, v.Position.y}, ToSdl(v.Color), {v.Uv.x, v.Uv.y}};
     }
+    // Erasing only lowers what is there, so it leaves the drawn bounds as they are.
+    if (Entry* into = s->TargetEntry(RenderTarget()); into && blend != BlendMode::Erase)
+        into->Drawn = Union(into->Drawn, TriangleBounds(s->Vertices, indices, into->Size));
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
     if (blend == BlendMode::Erase) {
         if (!s->CustomBlending) {
-            EraseOnCpu(native, indices);
+            EraseOnCpu(texture, indices);
             return;
         }
         mode = s->EraseMode;
+    }
+    if (mode == SDL_BLENDMODE_BLEND && !native && !s->CustomBlending) {
+        DrawSplitByOpacity(indices);
+        return;
     }
     if (native) {
         SDL_SetTextureBlendMode(native, mode);
     } else {
         SDL_SetRenderDrawBlendMode(s->Native, mode);
     }
+    Geometry(native, indices);
+}
+
+void SdlRenderer::Geometry(SDL_Texture* native, std::span<const int> indices) {
     if (SDL_RenderGeometry(s->Native, native, s->Vertices.data(),
                            static_cast<int>(s->Vertices.size()), indices.data(),
                            static_cast<int>(indices.size())) != 0) {
         s->ErrorOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
+    }
+}
+
+// Opaque colour over anything is that colour, so blending an opaque triangle changes no pixel;
+// but the software renderer fills every blended triangle into a scratch surface of its bounding
+// box and blits that back, which for a large mesh costs most of the frame. So the mesh goes in
+// runs, in its own order: opaque runs without blending, the others blended.
+void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
+    auto opaque = [&](size_t triangle) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (s->Vertices[static_cast<size_t>(indices[triangle * 3 + k])].color.a != 255)
+                return false;
+        }
+        return true;
+    };
+    const size_t triangles = indices.size() / 3;
+    for (size_t start = 0; start < triangles;) {
+        bool runOpaque = opaque(start);
+        size_t end = start + 1;
+        while (end < triangles && opaque(end) == runOpaque) ++end;
+        SDL_SetRenderDrawBlendMode(s->Native, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+        start = end;
     }
 }
 
@@ -503,27 +625,54 @@ Image SdlRenderer::ReadNative(PixelSize size) {
     return image;
 }
 
-// Replaces the current target's pixels with `image` (same size as the target).
-void SdlRenderer::WriteNative(const Image& image) {
-    if (!s->Scratch(s->Upload, {image.Width(), image.Height()}, SDL_PIXELFORMAT_RGBA32,
-                    SDL_TEXTUREACCESS_STREAMING)) {
-        return;
+// `area` is in viewport coordinates, as drawing is; the read-back takes target coordinates.
+Image SdlRenderer::ReadNative(const SDL_Rect& area) {
+    Image image(area.w, area.h);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(s->Native, &viewport);
+    SDL_Rect read{area.x + viewport.x, area.y + viewport.y, area.w, area.h};
+    if (SDL_RenderReadPixels(s->Native, &read, SDL_PIXELFORMAT_RGBA32, image.Data(),
+                             image.Pitch()) != 0) {
+        s->ErrorOnce(std::string("render: cannot read pixels: ") + SDL_GetError());
     }
-    SDL_UpdateTexture(s->Upload.Texture, nullptr, image.Data(), image.Pitch());
-    SDL_SetTextureBlendMode(s->Upload.Texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(s->Native, s->Upload.Texture, nullptr, nullptr);
+    return image;
 }
 
-void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) {
+// Replaces the pixels of `area` of the current target with `image` (the area's size).
+void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
+    // One upload texture, grown to the largest area so far, of which the area's corner is used:
+    // re-creating one per area size would cost more than the copy, and a full-target one would
+    // hold 8 MiB for a cut-out the size of a hand.
+    PixelSize need{std::max(area.w, s->Upload.Size.Width), std::max(area.h, s->Upload.Size.Height)};
+    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING))
+        return;
+    SDL_Rect corner{0, 0, area.w, area.h};
+    SDL_UpdateTexture(s->Upload.Texture, &corner, image.Data(), image.Pitch());
+    SDL_SetTextureBlendMode(s->Upload.Texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(s->Native, s->Upload.Texture, &corner, &area);
+}
+
+void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
     ++MutableStats().CpuPasses;
+    SDL_Texture* eraser = s->NativeOf(eraserId);
     PixelSize size = TargetSize();
+    // Only where the eraser can reach (its triangles and, for a mask drawn into a render target,
+    // what was drawn into it) and, on a layer, where something was drawn: elsewhere the pass
+    // would leave every pixel as it is.
+    SDL_Rect area = TriangleBounds(s->Vertices, indices, size);
+    if (const Entry* mask = s->TargetEntry(eraserId))
+        area = Intersect(area, MappedBounds(s->Vertices, indices, *mask, size));
+    if (const Entry* into = s->TargetEntry(RenderTarget())) area = Intersect(area, into->Drawn);
+    if (Empty(area)) return;
     if (!s->Scratch(s->Coverage, size, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET)) {
         return;
     }
     // 1. Where does the eraser cover? Drawn normally over transparent, its alpha says.
     SDL_SetRenderTarget(s->Native, s->Coverage.Texture);
     SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
-    SDL_RenderClear(s->Native);
+    SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(s->Native, &area);
+    SDL_RenderSetClipRect(s->Native, &area);  // the rasteriser skips the rest of the triangles
     if (eraser) {
         SDL_SetTextureBlendMode(eraser, SDL_BLENDMODE_BLEND);
     } else {
@@ -531,10 +680,11 @@ void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) 
     }
     SDL_RenderGeometry(s->Native, eraser, s->Vertices.data(), static_cast<int>(s->Vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
-    Image coverage = ReadNative(size);
+    SDL_RenderSetClipRect(s->Native, nullptr);
+    Image coverage = ReadNative(area);
     // 2. Scale the target by what is left uncovered.
     BindTarget(RenderTarget());
-    Image pixels = ReadNative(size);
+    Image pixels = ReadNative(area);
     Rgba8* p = pixels.Data();
     const Rgba8* c = coverage.Data();
     const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
@@ -544,13 +694,18 @@ void SdlRenderer::EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices) 
         p[i] = {uint8_t((p[i].r * keep + 127) / 255), uint8_t((p[i].g * keep + 127) / 255),
                 uint8_t((p[i].b * keep + 127) / 255), uint8_t((p[i].a * keep + 127) / 255)};
     }
-    WriteNative(pixels);
+    WriteNative(pixels, area);
 }
 
 void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
     SDL_Texture* native = s->NativeOf(layer);
     if (!native) return;
     uint8_t alpha = static_cast<uint8_t>(std::lround(Clamp01(opacity) * 255.0f));
+    PixelSize size = TargetSize();
+    // What the layer holds: nothing outside the bounds drawn into it since it was cleared.
+    SDL_Rect area{0, 0, size.Width, size.Height};
+    if (const Entry* content = s->TargetEntry(layer)) area = Intersect(area, content->Drawn);
+    if (Entry* into = s->TargetEntry(RenderTarget())) into->Drawn = Union(into->Drawn, area);
     if (s->CustomBlending) {
         // Premultiplied content: scaling colour and alpha alike by the opacity stays exact.
         SDL_SetTextureBlendMode(native, s->PremultipliedMode);
@@ -562,11 +717,11 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
         return;
     }
     ++MutableStats().CpuPasses;
-    PixelSize size = TargetSize();
+    if (Empty(area)) return;
     SDL_SetRenderTarget(s->Native, native);
-    Image content = ReadNative(size);
+    Image content = ReadNative(area);
     BindTarget(RenderTarget());
-    Image pixels = ReadNative(size);
+    Image pixels = ReadNative(area);
     // Premultiplied "over", as the custom blend does: the layer's colour already carries its
     // alpha, and additive light in it has colour without alpha, so no unpremultiplying.
     const unsigned op = alpha;
@@ -583,7 +738,7 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
         dst[i] = {mix(l.r, dst[i].r, keep), mix(l.g, dst[i].g, keep), mix(l.b, dst[i].b, keep),
                   mix(l.a, dst[i].a, keep)};
     }
-    WriteNative(pixels);
+    WriteNative(pixels, area);
 }
 
 // ---- targets and read-back ------------------------------------------------------------------
@@ -599,6 +754,11 @@ void SdlRenderer::BindTarget(TextureId id) {
 
 void SdlRenderer::ClearTarget(aha::Color color) {
     SDL_Color c = ToSdl(color);
+    if (Entry* into = s->TargetEntry(RenderTarget())) {
+        bool transparent = (c.r | c.g | c.b | c.a) == 0;
+        into->Drawn = transparent ? SDL_Rect{0, 0, 0, 0}
+                                  : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
+    }
     SDL_SetRenderDrawColor(s->Native, c.r, c.g, c.b, c.a);
     if (!RenderTarget() && s->Window) {
         // SDL_RenderClear ignores the viewport; the bars must stay black.

@@ -25,6 +25,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace aha::render {
 
@@ -89,8 +90,11 @@ private:
     struct State;
     explicit SdlRenderer(std::unique_ptr<State> state);
     Image ReadNative(PixelSize size);
-    void WriteNative(const Image& image);
-    void EraseOnCpu(SDL_Texture* eraser, std::span<const int> indices);
+    Image ReadNative(const SDL_Rect& area);
+    void WriteNative(const Image& image, const SDL_Rect& area);
+    void EraseOnCpu(TextureId eraser, std::span<const int> indices);
+    void DrawSplitByOpacity(std::span<const int> indices);
+    void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
 
     std::unique_ptr<State> s;
 };

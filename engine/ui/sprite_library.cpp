@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/image.h"
+#include "engine/render/image_header.h"
 #include "engine/render/renderer.h"
 
 namespace aha::ui {
@@ -55,11 +56,15 @@ render::TextureId SpriteLibrary::Texture(render::Renderer& renderer, const std::
 std::optional<render::PixelSize> SpriteLibrary::PixelSize(const std::string& path,
                                                           const std::string& who) {
     if (auto it = sizes.find(path); it != sizes.end()) return it->second;
-    // Layout may ask before anything drew the sprite: decode the file once just for its size.
+    // Layout may ask before anything drew the sprite, even in the middle of play (a fall zone's
+    // first catch): the file's header tells its size; only a file whose header does not is
+    // decoded once for it.
     Resolved file = Resolve(path);
     std::optional<render::PixelSize> size;
     if (!file.Error.empty()) {
         ReportOnce(path, who, file.Error);
+    } else if (auto header = render::ReadImageHeaderSize(file.File)) {
+        size = header;
     } else if (std::optional<render::Image> image = render::Image::Load(file.File)) {
         size = render::PixelSize{image->Width(), image->Height()};
     } else {

@@ -5,6 +5,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/log.h"
 #include "engine/platform/pointer_input.h"
+#include "tests/engine/platform/temp_folder.h"
 
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ AppOptions HeadlessOptions(const std::string& script = {}) {
     o.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/app";
     o.Scene = "Scenes/Touch";
     o.DataDir = ::testing::TempDir() + "aha-app-test";
+    aha::test::RemoveAtExit(o.DataDir);
     o.ReplayFile = script;
     return o;
 }

@@ -23,6 +23,7 @@
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_test_util.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::app {
 namespace {
@@ -53,6 +54,7 @@ protected:
         o.Height = kH;
         o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
         o.DataDir = ::testing::TempDir() + "aha-demo-test";
+        aha::test::RemoveAtExit(o.DataDir);
         o.Scene = "Scenes/Demo";
         app = std::make_unique<Application>(o);
         app->RegisterComponents = [](ComponentRegistry& r) { RegisterDemoComponents(r); };
@@ -271,6 +273,7 @@ TEST(DemoSceneDeterminism, TheSameSessionDrawsTheSameFrame) {
         o.Height = 480;
         o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
         o.DataDir = ::testing::TempDir() + "aha-demo-test";
+        aha::test::RemoveAtExit(o.DataDir);
         o.Scene = "Scenes/Demo";
         Application app(o);
         app.RegisterComponents = [](ComponentRegistry& r) { RegisterDemoComponents(r); };

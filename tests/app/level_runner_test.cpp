@@ -8,6 +8,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/log.h"
 #include "game/game_components.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::app {
 namespace {
@@ -17,6 +18,7 @@ int RunLevel(int level, const std::string& replay, long frames) {
     o.Display = Backend::Headless;
     o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
     o.DataDir = ::testing::TempDir() + "aha-runner-" + std::to_string(frames);
+    aha::test::RemoveAtExit(o.DataDir);
     o.ReplayFile = replay;
     o.Frames = frames;
     Application app(o);

@@ -314,6 +314,48 @@ TEST(PhysicsPoses, AMovedTurnedOrScaledObjectIsFoundAtItsNewPoseWithoutAStep) {
     }
 }
 
+// The physics world re-reads a pose only when the object or an ancestor changed since it last
+// read it: a change anywhere up a rect hierarchy, made between two queries, must still be seen.
+TEST(PhysicsPoses, AChangeAnywhereUpARectHierarchyIsSeenByTheNextQuery) {
+    struct Case {
+        const char* Name;
+        void (*Change)(Transform& root, Transform& middle);
+        Vec2 Expected;  // the box's new world position
+    };
+    const Case cases[] = {
+        {"root moved", [](Transform& r, Transform&) { r.SetLocalPosition({10, 0, 0}); }, {15, 0}},
+        {"root resized", [](Transform& r, Transform&) { r.SetSizeDelta({20, 4}); }, {10, 0}},
+        {"middle grown", [](Transform&, Transform& m) { m.SetSizeDelta({4, 0}); }, {7, 0}},
+        {"middle turned", [](Transform&, Transform& m) { m.SetLocalRotation(90); }, {0, 5}},
+        {"middle re-anchored", [](Transform&, Transform& m) { m.SetAnchorMax({0.5f, 1}); }, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        World world;
+        Transform& root = world.CreateObject("root").GetTransform();
+        root.MakeRect();
+        root.SetSizeDelta({10, 4});  // x −5..5
+        Transform& middle = world.CreateObject("middle", &root.GetGameObject()).GetTransform();
+        middle.MakeRect();
+        middle.SetAnchorMin({0, 0});
+        middle.SetAnchorMax({1, 1});
+        middle.SetSizeDelta({0, 0});
+        GameObject& box = world.CreateObject("box", &middle.GetGameObject());
+        box.GetTransform().MakeRect();
+        box.GetTransform().SetAnchorMin({1, 0.5f});  // on the middle's right edge
+        box.GetTransform().SetAnchorMax({1, 0.5f});
+        box.AddComponent<BoxCollider2D>(Vec2{0.5f, 0.5f});
+        PhysicsWorld& physics = PhysicsWorld::Of(world);
+        ASSERT_EQ(Names(physics.OverlapPoint({5, 0})), Strings{"box"}) << c.Name;
+        ASSERT_EQ(Names(physics.OverlapPoint({5, 0})), Strings{"box"}) << c.Name << ", unchanged";
+        c.Change(root, middle);
+        Vec3 now = box.GetTransform().Position();
+        ASSERT_NEAR(now.x, c.Expected.x, 1e-4f) << c.Name;
+        ASSERT_NEAR(now.y, c.Expected.y, 1e-4f) << c.Name;
+        EXPECT_EQ(Names(physics.OverlapPoint(c.Expected)), Strings{"box"}) << c.Name;
+        EXPECT_EQ(Names(physics.OverlapPoint({5, 0})), Strings{}) << c.Name;
+    }
+}
+
 TEST(PhysicsPoses, ALayerChangeMovesTheColliderToTheNewMask) {
     World world;
     GameObject& box = SpawnBox(world, "box", {0, 0}, {1, 1}, kMoveItemLayer);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace aha::test {
 
@@ -38,6 +39,19 @@ public:
 private:
     std::filesystem::path path;
 };
+
+// Removes `folder` when the test process ends: for data folders handed to an Application whose
+// lifetime the helper that made them does not see.
+inline void RemoveAtExit(const std::filesystem::path& folder) {
+    static struct Sweep {
+        std::vector<std::filesystem::path> folders;
+        ~Sweep() {
+            std::error_code ec;
+            for (const auto& f : folders) std::filesystem::remove_all(f, ec);
+        }
+    } sweep;
+    sweep.folders.push_back(folder);
+}
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -6,6 +6,7 @@
 #include "game/game_components.h"
 #include "game/ui/canvas_manager.h"
 #include "game/ui/ui_config.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::game {
 namespace {
@@ -40,6 +41,7 @@ struct ScreenRig {
         o.Display = app::Backend::Headless;
         o.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/screens";
         o.DataDir = ::testing::TempDir() + "aha-screens";
+        aha::test::RemoveAtExit(o.DataDir);
         return o;
     }
     CanvasManager& Manager() { return *CanvasManager::Ins(); }

@@ -19,6 +19,7 @@
 #include "game/game_components.h"
 #include "game/zones/draw_path_zone_components.h"
 #include "game/zones/draw_path_zone_controller.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::drawpath_test {
 
@@ -32,6 +33,7 @@ std::string FreshDataFolder() {
         std::filesystem::path(::testing::TempDir()) /
         ("aha-drawpath-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
+    aha::test::RemoveAtExit(dir);
     return dir.string();
 }
 

@@ -26,6 +26,7 @@
 #include "game/flow/level_controller.h"
 #include "game/game_components.h"
 #include "game/zones/erase_zone_components.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::game::test {
 
@@ -46,6 +47,7 @@ inline app::AppOptions EraseOptions(app::Backend display = app::Backend::Headles
                                 ("aha-erase-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dir);
     o.DataDir = dir.string();
+    aha::test::RemoveAtExit(o.DataDir);
     return o;
 }
 

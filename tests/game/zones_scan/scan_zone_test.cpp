@@ -29,6 +29,7 @@
 #include "game/zones/item_fly.h"
 #include "game/zones/scan_zone_components.h"
 #include "game/zones/scan_zone_controller.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::game {
 namespace {
@@ -53,6 +54,7 @@ protected:
         o.AssetsDir = kAssets;
         o.DataDir = ::testing::TempDir() + "aha-scan-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        aha::test::RemoveAtExit(o.DataDir);
         if (display == app::Backend::Offscreen) {
             o.Width = 540;
             o.Height = 960;
@@ -469,6 +471,7 @@ std::unique_ptr<app::Application> PuzzleRun(app::Backend display, bool expectWin
     o.Display = display;
     o.AssetsDir = kAssets;
     o.DataDir = ::testing::TempDir() + "aha-scan-solution";
+    aha::test::RemoveAtExit(o.DataDir);
     o.ReplayFile = kAssets + "/Levels/Level5.solution.json";
     if (display == app::Backend::Offscreen) {
         o.Width = 540;
