@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -212,7 +216,14 @@ void Application::InstallServices() {
         sinks.Pointer = pointer;
         sinks.WindowToScreen = [sdl](Vec2 p) { return sdl->WindowToScreen(p); };
         sinks.NormalizedToScreen = [sdl](Vec2 p) { return sdl->NormalizedToScreen(p); };
-        sinks.Pause = [&w](bool paused) { w.QueueApplicationPause(paused); };
+        sinks.Pause = [&w](bool paused) {
+            // A phone may kill a paused game without another word: settings still waiting for
+            // the disk (it was full) get another chance now.
+            if (paused) {
+                if (auto* store = w.GetService<KeyValueStore>()) store->Save();
+            }
+            w.QueueApplicationPause(paused);
+        };
         sinks.Focus = [&w](bool focused) { w.QueueApplicationFocus(focused); };
         sinks.TextInput = [events2](const std::string& text) { events2->SubmitText(text); };
         sinks.Edit = [events2](EditKey key) {
@@ -225,15 +236,49 @@ void Application::InstallServices() {
     }
 }
 
+namespace {
+
+// Why a folder given on the command line cannot take files, or empty when it can.
+std::string UnwritableFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return "not a folder (missing, or a file is in the way)";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::string("cannot write there: ") + std::strerror(errno);
+    return {};
+}
+
+// Paths named on the command line are checked before anything runs: a run that cannot keep its
+// data or write its screenshot would otherwise end "successfully" with nothing to show.
+bool CheckCommandLinePaths(const AppOptions& options) {
+    if (!options.DataDir.empty()) {
+        FolderResult made = EnsureFolder(fs::absolute(options.DataDir));
+        std::string why = made.Ok ? UnwritableFolder(fs::absolute(options.DataDir)) : made.Error;
+        if (!why.empty()) {
+            log::Error("--data-dir " + options.DataDir + ": " + why);
+            return false;
+        }
+    }
+    if (!options.ScreenshotFile.empty()) {
+        fs::path parent = fs::absolute(options.ScreenshotFile).parent_path();
+        std::error_code ec;
+        std::string why = fs::is_directory(options.ScreenshotFile, ec) ? "it is a folder" : UnwritableFolder(parent);
+        if (!why.empty() && why != "it is a folder") why = "its folder " + parent.string() + ": " + why;
+        if (!why.empty()) {
+            log::Error("--screenshot " + options.ScreenshotFile + ": " + why);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Application::Boot() {
+    if (!CheckCommandLinePaths(options)) return false;
     if (!OpenDisplay()) return false;
     InstallServices();
     if (!options.ReplayFile.empty()) {
         InputScriptResult script = LoadInputScript(options.ReplayFile);
-        if (!script.Ok) {
-            log::Error(script.Error);
-            return false;
-        }
+        if (!script.Ok) return false;  // the loader has logged the reason, once
         render::PixelSize s = impl->Renderer->ScreenSize();
         ScriptPlayerDef def;
         def.ScreenSize = {static_cast<float>(s.Width), static_cast<float>(s.Height)};
@@ -283,6 +328,8 @@ void Application::StepFrame() {
             if (SaveScreenshot(options.ScreenshotFile)) {
                 log::Info("screenshot of frame " + std::to_string(frame) + " written to " +
                           options.ScreenshotFile);
+            } else {
+                Quit(1);  // the run was for the picture; without it, it failed
             }
         }
         impl->Renderer->Present();
@@ -302,14 +349,27 @@ bool Application::SaveScreenshot(const std::string& file) {
 
 int Application::Run() {
     FrameLoopSinks sinks;
-    sinks.Pause = [this](bool paused) { world->QueueApplicationPause(paused); };
+    sinks.Pause = [this](bool paused) {
+        // Settings still waiting for the disk (it was full) get another chance before a pause.
+        if (paused) SaveSettings();
+        world->QueueApplicationPause(paused);
+    };
     return RunFrameLoop(
         [this] {
             if (quit) return false;
             StepFrame();
             return !quit;
         },
-        [this] { return exitCode; }, std::move(sinks));
+        [this] {
+            // Settings whose write failed (a full disk) are written again before the game ends.
+            SaveSettings();
+            return exitCode;
+        },
+        std::move(sinks));
+}
+
+void Application::SaveSettings() {
+    if (auto* store = world->GetService<KeyValueStore>()) store->Save();
 }
 
 void Application::Quit(int code) {

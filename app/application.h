@@ -64,6 +64,8 @@ private:
     bool OpenDisplay();
     void InstallServices();
     float FrameDt();
+    // Writes settings a failed write left pending (pause and quit).
+    void SaveSettings();
 
     AppOptions options;
     std::unique_ptr<World> world;

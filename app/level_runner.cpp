@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
@@ -65,20 +66,39 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
             if (game::RemoteConfigManager* rc = game::RemoteConfigManager::Ins()) rc->IsChangeLevel = true;
         }
         data->typeLevel = state->Options.Iq ? game::TypeLevel::IQ : game::TypeLevel::Classic;
+        // A level asked for on the command line must exist: the game's fallback to another level
+        // would otherwise let "--level 14 --expect-win" pass on level 1's solution.
+        if (!state->Options.ResumeStored) {
+            int level = state->Options.Level;
+            std::string file = (state->Options.Iq ? "LevelsIQ/Level" : "Levels/Level") + std::to_string(level) + ".json";
+            Resources* resources = a.GetWorld().GetService<Resources>();
+            if (resources && !resources->Exists(file)) {
+                log::Error("--level " + std::to_string(level) + ": there is no such " +
+                           (state->Options.Iq ? "IQ" : "Classic") + " level (no " + file + ")");
+                a.Quit(2);
+                return;
+            }
+        }
         // Without the screens, levels go into the scene's own level parent.
         if (!gc->levelParent) {
             if (GameObject* parent = a.GetWorld().Find("LevelParent")) gc->levelParent = &parent->GetTransform();
         }
         gc->OnLevelWin = [state, &a] {
             game::GameplayController* g = game::GameplayController::Ins();
+            int won = g ? g->CurLevelId : 0;
             if (!state->Won) {
                 state->Won = true;
                 state->WinFrame = a.FrameCount();
-                std::printf("won level %d at frame %ld\n", g ? g->CurLevelId : 0, a.FrameCount());
+                std::printf("won level %d at frame %ld\n", won, a.FrameCount());
                 std::fflush(stdout);
             }
             if (state->Options.ExpectWin) {
-                a.Quit(0);
+                // A level that failed to load is replaced by another: winning that one is no
+                // verdict on the level that was asked for.
+                bool asked = state->Options.ResumeStored || won == state->Options.Level;
+                if (!asked) log::Error("expected a win of level " + std::to_string(state->Options.Level) +
+                                       ", but level " + std::to_string(won) + " was played");
+                a.Quit(asked ? 0 : 1);
                 return;
             }
             if (g) {

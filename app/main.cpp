@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.Options.Has("--validate-levels")) {
-        return aha::tools::RunLevelValidator(parsed.Options.AssetsDir);
+        return aha::tools::RunLevelValidator(parsed.Options.AssetsDir, parsed.Options.DataDir);
     }
     Application app(parsed.Options);
     app.RegisterComponents = [](aha::ComponentRegistry& r) {

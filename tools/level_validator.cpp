@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -207,13 +208,29 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
     }
 }
 
+const std::string& LevelValidator::DataDir() {
+    if (!options.DataDir.empty()) return options.DataDir;
+    if (!scratch) {
+        std::string pattern = (fs::temp_directory_path() / "aha-validator-XXXXXX").string();
+        const char* made = ::mkdtemp(pattern.data());
+        // Without a private folder the runs keep their settings in memory, which is all they need.
+        std::string folder = made ? std::string(made) : std::string();
+        scratch = std::shared_ptr<const std::string>(new std::string(folder), [](const std::string* f) {
+            std::error_code ec;
+            if (!f->empty()) fs::remove_all(*f, ec);
+            delete f;
+        });
+    }
+    return *scratch;
+}
+
 std::vector<LevelProblem> LevelValidator::ValidateLevel(const std::string& path) {
     std::vector<LevelProblem> out;
     app::AppOptions o;
     o.Display = app::Backend::Headless;
     o.AssetsDir = options.AssetsDir;
     o.Scene = "";
-    o.DataDir = (fs::temp_directory_path() / "aha-validator").string();
+    o.DataDir = DataDir();
     app::Application app(o);
     app.RegisterComponents = [](ComponentRegistry& r) { game::RegisterGameComponents(r); };
     if (!app.Boot()) {
@@ -294,9 +311,10 @@ LevelValidator MakeGameValidator(ValidatorOptions options) {
     return validator;
 }
 
-int RunLevelValidator(const std::string& assetsDir) {
+int RunLevelValidator(const std::string& assetsDir, const std::string& dataDir) {
     ValidatorOptions options;
     options.AssetsDir = assetsDir.empty() ? Resources::DefaultRoot().string() : assetsDir;
+    options.DataDir = dataDir;
     std::vector<LevelProblem> problems = MakeGameValidator(options).ValidateAll();
     for (const LevelProblem& p : problems) std::printf("%s\n", p.Text().c_str());
     if (problems.empty()) std::printf("levels: no problems found in %s\n", options.AssetsDir.c_str());

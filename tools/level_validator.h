@@ -5,6 +5,7 @@
 // --validate-levels` and by the tests.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct ValidatorOptions {
     // What the tutorial hand needs of the first levels (tutorial_checks.h); fixture roots whose
     // first levels show other things switch it off.
     bool TutorialLevels = true;
+    // Where the level runs keep their store and event log (--data-dir). Empty: a private folder
+    // made for this validator and removed with it, never a fixed name others could share.
+    std::string DataDir;
 };
 
 class LevelValidator {
@@ -70,16 +74,20 @@ private:
     void CheckLevel(World& world, GameObject& root, const std::string& file,
                     std::vector<LevelProblem>& out);
 
+    const std::string& DataDir();
+
     ValidatorOptions options;
     std::vector<std::pair<std::string, ZoneCheck>> zoneChecks;
     std::vector<LevelCheck> levelChecks;
+    std::shared_ptr<const std::string> scratch;  // the private data folder, removed with the last copy
 };
 
 // The validator with every shipped zone kind's checks installed.
 LevelValidator MakeGameValidator(ValidatorOptions options);
 
 // `aha --validate-levels`: prints one line per problem and returns the exit code (0: none).
-int RunLevelValidator(const std::string& assetsDir);
+// `dataDir` is the --data-dir of the command line (empty: a private temporary folder).
+int RunLevelValidator(const std::string& assetsDir, const std::string& dataDir = {});
 
 // The step numbers an unordered level of `zoneCount` zones can play, over every solving order.
 std::vector<int> UnorderedStepNumbers(int zoneCount);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace aha::audio {
 namespace {
@@ -40,23 +41,28 @@ ClipProbe ProbeWav(Bytes b) {
     bool haveFmt = false;
     uint64_t factFrames = 0;
     bool haveFact = false;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        uint32_t size = ReadU32(b, at + 4);
-        size_t body = at + 8;
-        if (Tag(b, at, "fmt ") && size >= 16 && body + 16 <= b.size()) {
+    // Positions are 64-bit: a chunk size near 4 GiB must not wrap a 32-bit size_t back to the
+    // start of the file (the web build is 32-bit) and loop for ever.
+    for (uint64_t at = 12; at + 8 <= b.size();) {
+        uint32_t size = ReadU32(b, static_cast<size_t>(at + 4));
+        size_t body = static_cast<size_t>(at + 8);
+        if (Tag(b, static_cast<size_t>(at), "fmt ") && size >= 16 && body + 16 <= b.size()) {
             formatTag = ReadU16(b, body);
             channels = ReadU16(b, body + 2);
             rate = ReadU32(b, body + 4);
             blockAlign = ReadU16(b, body + 12);
             haveFmt = true;
-        } else if (Tag(b, at, "fact") && size >= 4 && body + 4 <= b.size()) {
+        } else if (Tag(b, static_cast<size_t>(at), "fact") && size >= 4 && body + 4 <= b.size()) {
             factFrames = ReadU32(b, body);
             haveFact = true;
-        } else if (Tag(b, at, "data")) {
+        } else if (Tag(b, static_cast<size_t>(at), "data")) {
             if (!haveFmt)
                 return Fail("WAVE data chunk before its fmt chunk");
             if (channels == 0 || rate == 0 || blockAlign == 0)
                 return Fail("WAVE fmt chunk is empty");
+            // The rate becomes an int: 2^31 and above would read as negative.
+            if (rate > static_cast<uint32_t>(INT32_MAX))
+                return Fail("WAVE sample rate " + std::to_string(rate) + " is out of range");
             // A truncated file plays what it holds; SDL reads it the same way.
             uint64_t bytes = std::min<uint64_t>(size, b.size() - body);
             ClipProbe p;
@@ -71,7 +77,7 @@ ClipProbe ProbeWav(Bytes b) {
             p.Format.Length = static_cast<double>(frames) / rate;
             return p;
         }
-        at = body + size + (size & 1u);  // chunks are padded to even sizes
+        at = uint64_t{body} + size + (size & 1u);  // chunks are padded to even sizes
     }
     return Fail("WAVE file has no data chunk");
 }
@@ -123,6 +129,8 @@ ClipProbe ProbeOgg(Bytes b) {
     }
     if (rate == 0 || channels == 0)
         return Fail("Ogg stream header is empty");
+    if (rate > static_cast<uint32_t>(INT32_MAX))
+        return Fail("Ogg sample rate " + std::to_string(rate) + " is out of range");
 
     // The last page of the first stream carries the total sample count in its granule position.
     uint64_t lastGranule = 0;

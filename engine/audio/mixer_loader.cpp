@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 
 namespace aha::audio {
@@ -76,7 +77,8 @@ void ReadGroups(Reader& r, Mixer& mixer, const json& list) {
         if (auto v = g.find("volume"); v != g.end()) {
             if (!v->is_number())
                 return r.Expect(at + "/volume", "a number (dB)", *v);
-            volume = v->get<float>();
+            // Clamped as a double: 1e300 dB would not fit a float. The mixer clamps it again.
+            volume = static_cast<float>(std::clamp(v->get<double>(), -80.0, 20.0));
         }
         if (*path == "Master") {
             mixer.SetDefaultVolume(*mixer.Master(), volume);
@@ -129,10 +131,15 @@ void ReadExposed(Reader& r, Mixer& mixer, const json& list) {
 
 std::shared_ptr<Mixer> ParseMixer(std::string_view text, const std::string& sourceName) {
     Reader r{sourceName};
+    if (JsonNestingDepth(text, kMaxJsonNesting) > kMaxJsonNesting) {
+        r.Fail("", "invalid JSON: nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+        return nullptr;
+    }
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());  // the exception carries the position
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // parse_error for bad syntax, out_of_range for a number beyond double range (1e400).
         r.Fail("", std::string("invalid JSON: ") + e.what());
         return nullptr;
     }

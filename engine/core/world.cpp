@@ -15,8 +15,26 @@ namespace {
 
 // A hook that throws must not take the frame down with it: log it and carry on, as a shipped game
 // would rather lose one component's frame than crash on a player's phone.
+// The newest World alive on this thread (the live ones link to each other, older to newer) and the
+// one whose code runs now: what a static `Ins()` reads to find its own World's instance. Plain
+// pointers, so nothing here is torn down before a World that lives until the process exits.
+thread_local World* newestWorld = nullptr;
+thread_local World* runningWorld = nullptr;
+
+class RunningScope {
+public:
+    explicit RunningScope(World& world) : previous(runningWorld) { runningWorld = &world; }
+    ~RunningScope() { runningWorld = previous; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    World* previous;
+};
+
 template <class Fn>
 void RunHook(Component& c, const char* hook, Fn&& fn) {
+    RunningScope running(c.GetWorld());
     try {
         fn();
     } catch (const std::exception& e) {
@@ -30,14 +48,28 @@ void RunHook(Component& c, const char* hook, Fn&& fn) {
 // ---------------------------------------------------------------------------------------------
 // Construction and teardown
 
-World::World(uint64_t seed) : random(seed) {}
+World::World(uint64_t seed) : random(seed), olderLive(newestWorld) {
+    if (olderLive) olderLive->newerLive = this;
+    newestWorld = this;
+}
 
 World::~World() {
-    tearingDown = true;
-    while (!roots.empty()) DestroyNow(*roots.back());
-    scheduler.Clear();
-    for (auto it = serviceOrder.rbegin(); it != serviceOrder.rend(); ++it) services.erase(*it);
+    {
+        RunningScope running(*this);
+        tearingDown = true;
+        while (!roots.empty()) DestroyNow(*roots.back());
+        scheduler.Clear();
+        for (auto it = serviceOrder.rbegin(); it != serviceOrder.rend(); ++it) services.erase(*it);
+    }
+    if (olderLive) olderLive->newerLive = newerLive;
+    if (newerLive) {
+        newerLive->olderLive = olderLive;
+    } else {
+        newestWorld = olderLive;
+    }
 }
+
+World* World::Current() { return runningWorld ? runningWorld : newestWorld; }
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -214,15 +246,27 @@ void World::DisableComponent(Component& c) {
     RunHook(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
-void World::DisableTree(GameObject& object) {
+void World::DisableTree(GameObject& root) {
     // Every object that goes from active to inactive: its enabled components get OnDisable and
-    // its routines stop (they are not resumed on reactivation).
-    for (auto& c : object.components) {
-        if (c->enabledState) DisableComponent(*c);
-    }
-    scheduler.StopRoutinesOf(object);
-    for (size_t i = 0; i < object.children.size(); ++i) {
-        if (object.children[i]->activeSelf) DisableTree(*object.children[i]);
+    // its routines stop (they are not resumed on reactivation). Snapshot first, as the enable walk
+    // does: an OnDisable hook may add a component or destroy its own object.
+    std::vector<Handle<GameObject>> objects;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        objects.emplace_back(&o);
+        for (auto& child : o.children) {
+            if (child->activeSelf) collect(*child);
+        }
+    };
+    collect(root);
+    for (const Handle<GameObject>& h : objects) {
+        GameObject* object = h.Get();
+        if (!object) continue;
+        std::vector<Handle<Component>> components;
+        for (auto& c : object->components) components.emplace_back(c.get());
+        for (const Handle<Component>& ch : components) {
+            if (Component* c = ch.Get(); c && c->enabledState) DisableComponent(*c);
+        }
+        if (h) scheduler.StopRoutinesOf(*object);
     }
 }
 
@@ -386,6 +430,7 @@ void World::DeliverPauseAndFocus() {
 }
 
 void World::Step(float unscaledDt) {
+    RunningScope running(*this);
     time.BeginFrame(unscaledDt);
     queue.Drain();
     RunPendingStarts();

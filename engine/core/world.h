@@ -116,6 +116,15 @@ public:
         return it == services.end() ? nullptr : static_cast<T*>(it->second.Ptr.get());
     }
 
+    // ---- single instances ----
+    // One weak slot per type for the game's single-instance managers, so two live Worlds (two
+    // test rigs, a tool beside the game) never see or destroy each other's. A destroyed instance
+    // reads as none.
+    Handle<Component>& InstanceSlot(std::type_index type) { return instances[type]; }
+    // The World whose frame, hook or teardown runs now on this thread; else the most recently
+    // created World still alive; nullptr when there is none. What a static `Ins()` reads.
+    static World* Current();
+
     // How many transform changes (a local pose, a rect layout or a parent set) this world has seen;
     // Transform stamps itself with the count. Caches of world poses compare against it.
     uint64_t TransformChanges() const { return transformChanges; }
@@ -148,7 +157,7 @@ private:
     };
 
     void AwakeAndEnableTree(GameObject& object);
-    void DisableTree(GameObject& object);
+    void DisableTree(GameObject& root);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void RunPendingStarts();
@@ -178,6 +187,9 @@ private:
     Random random;
     std::unordered_map<std::type_index, ServiceBox> services;
     std::vector<std::type_index> serviceOrder;
+    std::unordered_map<std::type_index, Handle<Component>> instances;
+    World* olderLive = nullptr;  // the Worlds alive on this thread, in creation order
+    World* newerLive = nullptr;
 };
 
 }  // namespace aha

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <locale>
 #include <optional>
@@ -18,6 +20,8 @@ namespace {
 // "drag 2000000000" is an error instead of a script of two billion events.
 constexpr long kMaxCount = 100000;
 constexpr long kMaxFrame = 10000000;
+// A million reference pixels (or world units) off the screen is already nowhere.
+constexpr double kMaxScriptCoordinate = 1e6;
 
 constexpr const char* kCommands =
     "'units', 'wait', 'at', 'down', 'move', 'up', 'tap', 'drag' or 'slide'";
@@ -157,7 +161,10 @@ std::optional<float> Parser::Number(const char* what) {
         in.imbue(std::locale::classic());
         double value = 0;
         in >> value;
-        if (in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value)) {
+        // Far beyond any screen, a point only breeds infinities (the squared lengths of a drag
+        // overflow a float long before the point itself does) and NaN downstream.
+        if (in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value) &&
+            std::fabs(value) <= kMaxScriptCoordinate) {
             ++next;
             return static_cast<float>(value);
         }
@@ -420,21 +427,31 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view sourc
 }
 
 InputScriptResult LoadInputScript(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(file, ec))
-        in.open(file, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
-        std::string message =
-            file.string() + ": cannot read the input script (missing or unreadable)";
+    auto fail = [&](const std::string& why) {
+        std::string message = file.string() + ": " + why;
         log::Error("input script: " + message);
-        return {false, {}, message};
-    }
-    if (file.extension() == ".json") return ParseJsonInputScript(text.str(), file.string());
-    return ParseInputScript(text.str(), file.string());
+        return InputScriptResult{false, {}, message};
+    };
+    // Only a regular file of sensible size: /dev/zero would fill the memory, a FIFO block the
+    // boot for ever, a folder read as nothing.
+    std::error_code ec;
+    std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status))
+        return fail("cannot read the input script (missing or unreadable)");
+    if (!std::filesystem::is_regular_file(status))
+        return fail("cannot read the input script (not a regular file)");
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxInputScriptBytes)
+        return fail("the input script is larger than " + std::to_string(kMaxInputScriptBytes) +
+                    " bytes");
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (!in.is_open() || in.bad())
+        return fail("cannot read the input script (missing or unreadable)");
+    text.resize(static_cast<size_t>(in.gcount()));  // a file that shrank meanwhile
+    if (file.extension() == ".json") return ParseJsonInputScript(text, file.string());
+    return ParseInputScript(text, file.string());
 }
 
 InputScriptResult ParseJsonInputScript(std::string_view text, const std::string& sourceName) {
@@ -443,6 +460,8 @@ InputScriptResult ParseJsonInputScript(std::string_view text, const std::string&
         log::Error("input script: " + message);
         return InputScriptResult{false, {}, message};
     };
+    if (JsonNestingDepth(text, kMaxJsonNesting) > kMaxJsonNesting)
+        return fail("not valid JSON (nested deeper than " + std::to_string(kMaxJsonNesting) + " levels)");
     nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object() || !doc.contains("script") || !doc["script"].is_array())

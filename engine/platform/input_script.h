@@ -15,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/platform/pointer_input.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -52,7 +53,11 @@ struct InputScriptResult {
 
 // Parses `text`; `sourceName` names it in messages. An error is also written to the log.
 InputScriptResult ParseInputScript(std::string_view text, std::string_view sourceName);
-// Reads and parses a file; a missing or unreadable file is an error like a parse error.
+// The largest script file read: the longest level solution is a few kilobytes.
+inline constexpr std::uintmax_t kMaxInputScriptBytes = 1 << 20;
+
+// Reads and parses a file; a missing or unreadable file, one that is not a regular file (a FIFO,
+// a device) or one larger than kMaxInputScriptBytes is an error like a parse error.
 // A file ending in ".json" holds the same commands as JSON, for files that sit beside templates:
 //   {"units": "px", "script": ["wait 10", "drag 30 240,850 840,850"]}
 InputScriptResult LoadInputScript(const std::filesystem::path& file);

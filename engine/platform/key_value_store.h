@@ -50,8 +50,9 @@ inline constexpr const char* kKeyValueStoreFileName = "settings.sqlite3";
 
 // Opens the durable store in `file` (an SQLite database), creating its folder and the file when
 // missing. Never fails: a corrupt or foreign file is moved aside as "<file>.corrupt-<n>" and a
-// fresh store is used; a folder that cannot be created gives an in-memory store. Both cases write
-// a log error naming the file.
+// fresh store is used; a file that cannot be used now (permission, I/O) is left alone and, like a
+// folder that cannot be created, gives an in-memory store for the run. Each case writes a log
+// error naming the file.
 std::unique_ptr<KeyValueStore> OpenKeyValueStore(const std::filesystem::path& file);
 
 // The game's settings store: kKeyValueStoreFileName in `dataFolder` (see ResolveDataFolder).

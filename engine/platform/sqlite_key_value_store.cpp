@@ -27,14 +27,13 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kMaxAsideCopies = 1000;
 
-// Codes that say the file itself is bad, so keeping it in place would fail again on every run.
-// Everything else (busy, I/O, out of memory, disk full) may pass and leaves the file alone.
+// Codes that say the file's contents are bad, so keeping it in place would fail again on every
+// run. Everything else (busy, I/O, permission, read-only, out of memory, disk full) says nothing
+// about the player's progress in it: the file is left alone and tried again at the next start.
 bool IsUnusableFile(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_READONLY:
         case SQLITE_FORMAT:
             return true;
         default:
@@ -116,6 +115,7 @@ struct MoveResult {
 
 // Files that are plainly not SQLite are refused before SQLite opens them: SQLite would otherwise
 // delete or rewrite a -journal or -wal beside them that we want to keep with the moved file.
+// A file we may not read is not judged here: SQLite then reports the permission problem.
 bool LooksLikeSqlite(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0)
@@ -123,6 +123,8 @@ bool LooksLikeSqlite(const fs::path& path) {
     static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminator
     char header[sizeof kMagic] = {};
     std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return true;
     in.read(header, sizeof header);
     return in.gcount() == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0;
 }
@@ -175,8 +177,12 @@ SqliteKeyValueStore::SqliteKeyValueStore(fs::path storeFile) : file(std::move(st
         return;
     Close();
     if (outcome.Kind == Problem::Unavailable) {
+        // The progress in it still counts for this run when the file can at least be read (a
+        // read-only medium, a full disk).
+        bool read = cache.All().empty() && ReadOnly();
         log::Error("key-value store: " + Quoted(file) + " cannot be used now (" + outcome.Reason +
-                   "); it is left as it is and settings are kept in memory for this run");
+                   "); it is left as it is and settings are kept in memory for this run" +
+                   (read ? " (its values were read)" : ""));
         return;
     }
     Recover(outcome.Reason);
@@ -187,15 +193,19 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
 }
 
 SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
-    bool existed = Exists(file);
     if (!LooksLikeSqlite(file))
         return {Problem::Unusable, "not an SQLite database"};
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0) {
+        // SQLite takes an empty file for an empty database; a store that once held progress and
+        // was truncated by a crash or a bad disk would otherwise start over without a word.
+        log::Warning("key-value store: " + Quoted(file) +
+                     " is empty (0 bytes); starting with no stored settings");
+    }
     int rc =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        // Without a file there is nothing to move aside: the folder itself is the problem.
-        return {existed ? Problem::Unusable : Problem::Unavailable, ErrorText(db, rc)};
-    }
+    if (rc != SQLITE_OK)
+        return {IsUnusableFile(rc) ? Problem::Unusable : Problem::Unavailable, ErrorText(db, rc)};
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
@@ -213,10 +223,10 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
     Outcome outcome = ReadSchemaAndValues();
     if (outcome.Kind != Problem::None)
         return outcome;
-    // A read-only file would silently drop every write; its values are in memory now, so moving
-    // it aside loses nothing.
+    // A read-only file would silently drop every write. Its values are in memory now and play on;
+    // the file stays as it is for the next start, when it may be writable again.
     if (sqlite3_db_readonly(db, "main") == 1)
-        return {Problem::Unusable, "the file is read-only"};
+        return {Problem::Unavailable, "the file is read-only"};
 
     // WAL with a full sync: one sync per committed write, and a killed writer never leaves a
     // half-written value. Some file systems refuse WAL; the default journal is durable too.
@@ -273,9 +283,12 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::ReadSchemaAndValues() {
                 sqlite3_int64 value = sqlite3_column_int64(row, 1);
                 if (value >= INT_MIN && value <= INT_MAX) {
                     loaded.Set(key, static_cast<int>(value));
-                    continue;
+                } else {
+                    log::Warning("key-value store: " + Quoted(file) + ": key \"" + key +
+                                 "\" holds the integer " + std::to_string(value) +
+                                 ", out of range; it reads as absent");
                 }
-                break;
+                continue;
             }
             case SQLITE_FLOAT:
                 loaded.Set(key, static_cast<float>(sqlite3_column_double(row, 1)));
@@ -308,6 +321,30 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Prepare() {
             return {Problem::Unavailable, ErrorText(db, rc)};
     }
     return {};
+}
+
+bool SqliteKeyValueStore::ReadOnly() {
+    // A plain read-only open replays a -wal left by a killed run; where even that cannot work
+    // (no -shm can be made on a read-only or full medium) the main file alone is read as it is.
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    for (const std::string& name : {uri, uri + "?immutable=1"}) {
+        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        bool ok = rc == SQLITE_OK && ReadSchemaAndValues().Kind == Problem::None;
+        Close();
+        if (ok)
+            return true;
+    }
+    return false;
 }
 
 void SqliteKeyValueStore::Close() {
@@ -360,16 +397,25 @@ bool SqliteKeyValueStore::WriteAll() {
     if (rc == SQLITE_OK)
         rc = Exec(db, "COMMIT");
     if (rc == SQLITE_OK) {
+        if (unsavedWrites)
+            log::Info("key-value store: " + Quoted(file) + ": the pending settings are written");
         unsavedWrites = false;
         return true;
     }
     if (message.empty())
         message = sqlite3_errmsg(db);
     Exec(db, "ROLLBACK");
-    unsavedWrites = true;
-    log::Error("key-value store: " + Quoted(file) + ": could not write the settings (" + message +
-               "); they are kept in memory and written again at the next Save()");
+    ReportUnsaved("could not write the settings (" + message + ")");
     return false;
+}
+
+void SqliteKeyValueStore::ReportUnsaved(const std::string& what) {
+    // One line per spell of failures: on a full disk every tap would otherwise log again.
+    if (!unsavedWrites)
+        log::Error("key-value store: " + Quoted(file) + ": " + what +
+                   "; unwritten values are kept in memory and written again at the next write, "
+                   "pause or quit");
+    unsavedWrites = true;
 }
 
 bool SqliteKeyValueStore::FinishWrite(int rc, const std::string& message, std::string_view what,
@@ -378,10 +424,8 @@ bool SqliteKeyValueStore::FinishWrite(int rc, const std::string& message, std::s
         return true;
     if (IsUnusableFile(rc))
         return Recover(message);
-    unsavedWrites = true;
-    log::Error("key-value store: " + Quoted(file) + ": could not " + std::string(what) + " \"" +
-               std::string(key) + "\" (" + message +
-               "); kept in memory and written again at the next Save()");
+    ReportUnsaved("could not " + std::string(what) + " \"" + std::string(key) + "\" (" +
+                  message + ")");
     return false;
 }
 
@@ -389,6 +433,9 @@ bool SqliteKeyValueStore::Write(std::string_view key, const StoredValue& value) 
     cache.Set(key, value);
     if (!db)
         return false;
+    // Earlier values still wait for the disk: write them all, this one with them.
+    if (unsavedWrites)
+        return WriteAll();
     BindText(upsert, 1, key);
     BindValue(upsert, 2, value);
     std::string message;
@@ -429,6 +476,8 @@ bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
     cache.DeleteKey(key);
     if (!db)
         return false;
+    if (unsavedWrites)
+        return WriteAll();
     BindText(remove, 1, key);
     std::string message;
     int rc = StepOnce(db, remove, message);
@@ -439,6 +488,8 @@ bool SqliteKeyValueStore::DeleteAll() {
     cache.DeleteAll();
     if (!db)
         return false;
+    if (unsavedWrites)
+        return WriteAll();
     std::string message;
     int rc = StepOnce(db, removeAll, message);
     return FinishWrite(rc, message, "delete", "every key");

@@ -8,15 +8,18 @@
 // parameters, never part of the SQL text.
 //
 // Failure policy (each writes one log error naming the file):
-// - The file is not a usable store (not SQLite, corrupt, truncated, another program's tables,
-//   read-only): it is renamed to "<file>.corrupt-<n>" (its -wal/-shm/-journal companions follow
+// - The file is not a usable store (not SQLite, corrupt, truncated, another program's tables):
+//   it is renamed to "<file>.corrupt-<n>" (its -wal/-shm/-journal companions follow
 //   as "<file>.corrupt-<n>-wal" ...), never deleted, and a fresh store takes its place, seeded
 //   with whatever values were already in memory. The same happens when a write later meets
 //   corruption.
-// - The file is temporarily unavailable (locked by another process, I/O error) or no fresh file
-//   can be made: the store carries on in memory and leaves the file alone; IsDurable() is false.
-// - A single write fails (disk full): logged, the value stays readable, the setter returns false,
-//   and the next Save() writes every value again.
+// - The file cannot be used now (locked by another process, I/O error, permission denied, another
+//   user's file, read-only, a folder in its place, disk full at open) or no fresh file can be
+//   made: the store carries on in memory with whatever it could read, leaves the file alone and
+//   tries it again at the next start; IsDurable() is false.
+// - A write fails (disk full): one log line for the spell, the value stays readable, the setter
+//   returns false, and every later write (and Save(), called at pause and quit) writes all values
+//   again until one succeeds.
 
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/memory_key_value_store.h"
@@ -61,6 +64,8 @@ private:
     Outcome Open();
     Outcome ReadSchemaAndValues();
     Outcome Prepare();
+    // Reads the values of a file that cannot be opened for writing; the store stays in memory.
+    bool ReadOnly();
     void Close();
     // Moves the unusable file aside, opens a fresh one and writes the in-memory values into it.
     bool Recover(const std::string& reason);
@@ -68,6 +73,7 @@ private:
     bool Write(std::string_view key, const StoredValue& value);
     bool FinishWrite(int rc, const std::string& message, std::string_view what,
                      std::string_view key);
+    void ReportUnsaved(const std::string& what);
 
     std::filesystem::path file;
     MemoryKeyValueStore cache;
@@ -75,7 +81,7 @@ private:
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
-    bool unsavedWrites = false;  // a write failed; Save() rewrites everything
+    bool unsavedWrites = false;  // a write failed; the next write or Save() rewrites everything
 };
 
 }  // namespace aha

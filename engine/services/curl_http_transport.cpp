@@ -80,20 +80,36 @@ public:
     }
     ~CurlHttpTransport() override {
         cancel = true;
-        for (auto& t : workers) {
-            if (t.joinable()) t.join();
+        for (Worker& w : workers) {
+            if (w.Thread.joinable()) w.Thread.join();
         }
     }
     CurlHttpTransport(const CurlHttpTransport&) = delete;
     CurlHttpTransport& operator=(const CurlHttpTransport&) = delete;
 
     void Get(const HttpRequest& request, std::function<void(HttpResult)> done) override {
-        workers.emplace_back([this, request, done = std::move(done)] { done(HttpGet(request, cancel)); });
+        // Threads of finished requests are joined here rather than at shutdown, so a game that
+        // fetches again and again keeps no more than the requests in flight.
+        std::erase_if(workers, [](Worker& w) {
+            if (!w.Finished->load()) return false;
+            w.Thread.join();  // its request is done; it is returning
+            return true;
+        });
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([this, request, finished, done = std::move(done)] {
+            done(HttpGet(request, cancel));
+            finished->store(true);
+        });
+        workers.push_back({std::move(thread), std::move(finished)});
     }
 
 private:
+    struct Worker {
+        std::thread Thread;
+        std::shared_ptr<std::atomic<bool>> Finished;
+    };
     std::atomic<bool> cancel{false};
-    std::vector<std::thread> workers;
+    std::vector<Worker> workers;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 
 namespace aha::services {
@@ -18,6 +19,12 @@ struct HttpRemoteConfig::Shared {
 
 bool ParseRemoteDocument(const std::string& body, std::map<std::string, std::string>& out,
                          std::string& error) {
+    // A key/value document is one level deep; the limit only keeps a hostile reply (arrays
+    // nested 100,000 deep) from overflowing the stack when a value is re-serialised below.
+    if (JsonNestingDepth(body, kMaxJsonNesting) > kMaxJsonNesting) {
+        error = "the document nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+        return false;
+    }
     nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
     if (doc.is_discarded()) {
         error = "the document is not valid JSON";

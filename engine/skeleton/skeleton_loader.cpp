@@ -15,9 +15,12 @@
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <limits>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
+#include "engine/core/json_nesting.h"
 #include "engine/core/log.h"
 
 namespace aha::skeleton {
@@ -28,8 +31,16 @@ using Json = nlohmann::ordered_json;  // keeps the authored order of attachments
 
 constexpr int kSupportedVersion = 1;
 constexpr size_t kMaxErrorLines = 20;
+// Far beyond any rig we draw; a file claiming more is refused before anything is built.
+constexpr size_t kMaxBones = 10000;
+constexpr size_t kMaxSlots = 10000;
 
 // ---- field reading ----
+
+// A double that converts to a finite float (converting a larger one is undefined).
+bool FitsFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 // RFC 6901: '~' and '/' inside a key are written "~0" and "~1".
 std::string PointerToken(std::string_view key) {
@@ -116,7 +127,7 @@ public:
             return fallback;
         }
         double value = it->get<double>();
-        if (!std::isfinite(static_cast<float>(value))) {
+        if (!FitsFloat(value)) {
             Error(Child(pointer, key), "number out of range");
             return fallback;
         }
@@ -178,6 +189,8 @@ private:
 
 // Builds one SkeletonData from a parsed document.
 class Loader {
+    using NameIndex = std::unordered_map<std::string, int>;
+
 public:
     Loader(Reader& reader, SkeletonData& out) : r(reader), data(out) {}
 
@@ -210,6 +223,11 @@ private:
     void ReadBones(const Json& bones) {
         if (!r.ExpectArray(bones, "/bones")) return;
         if (bones.empty()) r.Error("/bones", "a skeleton needs at least one bone");
+        if (bones.size() > kMaxBones) {
+            r.Error("/bones", std::to_string(bones.size()) + " bones; at most " +
+                                  std::to_string(kMaxBones) + " are read");
+            return;
+        }
         for (size_t i = 0; i < bones.size(); ++i) {
             std::string at = Child("/bones", i);
             const Json& b = bones[i];
@@ -218,12 +236,14 @@ private:
             BoneData bone;
             bone.Name = r.String(b, at, "name", true);
             bone.Index = static_cast<int>(data.Bones.size());
-            if (!bone.Name.empty() && data.FindBone(bone.Name)) {
+            if (!bone.Name.empty() && !boneByName.emplace(bone.Name, bone.Index).second) {
                 r.Error(Child(at, "name"), "a bone named \"" + bone.Name + "\" already exists");
             }
             std::string parent = r.String(b, at, "parent", false);
             if (!parent.empty()) {
-                bone.Parent = data.FindBoneIndex(parent);
+                // The bone's own name is already known: "parent" naming itself is no parent.
+                bone.Parent = IndexOf(boneByName, parent);
+                if (bone.Parent == bone.Index) bone.Parent = -1;
                 if (bone.Parent < 0) {
                     r.Error(Child(at, "parent"),
                             "no bone named \"" + parent + "\" before this one (parents come first)");
@@ -241,6 +261,11 @@ private:
 
     void ReadSlots(const Json& slots) {
         if (!r.ExpectArray(slots, "/slots")) return;
+        if (slots.size() > kMaxSlots) {
+            r.Error("/slots", std::to_string(slots.size()) + " slots; at most " +
+                                  std::to_string(kMaxSlots) + " are read");
+            return;
+        }
         for (size_t i = 0; i < slots.size(); ++i) {
             std::string at = Child("/slots", i);
             const Json& s = slots[i];
@@ -249,12 +274,12 @@ private:
             SlotData slot;
             slot.Name = r.String(s, at, "name", true);
             slot.Index = static_cast<int>(data.Slots.size());
-            if (!slot.Name.empty() && data.FindSlot(slot.Name)) {
+            if (!slot.Name.empty() && !slotByName.emplace(slot.Name, slot.Index).second) {
                 r.Error(Child(at, "name"), "a slot named \"" + slot.Name + "\" already exists");
             }
             std::string bone = r.String(s, at, "bone", true);
-            slot.Bone = std::max(0, data.FindBoneIndex(bone));
-            if (!bone.empty() && data.FindBoneIndex(bone) < 0) {
+            slot.Bone = std::max(0, IndexOf(boneByName, bone));
+            if (!bone.empty() && IndexOf(boneByName, bone) < 0) {
                 r.Error(Child(at, "bone"), "no bone named \"" + bone + "\"");
             }
             slot.SetupColor = r.ColorField(s, at, "color", Color::White());
@@ -282,7 +307,7 @@ private:
     // ---- attachments ----
 
     void ReadAttachments(const Json& all) {
-        ForEachNamed(all, "/attachments", "slot", &SkeletonData::FindSlotIndex,
+        ForEachNamed(all, "/attachments", "slot", slotByName,
                      [&](int slotIndex, const Json& list, const std::string& slotAt) {
             SlotData& slot = data.Slots[static_cast<size_t>(slotIndex)];
             for (const auto& [name, value] : list.items()) {
@@ -367,6 +392,10 @@ private:
                                                 list[i].type_name());
                 return {};
             }
+            if (!FitsFloat(list[i].get<double>())) {
+                r.Error(Child(pointsAt, i), "number out of range");
+                return {};
+            }
         }
         if (list.size() % 2 != 0 || list.size() / 2 < minimum) {
             r.Error(pointsAt, "needs an even count of coordinates for at least " +
@@ -400,14 +429,14 @@ private:
     }
 
     // Calls body(index, value, pointer) for each member of `object` whose key names a bone or
-    // slot (`find` is FindBoneIndex or FindSlotIndex); other keys are errors.
+    // slot (`names` is boneByName or slotByName); other keys are errors.
     template <class Body>
     void ForEachNamed(const Json& object, const std::string& at, const char* what,
-                      int (SkeletonData::*find)(std::string_view) const, Body body) {
+                      const NameIndex& names, Body body) {
         if (!r.ExpectObject(object, at)) return;
         for (const auto& [name, value] : object.items()) {
             std::string itemAt = Child(at, name);
-            int index = (data.*find)(name);
+            int index = IndexOf(names, name);
             if (index < 0) {
                 r.Error(itemAt, std::string("no ") + what + " named \"" + name + "\"");
                 continue;
@@ -426,7 +455,7 @@ private:
     }
 
     void ReadBoneTimelines(const Json& bones, const std::string& at, Animation& animation) {
-        ForEachNamed(bones, at, "bone", &SkeletonData::FindBoneIndex,
+        ForEachNamed(bones, at, "bone", boneByName,
                      [&](int bone, const Json& timelines, const std::string& boneAt) {
             r.CheckKeys(timelines, boneAt, {"rotate", "translate", "scale"});
             RotateTimeline rotate{.Bone = bone, .Keys = {}};
@@ -458,7 +487,7 @@ private:
     }
 
     void ReadSlotTimelines(const Json& slots, const std::string& at, Animation& animation) {
-        ForEachNamed(slots, at, "slot", &SkeletonData::FindSlotIndex,
+        ForEachNamed(slots, at, "slot", slotByName,
                      [&](int slotIndex, const Json& timelines, const std::string& slotAt) {
             r.CheckKeys(timelines, slotAt, {"attachment", "color"});
             const SlotData& slot = data.Slots[static_cast<size_t>(slotIndex)];
@@ -558,9 +587,16 @@ private:
         return animation ? animation->Index : -1;
     }
 
+    static int IndexOf(const NameIndex& names, const std::string& name) {
+        auto it = names.find(name);
+        return it == names.end() ? -1 : it->second;
+    }
+
     Reader& r;
     SkeletonData& data;
     std::vector<std::string> setupNames;  // per slot, resolved once attachments are read
+    // Name lookups while loading: a scan per bone made a 50,000-bone file take minutes.
+    NameIndex boneByName, slotByName;
 };
 
 std::string FileStem(const std::string& path) {
@@ -573,11 +609,17 @@ std::string FileStem(const std::string& path) {
 std::shared_ptr<const SkeletonData> Parse(std::string_view text, const std::string& source,
                                           std::string name, std::string path) {
     Reader reader(source);
+    if (JsonNestingDepth(text, kMaxJsonNesting) > kMaxJsonNesting) {
+        log::Error("skeleton: " + source + ": not valid JSON: nested deeper than " +
+                   std::to_string(kMaxJsonNesting) + " levels");
+        return nullptr;
+    }
     Json root;
     try {
         root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
                            /*ignore_comments=*/true);  // hand-written files carry notes
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number beyond double range (1e400).
         // nlohmann's message carries the line and column of the fault.
         log::Error("skeleton: " + source + ": not valid JSON: " + e.what());
         return nullptr;

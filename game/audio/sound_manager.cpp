@@ -24,6 +24,25 @@ std::string MixerFile(const std::string& path) {
     return hasExtension ? path : path + ".json";
 }
 
+// The loaded clip for a list index the caller has checked against the field; a load that stopped
+// half-way leaves the loaded list short, and that index then plays nothing instead of reading
+// past the end.
+audio::ClipPtr ClipAt(const std::vector<audio::ClipPtr>& clips, int index) {
+    return index >= 0 && static_cast<size_t>(index) < clips.size() ? clips[static_cast<size_t>(index)]
+                                                                   : nullptr;
+}
+
+// Stands in for a mixer asset that failed to load: the groups and parameters the switches use,
+// under a muted Master. The game then stays silent (never louder than the player chose) and every
+// switch still works and is stored.
+std::shared_ptr<audio::Mixer> SilentMixer() {
+    auto mix = audio::Mixer::Create("SilentMix", SoundManager::kOffVolume);
+    for (auto [group, parameter] : {std::pair{"Music", "MusicVol"}, std::pair{"SFX", "SFXVol"}}) {
+        if (audio::GroupPtr g = mix->AddGroup(*mix->Master(), group)) mix->ExposeParameter(parameter, *g);
+    }
+    return mix;
+}
+
 }  // namespace
 
 SoundManager* SoundManager::Ins() { return SingleInstance<SoundManager>::Ins(); }
@@ -68,12 +87,16 @@ void SoundManager::LoadAssets() {
         return;
     }
     if (mainMixPath.empty()) {
-        log::Error("SoundManager: field mainMix is empty; the sound switches have no effect");
+        log::Error("SoundManager: field mainMix is empty; the game stays silent");
     } else {
         mainMix = system->LoadMixer(MixerFile(mainMixPath));
         if (!mainMix)
             log::Error("SoundManager: mixer '" + mainMixPath +
-                       "' could not be loaded; the sound switches have no effect");
+                       "' could not be loaded; the game stays silent");
+    }
+    if (!mainMix) {
+        mainMix = SilentMixer();
+        system->AddMixer(mainMix);
     }
     auto load = [system](const std::vector<std::string>& paths, const char* field) {
         std::vector<audio::ClipPtr> clips;
@@ -178,7 +201,7 @@ Handle<audio::AudioSource> SoundManager::PlaySFX(int sfxId, bool IsLoop) {
     }
     Handle<audio::AudioSource> source = GetAudioSource();
     if (audio::AudioSource* s = source.Get()) {
-        s->SetClip(sfx[static_cast<size_t>(sfxId)]);
+        s->SetClip(ClipAt(sfx, sfxId));
         s->Loop = IsLoop;
         s->Play();
     }
@@ -199,7 +222,7 @@ void SoundManager::ChangeBGM(int musicId) {
         log::Error("SoundManager: no music source; call ChangeBGM after the manager has started");
         return;
     }
-    source->SetClip(music[static_cast<size_t>(musicId)]);
+    source->SetClip(ClipAt(music, musicId));
     source->Loop = true;
     source->Play();
 }

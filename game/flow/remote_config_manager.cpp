@@ -1,5 +1,7 @@
 #include "game/flow/remote_config_manager.h"
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/flow/single_instance.h"
@@ -63,13 +65,17 @@ void RemoteConfigManager::OnDependencies(services::DependencyStatus status) {
 }
 
 void RemoteConfigManager::OnFetched() {
-    log::Info("RemoteConfig: fetch completed");
     services::RemoteConfig* service = Service();
     if (!service) return;
-    if (service->Info().LastFetchStatus != services::FetchStatus::Success) {
+    services::FetchInfo info = service->Info();
+    if (info.LastFetchStatus != services::FetchStatus::Success) {
+        log::Info("RemoteConfig: fetch failed (" +
+                     (info.LastError.empty() ? std::string("no reason given") : info.LastError) +
+                     "); playing on the last activated or default values");
         ReadValues();
         return;
     }
+    log::Info("RemoteConfig: fetch completed");
     Handle<RemoteConfigManager> self(this);
     service->Activate([self](bool) {
         if (self) self->ReadValues();
@@ -83,11 +89,17 @@ void RemoteConfigManager::ReadValues() {
     // A remote value that does not parse keeps the current one: a typo in the console must not
     // stop the game or zero the capping time.
     services::ConfigValue capping = service->GetValue(FullCappingTimeKey);
-    if (auto v = capping.AsDouble()) {
-        fullCappingTime = static_cast<float>(*v);
-    } else {
+    std::optional<double> seconds = capping.AsDouble();
+    if (!seconds) {
         log::Error("RemoteConfig: '" + FullCappingTimeKey + "' is not a number (\"" + capping.Text +
                    "\"); keeping " + std::to_string(fullCappingTime));
+    } else if (!std::isfinite(*seconds) || *seconds < 0 || *seconds > kMaxCappingSeconds) {
+        // 1e308 would become an endless capping (no ad ever), -5 one that is always over.
+        log::Error("RemoteConfig: '" + FullCappingTimeKey + "' is out of range (\"" + capping.Text +
+                   "\", expected 0 to " + std::to_string(static_cast<int>(kMaxCappingSeconds)) +
+                   " seconds); keeping " + std::to_string(fullCappingTime));
+    } else {
+        fullCappingTime = static_cast<float>(*seconds);
     }
     services::ConfigValue change = service->GetValue(ChangeLevelKey);
     if (auto v = change.AsBool()) {

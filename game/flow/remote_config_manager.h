@@ -20,6 +20,9 @@ public:
     bool IsUseRemoteConfig = true;  // editor setting; nothing reads it
     std::string FullCappingTimeKey = "inter_capping_time";
     float fullCappingTime = 45;      // seconds between two interstitials
+    // A remote capping outside 0 … this many seconds (or not finite) is refused and the current
+    // value kept: an hour between two interstitials is already far beyond any sane setting.
+    static constexpr double kMaxCappingSeconds = 3600;
     std::string ChangeLevelKey = "alternate_levels";
     bool IsChangeLevel = false;
 

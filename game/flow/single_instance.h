@@ -4,40 +4,51 @@
 //   - first wins and survives scene loads: RegisterFirst() in Awake destroys a later copy's root
 //     (RemoteConfigManager, the sound manager, the ad manager);
 //   - Singleton<T>, the generic component base (PlayerController).
-// The slot holds a weak handle, so an instance that is destroyed reads as none even if it never
-// got to clear itself, and a test that builds a fresh World starts clean.
+// The slot belongs to the instance's World and holds a weak handle, so an instance that is
+// destroyed reads as none even if it never got to clear itself, a test that builds a fresh World
+// starts clean, and two live Worlds keep their own instances. Ins() reads the slot of the World
+// whose frame or hook is running (World::Current()).
 
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
+
+#include <typeinfo>
 
 namespace aha::game {
 
 template <class T>
 class SingleInstance {
 public:
-    static T* Ins() { return slot.Get(); }
-    static void Register(T* instance) { slot = Handle<T>(instance); }
+    static T* Ins() {
+        World* world = World::Current();
+        return world ? In(*world) : nullptr;
+    }
+    // The instance of one given World.
+    static T* In(World& world) { return static_cast<T*>(Slot(world).Get()); }
+    static void Register(T* instance) { Slot(instance->GetWorld()) = Handle<Component>(instance); }
     static void Unregister(const T* instance) {
-        if (slot.Get() == instance) slot.Reset();
+        Handle<Component>& slot = Slot(instance->GetWorld());
+        if (slot.Get() == static_cast<const Component*>(instance)) slot.Reset();
     }
     // First-wins form. Returns false (and destroys the newcomer's root object) when another live
     // instance holds the slot; otherwise takes it and marks the root to survive scene loads.
     static bool RegisterFirst(T* instance) {
-        T* current = slot.Get();
+        World& world = instance->GetWorld();
+        T* current = In(world);
         if (current && current != instance) {
             GameObject* root = &instance->GetGameObject();
             while (root->Parent()) root = root->Parent();
-            instance->GetWorld().Destroy(*root);
+            world.Destroy(*root);
             return false;
         }
-        slot = Handle<T>(instance);
-        instance->GetWorld().DontDestroyOnLoad(instance->GetGameObject());
+        Slot(world) = Handle<Component>(instance);
+        world.DontDestroyOnLoad(instance->GetGameObject());
         return true;
     }
 
 private:
-    static inline Handle<T> slot;
+    static Handle<Component>& Slot(World& world) { return world.InstanceSlot(typeid(T)); }
 };
 
 // Generic single-instance component base. `needDontDestroy` is the editor switch that keeps the

@@ -7,6 +7,11 @@
 #include "engine/platform/pointer_input.h"
 #include "tests/engine/platform/temp_folder.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace aha::app {
 namespace {
 
@@ -72,8 +77,37 @@ TEST(Application, BrokenSceneOrScriptFailsTheBootWithAClearLine) {
     EXPECT_TRUE(log.Contains("Scenes/Missing"));
 
     Application b(HeadlessOptions("/nonexistent/solution.input"));
+    log.Clear();
     EXPECT_FALSE(b.Boot());
     EXPECT_TRUE(log.Contains("solution.input"));
+    int lines = 0;
+    for (const LogLine& line : log.Lines()) lines += line.Text.find("solution.input") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "the script error is logged once";
+}
+
+// An unusable --data-dir or --screenshot once ran and exited 0 with nothing kept or written.
+TEST(Application, CommandLinePathsThatCannotWorkFailTheBoot) {
+    std::string blocker = ::testing::TempDir() + "aha-app-blocker-" + std::to_string(::getpid());
+    std::ofstream(blocker) << "a file where a folder should be";
+    struct Case {
+        std::string DataDir, Screenshot;
+        const char* Error;
+    } cases[] = {
+        {blocker, "", "--data-dir"},
+        {blocker + "/sub", "", "--data-dir"},
+        {"", "/nonexistent-aha/shot.png", "--screenshot /nonexistent-aha/shot.png"},
+        {"", blocker + "/shot.png", "--screenshot"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        AppOptions o = HeadlessOptions();
+        if (!c.DataDir.empty()) o.DataDir = c.DataDir;
+        o.ScreenshotFile = c.Screenshot;
+        Application app(o);
+        EXPECT_FALSE(app.Boot()) << c.Error;
+        EXPECT_TRUE(log.Contains(c.Error)) << c.Error;
+    }
+    std::filesystem::remove(blocker);
 }
 
 TEST(Application, FramesBudgetEndsTheRun) {

@@ -6,13 +6,14 @@
 #include <filesystem>
 #include <vector>
 #include "engine/assets/component_registry.h"
+#include "engine/core/log.h"
 #include "game/game_components.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace aha::app {
 namespace {
 
-int RunLevelOne(const std::string& replay, long frames) {
+int RunLevel(int level, const std::string& replay, long frames) {
     AppOptions o;
     o.Display = Backend::Headless;
     o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
@@ -24,10 +25,15 @@ int RunLevelOne(const std::string& replay, long frames) {
     app.RegisterComponents = [](ComponentRegistry& r) { game::RegisterGameComponents(r); };
     LevelRunnerOptions runner;
     runner.ExpectWin = true;
+    runner.Level = level;
     InstallLevelRunner(app, runner);
     if (!app.Boot()) return -1;
-    return app.Run();
+    int code = app.Run();
+    std::filesystem::remove_all(o.DataDir);
+    return code;
 }
+
+int RunLevelOne(const std::string& replay, long frames) { return RunLevel(1, replay, frames); }
 
 TEST(LevelRunner, ExpectWinExitsZeroOnlyForAWin) {
     std::string solution = std::string(AHA_SOURCE_DIR) + "/assets/Levels/Level1.solution.json";
@@ -35,6 +41,15 @@ TEST(LevelRunner, ExpectWinExitsZeroOnlyForAWin) {
     // Running out of frames is not a win, even though the run ended normally.
     EXPECT_EQ(RunLevelOne("", 40), 1);
     EXPECT_EQ(RunLevelOne("", 0), 1) << "the script's end plus the grace frames without a win";
+}
+
+// "--level 14 --expect-win" with level 1's solution once printed "won level 1" and passed: the
+// game fell back to level 1 for the missing level.
+TEST(LevelRunner, ALevelThatDoesNotExistFailsTheRunWithOneError) {
+    std::string solution = std::string(AHA_SOURCE_DIR) + "/assets/Levels/Level1.solution.json";
+    LogCapture log;
+    EXPECT_EQ(RunLevel(999, solution, 0), 2);
+    EXPECT_TRUE(log.Contains("--level 999: there is no such Classic level"));
 }
 
 TEST(LevelRunner, ResumeOpensTheStoredLevelAndTakesNoLevelNumber) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "tests/tools/validator_fixture.h"
 #include "tools/level_validator.h"
 
@@ -19,6 +24,34 @@ TEST(LevelValidator, ShippedLevelsHaveNoProblems) {
     options.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
     std::vector<std::string> lines = Lines(MakeGameValidator(options).ValidateAll());
     EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+}
+
+// The validator once kept its runs' store in one fixed temp folder shared by every user and run,
+// and ignored --data-dir.
+TEST(LevelValidator, RunsKeepTheirDataInTheGivenFolderOrAPrivateOneRemovedAfter) {
+    namespace fs = std::filesystem;
+    // A temp folder of the test's own, so parallel runs cannot disturb the count.
+    fs::path temp = fs::temp_directory_path() / ("aha-validate-tmp-" + std::to_string(::getpid()));
+    fs::create_directories(temp);
+    std::string oldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    ValidatorOptions options;
+    options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator";
+    options.Folders = {"Levels"};
+    MakeGameValidator(options).ValidateAll();
+    EXPECT_TRUE(fs::is_empty(temp)) << "the private folder is removed";
+    if (oldTmp.empty()) {
+        ::unsetenv("TMPDIR");
+    } else {
+        ::setenv("TMPDIR", oldTmp.c_str(), 1);
+    }
+    fs::remove_all(temp);
+
+    fs::path given = fs::temp_directory_path() / ("aha-validate-data-" + std::to_string(::getpid()));
+    options.DataDir = given.string();
+    MakeGameValidator(options).ValidateAll();
+    EXPECT_TRUE(fs::exists(given / "settings.sqlite3"));
+    fs::remove_all(given);
 }
 
 TEST(LevelValidator, BrokenFixturesAreRejectedWithFileAndObject) {

@@ -86,6 +86,24 @@ TEST(ClipFormat, GarbageAndTruncatedHeadersAreRejectedWithAReason) {
     }
 }
 
+// A rate of 2^31 once read as a negative frequency; a chunk size near 4 GiB wrapped a 32-bit
+// position back into the file and the probe never returned.
+TEST(ClipFormat, HostileWavHeaderFieldsAreRefused) {
+    auto wav = EncodeWav16(test::Sine(0.1), 44100, 1);
+    std::vector<std::byte> hugeRate = wav;
+    hugeRate[24 + 3] = std::byte{0x80};  // fmt rate, little-endian: 0x8000AC44
+    ClipProbe probe = ProbeClip(hugeRate);
+    EXPECT_FALSE(probe.Ok);
+    EXPECT_EQ(probe.Error, "WAVE sample rate 2147527748 is out of range");
+
+    std::vector<std::byte> wrapping(wav.begin(), wav.begin() + 44);
+    for (size_t i = 40; i < 44; ++i) wrapping[i] = std::byte{0xFF};  // "data" chunk size
+    wrapping[36] = std::byte{'J'};                                    // not "data": skipped
+    wrapping[16] = std::byte{0xF0};  // fmt size 0xFFFFFFF0 - 12 lands back on 12 with 32 bits
+    wrapping[17] = wrapping[18] = wrapping[19] = std::byte{0xFF};
+    EXPECT_FALSE(ProbeClip(wrapping).Ok);
+}
+
 TEST(AudioClips, MissingFileIsOneErrorLineAndANullClip) {
     AudioSystem audio(std::make_unique<NullAudioDevice>(), "/nonexistent-aha-root");
     LogCapture log;

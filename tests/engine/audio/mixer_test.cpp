@@ -218,6 +218,7 @@ TEST(MixerLoader, BrokenAssetsGiveOnePreciseErrorAndNoMixer) {
     };
     const Case cases[] = {
         {R"({"groups": [)", "audio: M.json: /: invalid JSON"},
+        {R"({"groups": [{"path": "Master/A", "volume": 1e400}]})", "audio: M.json: /: invalid JSON"},
         {R"([])", "audio: M.json: /: expected an object, found an array"},
         {R"({"name": 3})", "audio: M.json: /name: expected a string, found a number"},
         {R"({"groups": {}})", "audio: M.json: /groups: expected an array, found an object"},
@@ -248,6 +249,9 @@ TEST(MixerLoader, BrokenAssetsGiveOnePreciseErrorAndNoMixer) {
         EXPECT_EQ(lines[0].Level, LogLevel::Error);
         EXPECT_EQ(lines[0].Text.rfind(c.Message, 0), 0u) << lines[0].Text;
     }
+    LogCapture log;
+    EXPECT_EQ(ParseMixer(std::string(100000, '['), "M.json"), nullptr);
+    EXPECT_TRUE(log.Contains("nested deeper than 256 levels"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+
+#include <functional>
 #include "probe.h"
 
 namespace aha {
@@ -85,6 +87,55 @@ TEST(Lifecycle, DisablingAParentDisablesActiveDescendantsOnly) {
     EXPECT_TRUE(j.Has("active.OnEnable"));
     EXPECT_FALSE(j.Has("active.Awake")) << "creation runs once per lifetime";
     EXPECT_FALSE(j.Has("inactive.OnEnable"));
+}
+
+// Runs a callback from OnDisable, where hooks may change the very tree being disabled.
+class DisableHook final : public Component {
+    AHA_COMPONENT(DisableHook)
+public:
+    std::function<void(DisableHook&)> Fn;
+
+protected:
+    void OnDisable() override {
+        if (Fn) Fn(*this);
+    }
+};
+
+// The disable walk once iterated the live component vector: a hook that added components (the
+// vector grows and moves) or destroyed its own object read freed memory.
+TEST(Lifecycle, OnDisableMayAddComponentsOrDestroyItsOwnObject) {
+    struct Case {
+        const char* Name;
+        std::function<void(DisableHook&)> Fn;
+    } cases[] = {
+        {"adds components",
+         [](DisableHook& self) {
+             for (int i = 0; i < 16; ++i) self.GetGameObject().AddComponent<Probe>();
+         }},
+        {"destroys its own object",
+         [](DisableHook& self) { self.GetWorld().DestroyImmediate(self.GetGameObject()); }},
+        {"destroys its parent", [](DisableHook& self) {
+             self.GetWorld().DestroyImmediate(*self.GetGameObject().Parent());
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Journal j;
+        World world;
+        GameObject& parent = world.CreateObject("parent");
+        GameObject& child = world.CreateObject("child", &parent);
+        child.AddComponent<DisableHook>().Fn = c.Fn;
+        child.AddComponent<Probe>(&j, "after");
+        GameObject& sibling = world.CreateObject("sibling", &parent);
+        sibling.AddComponent<Probe>(&j, "sibling");
+        world.Step(kDt);
+        Handle<GameObject> parentHandle(&parent);
+        parent.SetActive(false);
+        EXPECT_TRUE(j.Has("after.OnDisable"));
+        world.Step(kDt);
+        if (parentHandle) {
+            EXPECT_FALSE(parentHandle->ActiveInHierarchy());
+        }
+    }
 }
 
 TEST(Lifecycle, InactiveObjectAwakesWhenFirstActivated) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +75,9 @@ TEST(InputScript, ErrorsNameTheLineAndWhatWasExpected) {
         {"# fine\ntap", "2: 'tap' expects a point \"x,y\" to tap, found the end of the line"},
         {"tap 1.2.3,4", "1: 'tap' expects a point \"x,y\" to tap, found '1.2.3'"},
         {"tap nan,4", "1: 'tap' expects a point \"x,y\" to tap, found 'nan'"},
+        {"wait 2\ntap 1e39,4", "2: 'tap' expects a point \"x,y\" to tap, found '1e39'"},
+        {"drag 5 0,0 1,-1e300", "1: 'drag' expects a point \"x,y\" of the path, found '-1e300'"},
+        {"drag 5 0,0 1,8.2e22", "1: 'drag' expects a point \"x,y\" of the path, found '8.2e22'"},
         {"tap 1 2",
          "1: 'tap' expects a comma between x and y of a point \"x,y\" to tap, found '2'"},
         {"tap (1,2",
@@ -123,6 +131,40 @@ TEST(InputScript, MissingFileIsAnErrorNamingIt) {
     EXPECT_NE(result.Error.find("no_such.input"), std::string::npos);
     EXPECT_TRUE(log.Contains("no_such.input"));
     EXPECT_FALSE(LoadInputScript(kScripts).Ok);  // a folder is not a script either
+}
+
+// /dev/zero once filled the memory and a FIFO blocked the boot for ever.
+TEST(InputScript, OnlyRegularFilesOfSensibleSizeAreRead) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system has no devices or FIFOs";
+#endif
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("aha-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::path fifo = dir / "pipe.input", big = dir / "big.input";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big) << std::string(kMaxInputScriptBytes + 1, '#');
+    struct Case {
+        std::filesystem::path File;
+        const char* Error;
+    } cases[] = {{"/dev/zero", "not a regular file"}, {fifo, "not a regular file"},
+                 {big, "larger than 1048576 bytes"}, {dir, "not a regular file"}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        InputScriptResult result = LoadInputScript(c.File);
+        EXPECT_FALSE(result.Ok) << c.File;
+        EXPECT_NE(result.Error.find(c.Error), std::string::npos) << result.Error;
+        EXPECT_EQ(log.Lines().size(), 1u) << "one line per error";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(InputScript, ABrokenJsonScriptIsLoggedOnce) {
+    LogCapture log;
+    EXPECT_FALSE(ParseJsonInputScript(R"({"script": ["tap 1,1", "jump"]})", "s.json").Ok);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_FALSE(ParseJsonInputScript(std::string(1000, '['), "s.json").Ok);
+    EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST(InputScript, EmptyScriptIsValidAndEmpty) {

@@ -162,17 +162,20 @@ TEST(SqliteKeyValueStore, ReadsTypesFromStorageClassesAndSkipsUnknownOnes) {
     EXPECT_FALSE(store->HasKey("blob"));
     EXPECT_FALSE(store->HasKey("huge"));  // outside int range: not silently wrapped
     EXPECT_TRUE(log.Contains("key \"blob\" holds a value of no known type"));
+    EXPECT_TRUE(log.Contains("key \"huge\" holds the integer 9000000000, out of range"));
     EXPECT_TRUE(store->IsDurable());
 }
 
-TEST(SqliteKeyValueStore, EmptyFileIsANewStoreNotACorruptOne) {
+TEST(SqliteKeyValueStore, EmptyFileIsANewStoreNotACorruptOneAndSaysSo) {
     TempFolder folder;
     fs::path file = folder / kKeyValueStoreFileName;
     WriteFile(file, "");
     LogCapture log;
     auto store = OpenKeyValueStore(file);
     EXPECT_TRUE(store->SetInt("a", 1));
-    EXPECT_TRUE(log.Lines().empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].Level, LogLevel::Warning);
+    EXPECT_TRUE(log.Contains("is empty (0 bytes)"));
     EXPECT_FALSE(fs::exists(folder / (std::string(kKeyValueStoreFileName) + ".corrupt-1")));
 }
 
@@ -253,10 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"SettingsTableOfAnotherShape",
                             [](const TempFolder&, const fs::path& file) {
                                 RunSql(file, "CREATE TABLE kv(k TEXT, v TEXT, extra INT);");
-                            }},
-                    BadFile{"FolderInTheWay",
-                            [](const TempFolder&, const fs::path& file) {
-                                fs::create_directory(file);
                             }}),
     [](const testing::TestParamInfo<BadFile>& p) { return std::string(p.param.Name); });
 
@@ -286,9 +285,10 @@ TEST(SqliteKeyValueStore, CompanionFilesAreMovedAsideTogether) {
     EXPECT_EQ(ReadFile(aside + "-journal"), "stale journal");
 }
 
-TEST(SqliteKeyValueStore, ReadOnlyFileKeepsItsValuesInAFreshStore) {
+TEST(SqliteKeyValueStore, ReadOnlyFileIsLeftAloneAndItsValuesPlayOnInMemory) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only files";
+        GTEST_SKIP() << "root writes to read-only files (the store damage tests cover it on a "
+                        "read-only mount)";
     TempFolder folder;
     fs::path file = folder / kKeyValueStoreFileName;
     OpenKeyValueStore(file)->SetInt("CurLevel", 9);
@@ -296,11 +296,13 @@ TEST(SqliteKeyValueStore, ReadOnlyFileKeepsItsValuesInAFreshStore) {
     LogCapture log;
     auto store = OpenKeyValueStore(file);
     EXPECT_EQ(store->GetInt("CurLevel"), 9);
-    EXPECT_TRUE(store->SetInt("CurTopLevel", 10));
+    EXPECT_FALSE(store->IsDurable());
+    EXPECT_FALSE(store->SetInt("CurTopLevel", 10));
+    EXPECT_EQ(store->GetInt("CurTopLevel"), 10);
     EXPECT_TRUE(log.Contains("read-only"));
-    auto reopened = OpenKeyValueStore(file);
-    EXPECT_EQ(reopened->GetInt("CurLevel"), 9);
-    EXPECT_EQ(reopened->GetInt("CurTopLevel"), 10);
+    EXPECT_FALSE(fs::exists(folder / (std::string(kKeyValueStoreFileName) + ".corrupt-1")));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(OpenKeyValueStore(file)->GetInt("CurLevel"), 9) << "tried again at the next start";
 }
 
 TEST(SqliteKeyValueStore, FolderThatCannotBeMadeGivesAMemoryStore) {

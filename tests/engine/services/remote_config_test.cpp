@@ -2,10 +2,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/services/http_remote_config.h"
+#include "engine/services/http_transport.h"
 #include "loopback_http_server.h"
 
 namespace aha::services {
@@ -114,6 +118,52 @@ TEST(RemoteConfig, ActivatedValuesComeBackOnTheNextStart) {
     FetchOutcome offline = FetchAndActivate("", persist);
     EXPECT_EQ(offline.Capping.AsDouble(), 90.0);
     fs::remove_all(dir);
+}
+
+// Arrays nested 100,000 deep (200 KB, under the size cap) once overflowed the fetch thread's
+// stack while the values were re-serialised, at every start.
+TEST(RemoteConfig, DeeplyNestedDocumentsAreRefusedFetchedOrPersisted) {
+    std::string deep = "{\"capping\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    test::LoopbackHttpServer server(200, deep);
+    LogCapture log;
+    FetchOutcome out = FetchAndActivate(server.Url());
+    EXPECT_EQ(out.Status, FetchStatus::Failure);
+    EXPECT_EQ(out.Capping.AsDouble(), 30.0);
+
+    fs::path dir = fs::temp_directory_path() / ("aha-rc-deep-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string persist = (dir / "remote.json").string();
+    std::ofstream(persist) << deep;
+    FetchOutcome offline = FetchAndActivate("", persist);
+    EXPECT_EQ(offline.Capping.AsDouble(), 30.0) << "a tampered persisted document is ignored";
+    EXPECT_TRUE(log.Contains("nests deeper than"));
+    fs::remove_all(dir);
+}
+
+// Each fetch once left its thread unjoined until shutdown, and an unjoined thread keeps its stack
+// mapped: many fetches made the address space grow by a stack each.
+long MappedKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+    }
+    return 0;
+}
+
+TEST(RemoteConfig, FinishedFetchesLeaveNoThreadsBehind) {
+    test::LoopbackHttpServer server(200, R"({"capping": 45})");
+    std::unique_ptr<HttpTransport> transport = CreateHttpTransport();
+    auto fetch = [&] {
+        std::promise<void> done;
+        transport->Get({.Url = server.Url(), .TimeoutMs = 2000, .ConnectTimeoutMs = 1000},
+                       [&](HttpResult) { done.set_value(); });
+        done.get_future().wait();
+    };
+    for (int i = 0; i < 4; ++i) fetch();
+    long before = MappedKilobytes();
+    for (int i = 0; i < 30; ++i) fetch();
+    EXPECT_LT(MappedKilobytes() - before, 64 * 1024) << "30 fetches, at most a few stacks";
 }
 
 TEST(RemoteConfig, DestroyingTheServiceMidFetchRunsNoContinuation) {

@@ -151,7 +151,38 @@ INSTANTIATE_TEST_SUITE_P(
                       "mix": {"pairs": [{"from": "go", "to": "stop", "duration": 1}]}})",
                    "/mix/pairs/0/to: no animation named \"stop\""},
         BrokenCase{R"({"bones": [{"name": "root"}], "mix": {"default": -1}})",
-                   "/mix/default: must not be negative"}));
+                   "/mix/default: must not be negative"},
+        // Numbers beyond double range once threw out of the loader; beyond float range they
+        // became infinities.
+        BrokenCase{R"({"bones": [{"name": "root", "x": 1e400}]})", "case.json: not valid JSON"},
+        BrokenCase{R"({"bones": [{"name": "root", "x": 1e300}]})", "/bones/0/x: number out of range"},
+        BrokenCase{R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "attachments": {"s": {"a": {"type": "polygon", "points": [0, 0, 1, 0, 1, 1e39]}}}})",
+                   "/attachments/s/a/points/5: number out of range"}));
+
+TEST(SkeletonLoader, ABoneListBeyondTheCapIsRefusedAndOneBelowLoads) {
+    auto bones = [](size_t n) {
+        std::string json = R"({"bones": [{"name": "b0"})";
+        for (size_t i = 1; i < n; ++i) {
+            json += ",{\"name\": \"b" + std::to_string(i) + "\", \"parent\": \"b" + std::to_string(i - 1) + "\"}";
+        }
+        return json + "]}";
+    };
+    auto data = ParseSkeletonData(bones(10000), "many.json");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->Bones.back().Parent, 9998);
+    LogCapture capture;
+    EXPECT_FALSE(ParseSkeletonData(bones(10001), "many.json"));
+    EXPECT_TRUE(capture.Contains("/bones: 10001 bones; at most 10000 are read"));
+}
+
+TEST(SkeletonLoader, DeepNestingIsRefusedBeforeAnythingWalksIt) {
+    LogCapture capture;
+    std::string deep = R"({"bones": [{"name": "root"}], "version": )" + std::string(100000, '[') +
+                       std::string(100000, ']') + "}";
+    EXPECT_FALSE(ParseSkeletonData(deep, "deep.json"));
+    EXPECT_TRUE(capture.Contains("deep.json: not valid JSON: nested deeper than 256 levels"));
+}
 
 TEST(SkeletonLoader, ReportsEveryProblemOfAFileNotOnlyTheFirst) {
     LogCapture capture;

@@ -194,6 +194,8 @@ TEST(SoundManager, BadAssetsAreLoggedAndTheGameGoesOn) {
     const BadCase cases[] = {
         {"no mixer file", "", kManagerFields, "mixer 'Audio/Mixer' could not be loaded"},
         {"broken mixer", "{ \"groups\": [ ", kManagerFields, "mixer 'Audio/Mixer' could not be loaded"},
+        {"a volume beyond double range", R"({ "groups": [ { "path": "Master/Music", "volume": 1e400 } ] })",
+         kManagerFields, "mixer 'Audio/Mixer' could not be loaded; the game stays silent"},
         {"mixer without groups or parameters", R"({ "groups": [ { "path": "Master" } ] })",
          kManagerFields, "has no group matching \"Music\""},
         {"empty mixer field", kGoodMixer, R"("mainMix": "", "sfxClips": ["Audio/Click"])",
@@ -207,6 +209,7 @@ TEST(SoundManager, BadAssetsAreLoggedAndTheGameGoesOn) {
         SoundRig rig({.Mixer = c.Mixer, .Fields = c.Fields});
         EXPECT_TRUE(rig.Log.Contains(c.Logged));
         SoundManager& sound = rig.Sound();
+        ASSERT_TRUE(sound.MainMix()) << "a mixer that failed to load leaves a silent one";
         // Everything still answers: the switches are stored, effects take pool sources.
         EXPECT_FALSE(sound.TurnOnOffMusic());
         EXPECT_EQ(rig.Store().GetInt("IsMusicOn", 99), 0);

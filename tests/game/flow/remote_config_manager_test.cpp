@@ -116,6 +116,32 @@ TEST(RemoteConfigManager, MalformedRemoteValuesKeepTheCurrentOnes) {
     EXPECT_TRUE(log.Contains("'inter_capping_time' is not a number"));
 }
 
+TEST(RemoteConfigManager, CappingOutsideZeroToAnHourKeepsTheCurrentValue) {
+    struct Case {
+        const char* text;
+        float expected;
+    } cases[] = {{"1e308", 45}, {"1e400", 45}, {"-5", 45}, {"3601", 45}, {"nan", 45}, {"0", 0}, {"3600", 3600}};
+    for (const Case& c : cases) {
+        RemoteRig rig;
+        rig.fake.Remote = {{"inter_capping_time", c.text}};
+        LogCapture log;
+        RemoteConfigManager* rc = rig.Spawn(45, false);
+        rig.Frames(5);
+        EXPECT_FLOAT_EQ(rc->fullCappingTime, c.expected) << c.text;
+        EXPECT_EQ(log.Contains("'inter_capping_time'"), c.expected == 45) << c.text;
+    }
+}
+
+TEST(RemoteConfigManager, AFailedFetchIsLoggedAsAFailure) {
+    RemoteRig rig;
+    rig.fake.Result = FetchStatus::Failure;
+    LogCapture log;
+    rig.Spawn();
+    rig.Frames(5);
+    EXPECT_TRUE(log.Contains("RemoteConfig: fetch failed"));
+    EXPECT_FALSE(log.Contains("fetch completed"));
+}
+
 TEST(RemoteConfigManager, ASecondInstanceDestroysItsOwnRoot) {
     RemoteRig rig;
     rig.fake.Remote = {{"inter_capping_time", "60"}};
