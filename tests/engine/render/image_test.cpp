@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "tests/engine/render/render_test_util.h"
 
@@ -22,6 +24,7 @@ TEST(Image, SavedPngReadsBackPixelForPixel) {
     ASSERT_TRUE(image.SavePng(path));
 
     std::optional<Image> back = Image::Load(path);
+    std::filesystem::remove(path);  // read back: the file has done its job
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->Width(), 3);
     ASSERT_EQ(back->Height(), 2);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "engine/core/log.h"
@@ -252,6 +254,7 @@ TEST_F(OffscreenRenderer, FrameSavedAsPngReadsBackTheSame) {
     std::string path = ::testing::TempDir() + "aha_render_frame.png";
     ASSERT_TRUE(renderer->SavePng(path));
     std::optional<Image> back = Image::Load(path);
+    std::filesystem::remove(path);  // read back: the file has done its job
     ASSERT_TRUE(back.has_value());
     Image frame = renderer->ReadPixels();
     ASSERT_EQ(back->Width(), frame.Width());
