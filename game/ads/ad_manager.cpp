@@ -22,6 +22,15 @@ constexpr const char* kNeverWritten = "O";
 
 KeyValueStore* Store(const World& world) { return world.GetService<KeyValueStore>(); }
 
+// An SDK listener that hands the notification to one of the manager's handlers while the manager
+// lives, and drops it once the manager is gone.
+template <typename... Args>
+auto WhileAlive(Handle<AdManager> self, void (AdManager::*handler)(Args...)) {
+    return [self, handler](Args... args) {
+        if (AdManager* manager = self.Get()) (manager->*handler)(args...);
+    };
+}
+
 }  // namespace
 
 void AdsSetting::Visit(FieldVisitor& v) {
@@ -123,16 +132,12 @@ void AdManager::InitAds() {
 
     Handle<AdManager> self(this);
     if (services::AppOpenSdk* appOpenSdk = AppOpenSdk()) {
-        appOpenSdk->Initialize([self](const services::InitializationStatus& status) {
-            if (self) self->OnAppOpenSdkInitialized(status);
-        });
+        appOpenSdk->Initialize(WhileAlive(self, &AdManager::OnAppOpenSdkInitialized));
     }
     if (curSetting->IsUseMediation) {
         services::MediationSdk* sdk = Mediation();
         if (curSetting->SDK_KEY_MEDIATION.empty() || !sdk) return;
-        sdk->OnSdkInitializedEvent += [self](const services::SdkConfiguration& configuration) {
-            if (self) self->OnMediationSdkInitialized(configuration);
-        };
+        sdk->OnSdkInitializedEvent += WhileAlive(self, &AdManager::OnMediationSdkInitialized);
         sdk->SetSdkKey(curSetting->SDK_KEY_MEDIATION);
         sdk->InitializeSdk();
     } else {
@@ -203,15 +208,9 @@ void AdManager::RequestMediationBanner() {
     services::MediationSdk* sdk = Mediation();
     if (!sdk) return;
     Handle<AdManager> self(this);
-    sdk->Banner.OnAdLoadedEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnBannerAdLoadedEvent(u, i);
-    };
-    sdk->Banner.OnAdLoadFailedEvent += [self](const std::string& u, const services::AdErrorInfo& e) {
-        if (self) self->OnBannerAdFailedEvent(u, e);
-    };
-    sdk->Banner.OnAdClickedEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnBannerAdClickedEvent(u, i);
-    };
+    sdk->Banner.OnAdLoadedEvent += WhileAlive(self, &AdManager::OnBannerAdLoadedEvent);
+    sdk->Banner.OnAdLoadFailedEvent += WhileAlive(self, &AdManager::OnBannerAdFailedEvent);
+    sdk->Banner.OnAdClickedEvent += WhileAlive(self, &AdManager::OnBannerAdClickedEvent);
     sdk->CreateBanner(curSetting->BANNER_ID_MEDIATION, services::BannerPosition::BottomCenter);
     sdk->SetBannerBackgroundColor(curSetting->BANNER_ID_MEDIATION, Color{1, 1, 1, 0});
 }
@@ -285,25 +284,12 @@ void AdManager::AttachInterstitialHandlers() {
     interstitialHandlersAttached = true;
     Handle<AdManager> self(this);
     auto& e = sdk->Interstitial;
-    e.OnAdLoadedEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnInterstitialLoadedEvent(u, i);
-    };
-    e.OnAdClickedEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnInterstitialClickedEvent(u, i);
-    };
-    e.OnAdLoadFailedEvent += [self](const std::string& u, const services::AdErrorInfo& err) {
-        if (self) self->OnInterstitialFailedEvent(u, err);
-    };
-    e.OnAdDisplayedEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnInterstitialShowEvent(u, i);
-    };
-    e.OnAdDisplayFailedEvent += [self](const std::string& u, const services::AdErrorInfo& err,
-                                       const services::AdInfo& i) {
-        if (self) self->InterstitialFailedToDisplayEvent(u, err, i);
-    };
-    e.OnAdHiddenEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnInterstitialDismissedEvent(u, i);
-    };
+    e.OnAdLoadedEvent += WhileAlive(self, &AdManager::OnInterstitialLoadedEvent);
+    e.OnAdClickedEvent += WhileAlive(self, &AdManager::OnInterstitialClickedEvent);
+    e.OnAdLoadFailedEvent += WhileAlive(self, &AdManager::OnInterstitialFailedEvent);
+    e.OnAdDisplayedEvent += WhileAlive(self, &AdManager::OnInterstitialShowEvent);
+    e.OnAdDisplayFailedEvent += WhileAlive(self, &AdManager::InterstitialFailedToDisplayEvent);
+    e.OnAdHiddenEvent += WhileAlive(self, &AdManager::OnInterstitialDismissedEvent);
 }
 
 void AdManager::RequestFull() {
@@ -390,28 +376,13 @@ void AdManager::RequestRewardBasedVideo() {
     if (!sdk || !curSetting->IsUseMediation || IsRewardVideoMediationAvailable()) return;
     Handle<AdManager> self(this);
     auto& e = sdk->Rewarded;
-    e.OnAdLoadedEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnRewardedAdLoadedEvent(u, i);
-    };
-    e.OnAdLoadFailedEvent += [self](const std::string& u, const services::AdErrorInfo& err) {
-        if (self) self->OnRewardedAdFailedEvent(u, err);
-    };
-    e.OnAdDisplayFailedEvent += [self](const std::string& u, const services::AdErrorInfo& err,
-                                       const services::AdInfo& i) {
-        if (self) self->OnRewardedAdFailedToDisplayEvent(u, err, i);
-    };
-    e.OnAdDisplayedEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnRewardedAdDisplayedEvent(u, i);
-    };
-    e.OnAdClickedEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnRewardedAdClickedEvent(u, i);
-    };
-    e.OnAdHiddenEvent += [self](const std::string& u, const services::AdInfo& i) {
-        if (self) self->OnRewardedAdDismissedEvent(u, i);
-    };
-    e.OnAdReceivedRewardEvent += [self](const std::string& u, const services::AdReward& r, const services::AdInfo& i) {
-        if (self) self->OnRewardedAdReceivedRewardEvent(u, r, i);
-    };
+    e.OnAdLoadedEvent += WhileAlive(self, &AdManager::OnRewardedAdLoadedEvent);
+    e.OnAdLoadFailedEvent += WhileAlive(self, &AdManager::OnRewardedAdFailedEvent);
+    e.OnAdDisplayFailedEvent += WhileAlive(self, &AdManager::OnRewardedAdFailedToDisplayEvent);
+    e.OnAdDisplayedEvent += WhileAlive(self, &AdManager::OnRewardedAdDisplayedEvent);
+    e.OnAdClickedEvent += WhileAlive(self, &AdManager::OnRewardedAdClickedEvent);
+    e.OnAdHiddenEvent += WhileAlive(self, &AdManager::OnRewardedAdDismissedEvent);
+    e.OnAdReceivedRewardEvent += WhileAlive(self, &AdManager::OnRewardedAdReceivedRewardEvent);
     sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
 }
 
@@ -503,21 +474,14 @@ void AdManager::ShowAppOpen(const std::string&, std::function<void()> callback) 
     if (!appOpen || isShowingAd) return;
     log::Info("ShowOpenAds");
     Handle<AdManager> self(this);
-    appOpen->OnAdDidDismissFullScreenContent += [self] {
-        if (self) self->HandleAdDidDismissFullScreenContent();
-    };
-    appOpen->OnAdFailedToPresentFullScreenContent += [self](const services::AdError& e) {
-        if (self) self->HandleAdFailedToPresentFullScreenContent(e);
-    };
-    appOpen->OnAdDidPresentFullScreenContent += [self] {
-        if (self) self->HandleAdDidPresentFullScreenContent();
-    };
-    appOpen->OnAdDidRecordImpression += [self] {
-        if (self) self->HandleAdDidRecordImpression();
-    };
-    appOpen->OnPaidEvent += [self](const services::AdValue& v) {
-        if (self) self->HandlePaidEvent(v);
-    };
+    appOpen->OnAdDidDismissFullScreenContent +=
+        WhileAlive(self, &AdManager::HandleAdDidDismissFullScreenContent);
+    appOpen->OnAdFailedToPresentFullScreenContent +=
+        WhileAlive(self, &AdManager::HandleAdFailedToPresentFullScreenContent);
+    appOpen->OnAdDidPresentFullScreenContent +=
+        WhileAlive(self, &AdManager::HandleAdDidPresentFullScreenContent);
+    appOpen->OnAdDidRecordImpression += WhileAlive(self, &AdManager::HandleAdDidRecordImpression);
+    appOpen->OnPaidEvent += WhileAlive(self, &AdManager::HandlePaidEvent);
     isAdsLeaveApp = true;
     appOpen->Show();
 }
