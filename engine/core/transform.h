@@ -104,6 +104,11 @@ public:
         rect.SizeDelta = v;
         Touch();
     }
+    // All five layout fields at once.
+    void SetLayout(const RectLayout& layout) {
+        rect = layout;
+        Touch();
+    }
     // Size in local units: parent size × (anchorMax − anchorMin) + sizeDelta (sizeDelta alone
     // when the parent is not a rect).
     Vec2 Size() const;

@@ -20,26 +20,18 @@ namespace {
 constexpr int kLayerSortingOrder = 32000;  // above every screen and popup
 constexpr float kBannerHeight = 150;
 
-struct Box {
-    Vec2 AnchorMin, AnchorMax, Pivot, Position, Size;
-};
-
-GameObject& Make(World& world, const char* name, GameObject& parent, const Box& b) {
+GameObject& Make(World& world, const char* name, GameObject& parent, const RectLayout& b) {
     GameObject& o = world.CreateObject(name, &parent);
     o.Layer = parent.Layer;
     Transform& t = o.GetTransform();
     t.MakeRect();
-    t.SetAnchorMin(b.AnchorMin);
-    t.SetAnchorMax(b.AnchorMax);
-    t.SetPivot(b.Pivot);
-    t.SetAnchoredPosition(b.Position);
-    t.SetSizeDelta(b.Size);
+    t.SetLayout(b);
     return o;
 }
 
-const Box kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+const RectLayout kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 
-Box Centered(Vec2 position, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
+RectLayout Centered(Vec2 position, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
 
 ui::Image& AddImage(GameObject& o, Color c, ui::ImageShape shape = ui::ImageShape::Rectangle, float radius = 0) {
     ui::Image& image = o.AddComponent<ui::Image>();
@@ -49,7 +41,7 @@ ui::Image& AddImage(GameObject& o, Color c, ui::ImageShape shape = ui::ImageShap
     return image;
 }
 
-ui::Text& AddText(World& world, GameObject& parent, const char* name, const Box& b, float size, Color c,
+ui::Text& AddText(World& world, GameObject& parent, const char* name, const RectLayout& b, float size, Color c,
                   ui::TextAnchor align = ui::TextAnchor::MiddleCenter, bool bold = false) {
     GameObject& o = Make(world, name, parent, b);
     ui::Text& text = o.AddComponent<ui::Text>();

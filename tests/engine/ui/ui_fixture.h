@@ -39,11 +39,7 @@ public:
         GameObject& o = world.CreateObject(name, parent ? parent : &canvas->GetGameObject());
         Transform& t = o.GetTransform();
         t.MakeRect();
-        t.SetAnchorMin(layout.AnchorMin);
-        t.SetAnchorMax(layout.AnchorMax);
-        t.SetPivot(layout.Pivot);
-        t.SetAnchoredPosition(layout.AnchoredPosition);
-        t.SetSizeDelta(layout.SizeDelta);
+        t.SetLayout(layout);
         return o;
     }
 
