@@ -296,19 +296,22 @@ void TestAdNetwork::ShowFullScreen(AdFormat format, const std::string& adUnit,
 }
 
 void TestAdNetwork::Cover(bool on) {
-    PointerInput* pointer = world.GetService<PointerInput>();
     Time& time = world.GetTime();
-    if (BackButton* back = world.GetService<BackButton>()) back->SetCovered(on || debuggerShown);
+    CoverInput(on || debuggerShown);
     if (on) {
-        if (pointer) pointer->SetCovered(true);
         savedTimeScale = time.TimeScale;
         time.TimeScale = 0;
         world.QueueApplicationPause(true);
     } else {
-        if (pointer) pointer->SetCovered(debuggerShown);
         time.TimeScale = savedTimeScale;
         world.QueueApplicationPause(false);
     }
+}
+
+// While a full-screen ad or the debugging view is up, the pointer and Back are the overlay's.
+void TestAdNetwork::CoverInput(bool covered) {
+    if (PointerInput* pointer = world.GetService<PointerInput>()) pointer->SetCovered(covered);
+    if (BackButton* back = world.GetService<BackButton>()) back->SetCovered(covered);
 }
 
 float TestAdNetwork::SecondsLeft() const {
@@ -385,14 +388,12 @@ void TestAdNetwork::TapBanner() {
 
 void TestAdNetwork::ShowDebugger() {
     debuggerShown = true;
-    if (PointerInput* pointer = world.GetService<PointerInput>()) pointer->SetCovered(true);
-    if (BackButton* back = world.GetService<BackButton>()) back->SetCovered(true);
+    CoverInput(true);
 }
 
 void TestAdNetwork::CloseDebugger() {
     debuggerShown = false;
-    if (PointerInput* pointer = world.GetService<PointerInput>()) pointer->SetCovered(shown.has_value());
-    if (BackButton* back = world.GetService<BackButton>()) back->SetCovered(shown.has_value());
+    CoverInput(shown.has_value());
 }
 
 std::string TestAdNetwork::UnitOf(AdFormat format) const {

@@ -177,6 +177,7 @@ private:
     float Latency() const;
     std::optional<AdErrorInfo> RollLoad(AdFormat format, const std::string& adUnit, bool& failDisplay);
     void Cover(bool on);
+    void CoverInput(bool covered);
     void Close();
     void OpenClickUrl();
     std::string PickAdvertiser();
