@@ -78,4 +78,14 @@ Handle<U> HandleCast(const Handle<T>& h) {
     return Handle<U>(dynamic_cast<U*>(h.Get()));
 }
 
+// A callback that runs `method` on the handle's target while it lives and does nothing once it is
+// gone: what a listener handed to a service or a longer-lived object should be.
+template <class T, class C, class... Args>
+    requires std::is_base_of_v<C, T>
+auto WhileAlive(Handle<T> self, void (C::*method)(Args...)) {
+    return [self, method](Args... args) {
+        if (T* target = self.Get()) (target->*method)(args...);
+    };
+}
+
 }  // namespace aha

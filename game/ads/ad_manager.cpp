@@ -22,15 +22,6 @@ constexpr const char* kNeverWritten = "O";
 
 KeyValueStore* Store(const World& world) { return world.GetService<KeyValueStore>(); }
 
-// An SDK listener that hands the notification to one of the manager's handlers while the manager
-// lives, and drops it once the manager is gone.
-template <typename... Args>
-auto WhileAlive(Handle<AdManager> self, void (AdManager::*handler)(Args...)) {
-    return [self, handler](Args... args) {
-        if (AdManager* manager = self.Get()) (manager->*handler)(args...);
-    };
-}
-
 }  // namespace
 
 void AdsSetting::Visit(FieldVisitor& v) {

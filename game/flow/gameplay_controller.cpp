@@ -137,9 +137,7 @@ void GameplayController::CreateLevel(int Level) {
     isReward = false;
     // Each scheduled check runs: a quick second CreateLevel does not cancel the first.
     Handle<GameplayController> self(this);
-    Invoke("CheckTutorial", 0.5f, [self] {
-        if (self) self->CheckTutorial();
-    });
+    Invoke("CheckTutorial", 0.5f, WhileAlive(self, &GameplayController::CheckTutorial));
     HideHintForFirstLevels();
 }
 

@@ -42,9 +42,7 @@ void OrderLevelController::OnStartLevel() {
     Handle<OrderLevelController> self(this);
     for (auto& zone : Zone) {
         if (!zone) continue;
-        zone->OnZoneEndCheck = [self](bool cleared, int zoneId) {
-            if (self) self->OnEndCheckStep(cleared, zoneId);
-        };
+        zone->OnZoneEndCheck = WhileAlive(self, &LevelController::OnEndCheckStep);
         zone->TurnOffZone();
     }
     if (ZoneController* first = ZoneAt(0)) first->TurnOnZone(false);
@@ -95,9 +93,7 @@ void NoOrderLevelController::OnStartLevel() {
     Handle<NoOrderLevelController> self(this);
     for (auto& zone : Zone) {
         if (zone) {
-            zone->OnZoneEndCheck = [self](bool cleared, int zoneId) {
-                if (self) self->OnEndCheckStep(cleared, zoneId);
-            };
+            zone->OnZoneEndCheck = WhileAlive(self, &LevelController::OnEndCheckStep);
             zone->TurnOnZone(false);
         }
         passedSteps.push_back(false);

@@ -34,9 +34,7 @@ void RemoteConfigManager::Awake() {
         return;
     }
     Handle<RemoteConfigManager> self(this);
-    service->CheckAndFixDependencies([self](services::DependencyStatus status) {
-        if (self) self->OnDependencies(status);
-    });
+    service->CheckAndFixDependencies(WhileAlive(self, &RemoteConfigManager::OnDependencies));
 }
 
 void RemoteConfigManager::OnDestroy() { SingleInstance<RemoteConfigManager>::Unregister(this); }
@@ -58,9 +56,7 @@ void RemoteConfigManager::OnDependencies(services::DependencyStatus status) {
         if (!self) return;
         services::RemoteConfig* s = self->Service();
         if (!s) return;
-        s->Fetch(0, [self] {
-            if (self) self->OnFetched();
-        });
+        s->Fetch(0, WhileAlive(self, &RemoteConfigManager::OnFetched));
     });
 }
 

@@ -23,9 +23,7 @@ void VibrationFallback::Start() {
     Vibrator* vibrator = GetWorld().GetService<Vibrator>();
     if (!vibrator) return;  // nothing vibrates, so nothing falls back
     Handle<VibrationFallback> self(this);
-    vibrator->NoMotorFeedback = [self] {
-        if (self) self->Play();
-    };
+    vibrator->NoMotorFeedback = WhileAlive(self, &VibrationFallback::Play);
 }
 
 void VibrationFallback::OnDestroy() {
@@ -67,9 +65,7 @@ void VibrationFallback::Play() {
                 },
                 Seconds, Seconds, "FailShake")
                 .SetEase(tween::Ease::Linear)
-                .OnComplete([self] {
-                    if (self) self->Settle();
-                });
+                .OnComplete(WhileAlive(self, &VibrationFallback::Settle));
 }
 
 }  // namespace aha::game

@@ -30,9 +30,7 @@ void AllLevelsDoneCard::Start() {
     }
     if (GameplayController* gc = GameplayController::Ins()) {
         Handle<AllLevelsDoneCard> self(this);
-        gc->OnAllLevelsDone = [self] {
-            if (self) self->Show();
-        };
+        gc->OnAllLevelsDone = WhileAlive(self, &AllLevelsDoneCard::Show);
     }
 }
 
@@ -48,9 +46,7 @@ void AllLevelsDoneCard::Show() {
     tween::Scale(*panel, 1.0f, kPopSeconds).SetEase(tween::Ease::OutBack, tween::kDefaultOvershoot);
     CancelInvoke("Hide");
     Handle<AllLevelsDoneCard> self(this);
-    Invoke("Hide", Seconds, [self] {
-        if (self) self->Hide();
-    });
+    Invoke("Hide", Seconds, WhileAlive(self, &AllLevelsDoneCard::Hide));
 }
 
 void AllLevelsDoneCard::Hide() {

@@ -124,12 +124,8 @@ void GameplayUIController::Init(const UIParams& initParams) {
         // and hooks, so a level never lands under a stale parent.
         gameplay->levelParent = LevelParent;
         Handle<GameplayUIController> self(this);
-        gameplay->UpdateUI = [self] {
-            if (self) self->UpdateGameplayUI();
-        };
-        gameplay->OnLevelWin = [self] {
-            if (self) self->OnLevelWin();
-        };
+        gameplay->UpdateUI = WhileAlive(self, &GameplayUIController::UpdateGameplayUI);
+        gameplay->OnLevelWin = WhileAlive(self, &GameplayUIController::OnLevelWin);
     }
     // Set on every opening: the first levels hide the hint right after each refresh.
     Handle<GameplayUIController> self(this);

@@ -69,12 +69,8 @@ void TutorialControl::Start() {
     }
     if (PlayerController* player = PlayerController::Ins()) {
         Handle<TutorialControl> self(this);
-        pauseSlot = player->PauseTutorial.Add([self] {
-            if (self) self->PauseTutorial();
-        });
-        resumeSlot = player->ResumeTutorial.Add([self] {
-            if (self) self->ResumeTutorial();
-        });
+        pauseSlot = player->PauseTutorial.Add(WhileAlive(self, &TutorialControl::PauseTutorial));
+        resumeSlot = player->ResumeTutorial.Add(WhileAlive(self, &TutorialControl::ResumeTutorial));
     } else {
         log::Error("TutorialControl: no PlayerController; the hand does not hide under the finger");
     }
