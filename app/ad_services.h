@@ -16,6 +16,7 @@ namespace aha::app {
 std::string CheckAdsMode(const std::string& mode);
 // Installs the network (configured by <assets>/Config/TestAds.json) and both SDKs unless `mode`
 // is "off". `seed` seeds the network's own random source.
-void InstallAdServices(World& world, const std::string& mode, uint64_t seed, const std::string& assetsRoot);
+void InstallAdServices(World& world, const std::string& mode, uint64_t seed,
+                       const std::string& assetsRoot);
 
 }  // namespace aha::app

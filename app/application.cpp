@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -50,8 +50,8 @@ namespace aha::app {
 namespace fs = std::filesystem;
 
 struct Application::Impl {
-    render::Renderer* Renderer = nullptr;        // owned by the World as a service
-    render::SdlRenderer* Sdl = nullptr;          // the same object when SDL draws
+    render::Renderer* Renderer = nullptr;  // owned by the World as a service
+    render::SdlRenderer* Sdl = nullptr;    // the same object when SDL draws
     std::unique_ptr<render::SceneRenderer> Scene;
     std::unique_ptr<SdlEventPump> Pump;
     std::unique_ptr<ScriptPlayer> Script;
@@ -60,7 +60,8 @@ struct Application::Impl {
 };
 
 Application::Application(AppOptions opts)
-    : options(std::move(opts)), world(std::make_unique<World>(options.Seed)),
+    : options(std::move(opts)),
+      world(std::make_unique<World>(options.Seed)),
       impl(std::make_unique<Impl>()) {}
 
 Application::~Application() {
@@ -70,9 +71,13 @@ Application::~Application() {
     if (impl->SdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-long Application::ScriptEndFrame() const { return impl->Script ? impl->Script->EndFrame() : 0; }
+long Application::ScriptEndFrame() const {
+    return impl->Script ? impl->Script->EndFrame() : 0;
+}
 
-PointerInput& Application::Pointer() { return *world->GetService<PointerInput>(); }
+PointerInput& Application::Pointer() {
+    return *world->GetService<PointerInput>();
+}
 
 std::string Application::EventLogPath() const {
     return dataFolder.empty() ? std::string() : (dataFolder / "events.jsonl").string();
@@ -80,7 +85,8 @@ std::string Application::EventLogPath() const {
 
 bool Application::OpenDisplay() {
     if (options.Display == Backend::Headless) {
-        int w = options.Width > 0 ? options.Width : 1080, h = options.Height > 0 ? options.Height : 1920;
+        int w = options.Width > 0 ? options.Width : 1080,
+            h = options.Height > 0 ? options.Height : 1920;
         impl->Renderer = &world->SetService<render::Renderer>(
             std::make_unique<render::NullRenderer>(render::PixelSize{w, h}));
         return true;
@@ -102,9 +108,10 @@ bool Application::OpenDisplay() {
         const char* driver = SDL_GetCurrentVideoDriver();
         std::string name = driver ? driver : "";
         if ((name == "offscreen" || name == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
-            log::Error("no display found. Run with --headless (logic only) or --offscreen "
-                       "--screenshot FILE (software rendering to PNG), or start a display "
-                       "(for example under xvfb-run).");
+            log::Error(
+                "no display found. Run with --headless (logic only) or --offscreen "
+                "--screenshot FILE (software rendering to PNG), or start a display "
+                "(for example under xvfb-run).");
             return false;
         }
     }
@@ -121,8 +128,9 @@ bool Application::OpenDisplay() {
         }
         sdl = render::SdlRenderer::OpenWindow(def);
         if (!sdl) {
-            log::Error("no window could be opened (is there a display?). Run with --headless for "
-                       "logic only, or --offscreen --screenshot FILE to render to PNG.");
+            log::Error(
+                "no window could be opened (is there a display?). Run with --headless for "
+                "logic only, or --offscreen --screenshot FILE to render to PNG.");
         }
     }
     if (!sdl) return false;
@@ -171,7 +179,8 @@ void Application::InstallServices() {
     templateOptions.Layers = physics::TemplateLayerNames();
     w.SetService(std::make_unique<TemplateLoader>(registry, resources, templateOptions));
 
-    std::optional<fs::path> folder = ResolveDataFolder(DataFolderInputsFromEnvironment(options.DataDir));
+    std::optional<fs::path> folder =
+        ResolveDataFolder(DataFolderInputsFromEnvironment(options.DataDir));
     if (folder) {
         FolderResult made = EnsureFolder(*folder);
         if (made.Ok) {
@@ -200,7 +209,8 @@ void Application::InstallServices() {
     services::HttpRemoteConfigDef rc;
     rc.Url = RemoteConfigUrl(resources.Root());
     if (!dataFolder.empty()) rc.PersistFile = (dataFolder / "remote_config.json").string();
-    w.SetService<services::RemoteConfig>(std::make_unique<services::HttpRemoteConfig>(w.Queue(), rc));
+    w.SetService<services::RemoteConfig>(
+        std::make_unique<services::HttpRemoteConfig>(w.Queue(), rc));
     auto events = std::make_shared<services::EventLog>(EventLogPath());
     events->SetEcho(PlatformEventEcho());
     w.SetService<services::Analytics>(std::make_unique<services::EventLogAnalytics>(events));
@@ -242,7 +252,8 @@ namespace {
 std::string UnwritableFolder(const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return "not a folder (missing, or a file is in the way)";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::string("cannot write there: ") + std::strerror(errno);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return std::string("cannot write there: ") + std::strerror(errno);
     return {};
 }
 
@@ -260,8 +271,10 @@ bool CheckCommandLinePaths(const AppOptions& options) {
     if (!options.ScreenshotFile.empty()) {
         fs::path parent = fs::absolute(options.ScreenshotFile).parent_path();
         std::error_code ec;
-        std::string why = fs::is_directory(options.ScreenshotFile, ec) ? "it is a folder" : UnwritableFolder(parent);
-        if (!why.empty() && why != "it is a folder") why = "its folder " + parent.string() + ": " + why;
+        std::string why = fs::is_directory(options.ScreenshotFile, ec) ? "it is a folder"
+                                                                       : UnwritableFolder(parent);
+        if (!why.empty() && why != "it is a folder")
+            why = "its folder " + parent.string() + ": " + why;
         if (!why.empty()) {
             log::Error("--screenshot " + options.ScreenshotFile + ": " + why);
             return false;

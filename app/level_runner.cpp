@@ -13,7 +13,8 @@
 
 namespace aha::app {
 
-bool ParseLevelRunnerOptions(const AppOptions& options, LevelRunnerOptions& out, std::string& error) {
+bool ParseLevelRunnerOptions(const AppOptions& options, LevelRunnerOptions& out,
+                             std::string& error) {
     std::string mode = options.Get("--mode", "classic");
     if (mode != "classic" && mode != "iq") {
         error = "--mode takes classic or iq, not " + mode;
@@ -63,14 +64,16 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
             return;
         }
         if (state->Options.AlternateLevels) {
-            if (game::RemoteConfigManager* rc = game::RemoteConfigManager::Ins()) rc->IsChangeLevel = true;
+            if (game::RemoteConfigManager* rc = game::RemoteConfigManager::Ins())
+                rc->IsChangeLevel = true;
         }
         data->typeLevel = state->Options.Iq ? game::TypeLevel::IQ : game::TypeLevel::Classic;
         // A level asked for on the command line must exist: the game's fallback to another level
         // would otherwise let "--level 14 --expect-win" pass on level 1's solution.
         if (!state->Options.ResumeStored) {
             int level = state->Options.Level;
-            std::string file = (state->Options.Iq ? "LevelsIQ/Level" : "Levels/Level") + std::to_string(level) + ".json";
+            std::string file = (state->Options.Iq ? "LevelsIQ/Level" : "Levels/Level") +
+                               std::to_string(level) + ".json";
             Resources* resources = a.GetWorld().GetService<Resources>();
             if (resources && !resources->Exists(file)) {
                 log::Error("--level " + std::to_string(level) + ": there is no such " +
@@ -81,7 +84,8 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
         }
         // Without the screens, levels go into the scene's own level parent.
         if (!gc->levelParent) {
-            if (GameObject* parent = a.GetWorld().Find("LevelParent")) gc->levelParent = &parent->GetTransform();
+            if (GameObject* parent = a.GetWorld().Find("LevelParent"))
+                gc->levelParent = &parent->GetTransform();
         }
         gc->OnLevelWin = [state, &a] {
             game::GameplayController* g = game::GameplayController::Ins();
@@ -96,8 +100,9 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
                 // A level that failed to load is replaced by another: winning that one is no
                 // verdict on the level that was asked for.
                 bool asked = state->Options.ResumeStored || won == state->Options.Level;
-                if (!asked) log::Error("expected a win of level " + std::to_string(state->Options.Level) +
-                                       ", but level " + std::to_string(won) + " was played");
+                if (!asked)
+                    log::Error("expected a win of level " + std::to_string(state->Options.Level) +
+                               ", but level " + std::to_string(won) + " was played");
                 a.Quit(asked ? 0 : 1);
                 return;
             }
@@ -115,7 +120,8 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
             if (!gh) return;
             int level = state->Options.Level;
             game::DynamicDataController* d = game::DynamicDataController::Ins();
-            if (state->Options.ResumeStored && d) level = state->Options.Iq ? d->CurLevelIQ() : d->CurLevel();
+            if (state->Options.ResumeStored && d)
+                level = state->Options.Iq ? d->CurLevelIQ() : d->CurLevel();
             gh->CreateLevel(std::max(1, level));
         });
     };
@@ -126,7 +132,8 @@ void InstallLevelRunner(Application& app, LevelRunnerOptions options) {
         // A spent --frames budget ends the run too; without a win that is a failure, not exit 0.
         bool budgetSpent = a.Options().Frames > 0 && a.FrameCount() >= a.Options().Frames;
         if (budgetSpent || a.FrameCount() > a.ScriptEndFrame() + state->Options.GraceFrames) {
-            std::printf("level %d was not won by frame %ld\n", state->Options.Level, a.FrameCount());
+            std::printf("level %d was not won by frame %ld\n", state->Options.Level,
+                        a.FrameCount());
             std::fflush(stdout);
             a.Quit(1);
         }

@@ -25,9 +25,10 @@ struct LevelRunnerOptions {
     float NextLevelDelay = 1.5f;
 };
 
-// Reads --mode, --level, --resume, --expect-win and --alternate-levels from the application's options.
-// Returns false with an error message for a bad value.
-bool ParseLevelRunnerOptions(const AppOptions& options, LevelRunnerOptions& out, std::string& error);
+// Reads --mode, --level, --resume, --expect-win and --alternate-levels from the application's
+// options. Returns false with an error message for a bad value.
+bool ParseLevelRunnerOptions(const AppOptions& options, LevelRunnerOptions& out,
+                             std::string& error);
 
 // Installs the runner's hooks on an application that has not booted yet.
 void InstallLevelRunner(Application& app, LevelRunnerOptions options);

@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     using namespace aha::app;
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed =
-        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!", "--validate-levels!",
-                            "--resume!", "--ads"});
+        ParseOptions(args, {"--mode", "--level", "--expect-win!", "--alternate-levels!",
+                            "--validate-levels!", "--resume!", "--ads"});
     if (!parsed.Error.empty()) {
         std::fprintf(stderr, "aha: %s\n%s", parsed.Error.c_str(), UsageText().c_str());
         return 2;
@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
                       parsed.Options.Has("--expect-win") || parsed.Options.Has("--resume");
     // The game runs with the embedded test ad network unless --ads says otherwise; the level
     // runner (single levels for authors and tests) runs without ads unless asked.
-    if (!parsed.Options.Has("--ads")) parsed.Options.GameFlags.emplace_back("--ads", levelFlags ? "off" : "on");
+    if (!parsed.Options.Has("--ads"))
+        parsed.Options.GameFlags.emplace_back("--ads", levelFlags ? "off" : "on");
     if (std::string error = CheckAdsMode(parsed.Options.Get("--ads")); !error.empty()) {
         std::fprintf(stderr, "aha: %s\n%s", error.c_str(), UsageText().c_str());
         return 2;
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         aha::game::GameplayController::BootScreens = aha::game::BootScreens;
         bool debug = parsed.Options.Debug;
         app.OnBooted = [debug](Application& a) {
-            a.GetWorld().SetService(std::make_unique<aha::game::GameplayDebug>(aha::game::GameplayDebug{debug}));
+            a.GetWorld().SetService(
+                std::make_unique<aha::game::GameplayDebug>(aha::game::GameplayDebug{debug}));
         };
     }
     if (levelFlags) {

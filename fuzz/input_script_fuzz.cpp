@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     aha::fuzz::QuietLog();
     std::string_view text = aha::fuzz::AsText(data, size);
-    for (const aha::InputScriptResult& r :
-         {aha::ParseInputScript(text, "fuzz.input"), aha::ParseJsonInputScript(text, "fuzz.json")}) {
+    for (const aha::InputScriptResult& r : {aha::ParseInputScript(text, "fuzz.input"),
+                                            aha::ParseJsonInputScript(text, "fuzz.json")}) {
         for (const aha::ScriptEvent& e : r.Script.Events) {
             if (!std::isfinite(e.Position.x) || !std::isfinite(e.Position.y)) std::abort();
         }

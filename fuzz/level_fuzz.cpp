@@ -20,7 +20,9 @@ aha::app::Application& Game(const aha::fuzz::ScratchAssets& assets) {
         o.AssetsDir = assets.Root().string();
         o.DataDir = assets.DataDir();
         auto a = std::make_unique<aha::app::Application>(o);
-        a->RegisterComponents = [](aha::ComponentRegistry& r) { aha::game::RegisterGameComponents(r); };
+        a->RegisterComponents = [](aha::ComponentRegistry& r) {
+            aha::game::RegisterGameComponents(r);
+        };
         if (!a->Boot()) std::abort();
         return a;
     }();

@@ -6,7 +6,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::map<std::string, std::string> values;
     std::string error;
-    if (aha::services::ParseRemoteDocument(std::string(aha::fuzz::AsText(data, size)), values, error)) {
+    if (aha::services::ParseRemoteDocument(std::string(aha::fuzz::AsText(data, size)), values,
+                                           error)) {
         for (const auto& [key, text] : values) {
             aha::services::ConfigValue v{text, aha::services::ValueSource::Remote};
             (void)v.AsBool();

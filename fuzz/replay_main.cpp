@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         std::vector<fs::path> files;
         if (fs::is_directory(path, ec)) {
             for (const auto& e : fs::recursive_directory_iterator(path)) {
-                if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
+                if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+                    files.push_back(e.path());
             }
             std::sort(files.begin(), files.end());
         } else {

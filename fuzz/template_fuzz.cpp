@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& resources = world.SetService(std::make_unique<Resources>(assets.Root()));
     TemplateOptions options;
     options.Layers = physics::TemplateLayerNames();
-    auto& loader = world.SetService(std::make_unique<TemplateLoader>(*registry, resources, options));
+    auto& loader =
+        world.SetService(std::make_unique<TemplateLoader>(*registry, resources, options));
     loader.Validate("Fuzz/Input");
     if (loader.Instantiate(world, "Fuzz/Input")) world.Step(1.0f / 60);
     return 0;

@@ -163,7 +163,9 @@ Bounds LevelBounds(const GameObject& root, const std::vector<Vec3>& outline) {
     return b;
 }
 
-std::string Int(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+std::string Int(float v) {
+    return std::to_string(static_cast<int>(std::lround(v)));
+}
 
 }  // namespace
 
@@ -171,10 +173,12 @@ void CheckLayout(const LevelCheckContext& c) {
     for (const AimedPart& part : AimedParts(c.Root)) {
         Bounds b = LevelBounds(c.Root, part.Outline);
         if (b.Max.y > kTopBarBelow + 0.5f) {
-            c.Report(*part.Object, part.What + " reaches y " + std::to_string(static_cast<int>(b.Max.y)) +
+            c.Report(*part.Object, part.What + " reaches y " +
+                                       std::to_string(static_cast<int>(b.Max.y)) +
                                        ", under the top bar (above y 580): move it down");
         } else if (b.Min.y < kBannerAbove - 0.5f) {
-            c.Report(*part.Object, part.What + " reaches y " + std::to_string(static_cast<int>(b.Min.y)) +
+            c.Report(*part.Object, part.What + " reaches y " +
+                                       std::to_string(static_cast<int>(b.Min.y)) +
                                        ", in the banner area (below y -800): move it up");
         }
     }
@@ -220,7 +224,8 @@ HintButtonArea ReadHintButtonArea(const std::string& assetsDir) {
     };
     if (doc.is_object() && doc.contains("objects")) find(doc["objects"]);
     if (!button) {
-        area.Error = "has no object named \"HintButton\": name the hint button so its area can be checked";
+        area.Error =
+            "has no object named \"HintButton\": name the hint button so its area can be checked";
         return area;
     }
     auto pair = [&](const char* key, Vec2 fallback, bool& ok) {
@@ -240,8 +245,9 @@ HintButtonArea ReadHintButtonArea(const std::string& assetsDir) {
     Vec2 size = pair("sizeDelta", {100, 100}, ok);
     Vec2 pivot = pair("pivot", {0.5f, 0.5f}, ok);
     if (!ok || anchorMin.x != anchorMax.x || anchorMin.y != anchorMax.y) {
-        area.Error = "HintButton's rect is not a fixed-size box anchored to one point: give it equal "
-                     "anchorMin and anchorMax, an anchoredPosition and a sizeDelta";
+        area.Error =
+            "HintButton's rect is not a fixed-size box anchored to one point: give it equal "
+            "anchorMin and anchorMax, an anchoredPosition and a sizeDelta";
         return area;
     }
     // Level canvas units: 1080 × 1920, centred, as the screen's reference size.
@@ -273,8 +279,8 @@ void CheckHintButton(const LevelCheckContext& c) {
                                       : " (x " + Int(b.Min.x) + ".." + Int(b.Max.x) + ", y " +
                                             Int(b.Min.y) + ".." + Int(b.Max.y) + ")";
             c.Report(*part.Object,
-                     part.What + where + " is under the hint button (x " + Int(area.Min.x) +
-                         ".." + Int(area.Max.x) + ", y " + Int(area.Min.y) + ".." + Int(area.Max.y) +
+                     part.What + where + " is under the hint button (x " + Int(area.Min.x) + ".." +
+                         Int(area.Max.x) + ", y " + Int(area.Min.y) + ".." + Int(area.Max.y) +
                          "), where a press goes to the button: move it clear of the button");
         }
     }

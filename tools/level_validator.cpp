@@ -85,7 +85,9 @@ void LevelValidator::AddZoneCheck(std::string zoneType, ZoneCheck check) {
     zoneChecks.emplace_back(std::move(zoneType), std::move(check));
 }
 
-void LevelValidator::AddLevelCheck(LevelCheck check) { levelChecks.push_back(std::move(check)); }
+void LevelValidator::AddLevelCheck(LevelCheck check) {
+    levelChecks.push_back(std::move(check));
+}
 
 LevelValidator::Totals LevelValidator::ReadTotals(std::vector<LevelProblem>& out) {
     Totals totals;
@@ -107,7 +109,8 @@ LevelValidator::Totals LevelValidator::ReadTotals(std::vector<LevelProblem>& out
         for (const auto& child : object.value("children", nlohmann::json::array())) walk(child);
     };
     for (const auto& root : doc.value("objects", nlohmann::json::array())) walk(root);
-    if (totals.Classic < 0) out.push_back({file, "", "no DynamicDataController with the level totals"});
+    if (totals.Classic < 0)
+        out.push_back({file, "", "no DynamicDataController with the level totals"});
     return totals;
 }
 
@@ -118,7 +121,9 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
     };
     auto* level = root.GetComponent<game::LevelController>();
     if (!level) {
-        report(root, "the root object has no level component (OrderLevelController or NoOrderLevelController)");
+        report(root,
+               "the root object has no level component (OrderLevelController or "
+               "NoOrderLevelController)");
         return;
     }
     int zoneCount = static_cast<int>(level->Zone.size());
@@ -138,9 +143,12 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
         }
         bool touch = false;
         for (const auto& child : zo.Children()) {
-            if (child->Layer == physics::kZoneLayer && child->GetComponent<physics::Collider2D>()) touch = true;
+            if (child->Layer == physics::kZoneLayer && child->GetComponent<physics::Collider2D>())
+                touch = true;
         }
-        if (!touch) report(zo, "no collider on layer \"Zone\" on a direct child: the zone cannot be touched");
+        if (!touch)
+            report(zo,
+                   "no collider on layer \"Zone\" on a direct child: the zone cannot be touched");
         for (const auto& [type, check] : zoneChecks) {
             if (type == zone->TypeName()) check(*zone, report);
         }
@@ -153,8 +161,11 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
             if (!parent || !parent->GetComponent<game::ZoneController>())
                 report(o, "collider on layer \"Zone\" whose parent carries no zone");
         }
-        if (auto* graphic = o.GetComponent<skeleton::SkeletonGraphic>(); graphic && graphic->RaycastTarget) {
-            report(o, "the level's skeleton takes pointer events (RaycastTarget): zones under it ignore presses");
+        if (auto* graphic = o.GetComponent<skeleton::SkeletonGraphic>();
+            graphic && graphic->RaycastTarget) {
+            report(o,
+                   "the level's skeleton takes pointer events (RaycastTarget): zones under it "
+                   "ignore presses");
         }
         for (const auto& child : o.Children()) walk(*child);
     };
@@ -175,9 +186,11 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
     for (int step : steps) {
         if (step >= static_cast<int>(anim->AnimData.size())) {
             report(anim->GetGameObject(), "AnimData has " + std::to_string(anim->AnimData.size()) +
-                                              " entries; step " + std::to_string(step) + " is needed");
+                                              " entries; step " + std::to_string(step) +
+                                              " is needed");
         } else if (anim->AnimData[static_cast<size_t>(step)].Anim.empty()) {
-            report(anim->GetGameObject(), "AnimData[" + std::to_string(step) + "] lists no animation");
+            report(anim->GetGameObject(),
+                   "AnimData[" + std::to_string(step) + "] lists no animation");
         }
     }
     skeleton::SkeletonGraphic* graphic = anim->Anim.Get();
@@ -197,12 +210,14 @@ void LevelValidator::CheckLevel(World&, GameObject& root, const std::string& fil
         return;
     }
     const skeleton::SkeletonData& data = graphic->GetSkeleton().Data();
-    if (!data.FindAnimation("quest")) report(graphic->GetGameObject(), "the skeleton has no \"quest\" animation");
+    if (!data.FindAnimation("quest"))
+        report(graphic->GetGameObject(), "the skeleton has no \"quest\" animation");
     for (size_t s = 0; s < anim->AnimData.size(); ++s) {
         for (const std::string& name : anim->AnimData[s].Anim) {
             if (!data.FindAnimation(name)) {
-                report(anim->GetGameObject(), "AnimData[" + std::to_string(s) + "] names \"" + name +
-                                                  "\", which the skeleton " + graphic->SkeletonDataPath + " lacks");
+                report(anim->GetGameObject(), "AnimData[" + std::to_string(s) + "] names \"" +
+                                                  name + "\", which the skeleton " +
+                                                  graphic->SkeletonDataPath + " lacks");
             }
         }
     }
@@ -215,11 +230,12 @@ const std::string& LevelValidator::DataDir() {
         const char* made = ::mkdtemp(pattern.data());
         // Without a private folder the runs keep their settings in memory, which is all they need.
         std::string folder = made ? std::string(made) : std::string();
-        scratch = std::shared_ptr<const std::string>(new std::string(folder), [](const std::string* f) {
-            std::error_code ec;
-            if (!f->empty()) fs::remove_all(*f, ec);
-            delete f;
-        });
+        scratch =
+            std::shared_ptr<const std::string>(new std::string(folder), [](const std::string* f) {
+                std::error_code ec;
+                if (!f->empty()) fs::remove_all(*f, ec);
+                delete f;
+            });
     }
     return *scratch;
 }
@@ -284,18 +300,21 @@ std::vector<LevelProblem> LevelValidator::ValidateAll() {
         std::vector<int> numbers = LevelNumbers(root / folder);
         for (int n = 1; n <= total; ++n) {
             if (!std::binary_search(numbers.begin(), numbers.end(), n)) {
-                out.push_back({folder + "/Level" + std::to_string(n) + ".json", "",
-                               "missing: the game expects levels 1 to " + std::to_string(total) + " here"});
+                out.push_back(
+                    {folder + "/Level" + std::to_string(n) + ".json", "",
+                     "missing: the game expects levels 1 to " + std::to_string(total) + " here"});
             }
         }
         for (int n : numbers) {
             std::string path = folder + "/Level" + std::to_string(n);
             if (total >= 0 && n > total) {
-                out.push_back({path + ".json", "", "beyond the game's " + std::to_string(total) +
-                                                       " levels here: it is never played"});
+                out.push_back({path + ".json", "",
+                               "beyond the game's " + std::to_string(total) +
+                                   " levels here: it is never played"});
             }
             if (options.RequireSolutions && !fs::exists(root / (path + ".solution.json"))) {
-                out.push_back({path + ".json", "", "no solution script " + path + ".solution.json beside it"});
+                out.push_back({path + ".json", "",
+                               "no solution script " + path + ".solution.json beside it"});
             }
             auto problems = ValidateLevel(path);
             out.insert(out.end(), problems.begin(), problems.end());
@@ -317,7 +336,8 @@ int RunLevelValidator(const std::string& assetsDir, const std::string& dataDir) 
     options.DataDir = dataDir;
     std::vector<LevelProblem> problems = MakeGameValidator(options).ValidateAll();
     for (const LevelProblem& p : problems) std::printf("%s\n", p.Text().c_str());
-    if (problems.empty()) std::printf("levels: no problems found in %s\n", options.AssetsDir.c_str());
+    if (problems.empty())
+        std::printf("levels: no problems found in %s\n", options.AssetsDir.c_str());
     return problems.empty() ? 0 : 1;
 }
 

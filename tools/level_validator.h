@@ -17,7 +17,7 @@ class World;
 namespace aha::game {
 class LevelController;
 class ZoneController;
-}
+}  // namespace aha::game
 
 namespace aha::tools {
 
@@ -79,7 +79,8 @@ private:
     ValidatorOptions options;
     std::vector<std::pair<std::string, ZoneCheck>> zoneChecks;
     std::vector<LevelCheck> levelChecks;
-    std::shared_ptr<const std::string> scratch;  // the private data folder, removed with the last copy
+    std::shared_ptr<const std::string>
+        scratch;  // the private data folder, removed with the last copy
 };
 
 // The validator with every shipped zone kind's checks installed.

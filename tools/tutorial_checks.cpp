@@ -26,16 +26,19 @@ Tutorial TutorialOf(const std::string& file) {
 }
 
 // The first zone the hand demonstrates on; reports and returns nullptr when there is none.
-game::ZoneController* FirstZone(game::LevelController& level, const Report& report, const char* tutorial) {
+game::ZoneController* FirstZone(game::LevelController& level, const Report& report,
+                                const char* tutorial) {
     game::ZoneController* zone = level.Zone.empty() ? nullptr : level.Zone.front().Get();
-    if (!zone) report(level.GetGameObject(), std::string("the ") + tutorial + " needs a first zone");
+    if (!zone)
+        report(level.GetGameObject(), std::string("the ") + tutorial + " needs a first zone");
     return zone;
 }
 
 void RequireOrdered(game::LevelController& level, const Report& report, const char* tutorial) {
     if (dynamic_cast<game::OrderLevelController*>(&level)) return;
-    report(level.GetGameObject(), std::string("the ") + tutorial +
-                                      " needs an ordered level (OrderLevelController): it plays on Zone[0]");
+    report(level.GetGameObject(),
+           std::string("the ") + tutorial +
+               " needs an ordered level (OrderLevelController): it plays on Zone[0]");
 }
 
 void CheckDrawTutorial(game::LevelController& level, const Report& report) {
@@ -49,13 +52,16 @@ void CheckDrawTutorial(game::LevelController& level, const Report& report) {
     }
     GameObject* hint = zone->Hint.Get();
     if (!hint) {
-        report(zone->GetGameObject(), "the draw tutorial traces a line under Hint, which is not set");
+        report(zone->GetGameObject(),
+               "the draw tutorial traces a line under Hint, which is not set");
         return;
     }
     GameObject* first = hint->Children().empty() ? nullptr : hint->Children().front().get();
     auto* line = first ? first->GetComponent<render::LineRenderer>() : nullptr;
     if (!line || line->Points.size() < 2) {
-        report(*hint, "the draw tutorial traces the line on the first child of Hint; it has none with two points");
+        report(*hint,
+               "the draw tutorial traces the line on the first child of Hint; it has none with two "
+               "points");
     }
 }
 
@@ -69,28 +75,39 @@ void CheckEraseTutorial(game::LevelController& level, const Report& report) {
         report(zone->GetGameObject(), "the erase tutorial needs Zone[0] to be an erase zone");
         return;
     }
-    if (!erase->Hint) report(zone->GetGameObject(), "the erase tutorial plays under Hint, which is not set");
-    if (erase->Point.empty()) report(zone->GetGameObject(), "the erase tutorial scratches along Point, which is empty");
+    if (!erase->Hint)
+        report(zone->GetGameObject(), "the erase tutorial plays under Hint, which is not set");
+    if (erase->Point.empty())
+        report(zone->GetGameObject(), "the erase tutorial scratches along Point, which is empty");
 }
 
 void CheckHintOnly(game::LevelController& level, const Report& report) {
     game::ZoneController* zone = FirstZone(level, report, "first IQ level's shown hint");
     if (zone && !zone->Hint) {
-        report(zone->GetGameObject(), "the first IQ level shows its hint at the start; Zone[0] has no Hint");
+        report(zone->GetGameObject(),
+               "the first IQ level shows its hint at the start; Zone[0] has no Hint");
     }
 }
 
 }  // namespace
 
 void AddTutorialLevelChecks(LevelValidator& validator) {
-    validator.AddLevelCheck([](const std::string& file, game::LevelController& level, const Report& report) {
-        switch (TutorialOf(file)) {
-            case Tutorial::Draw: CheckDrawTutorial(level, report); break;
-            case Tutorial::Erase: CheckEraseTutorial(level, report); break;
-            case Tutorial::HintOnly: CheckHintOnly(level, report); break;
-            case Tutorial::None: break;
-        }
-    });
+    validator.AddLevelCheck(
+        [](const std::string& file, game::LevelController& level, const Report& report) {
+            switch (TutorialOf(file)) {
+                case Tutorial::Draw:
+                    CheckDrawTutorial(level, report);
+                    break;
+                case Tutorial::Erase:
+                    CheckEraseTutorial(level, report);
+                    break;
+                case Tutorial::HintOnly:
+                    CheckHintOnly(level, report);
+                    break;
+                case Tutorial::None:
+                    break;
+            }
+        });
 }
 
 }  // namespace aha::tools

@@ -20,7 +20,8 @@ namespace aha::tools {
 namespace {
 
 // A draw zone's pass boxes must be pass areas, or no stroke can ever clear it.
-void CheckDrawZone(game::ZoneController& zone, const std::function<void(GameObject&, std::string)>& report) {
+void CheckDrawZone(game::ZoneController& zone,
+                   const std::function<void(GameObject&, std::string)>& report) {
     auto& draw = static_cast<game::DrawZoneController&>(zone);
     if (!draw.CheckZone) report(zone.GetGameObject(), "CheckZone is not set");
     if (draw.PassBoxes().empty()) report(zone.GetGameObject(), "InZoneCheck lists no pass box");

@@ -24,7 +24,8 @@ void CheckDrawPathZone(game::ZoneController& zone, const Report& report) {
     auto& path = static_cast<game::DrawPathZoneController&>(zone);
     GameObject& zo = zone.GetGameObject();
     if (!path.CheckZone) report(zo, "CheckZone is not set");
-    if (path.PassBoxes().empty()) report(zo, "InZoneCheck lists no pass box: no stroke can stay in the pass area");
+    if (path.PassBoxes().empty())
+        report(zo, "InZoneCheck lists no pass box: no stroke can stay in the pass area");
     for (const auto& box : path.PassBoxes()) {
         if (!box) {
             report(zo, "InZoneCheck holds an empty entry");
@@ -49,17 +50,20 @@ void CheckDrawPathZone(game::ZoneController& zone, const Report& report) {
         if (i > 0 && path.CheckPoints[i - 1].Get() == point) {
             report(po, entry + " repeats the entry before it: meet another checkpoint in between");
         }
-        Vec3 centre = point->GetTransform().TransformPoint(Vec3{point->Offset.x, point->Offset.y, 0});
+        Vec3 centre =
+            point->GetTransform().TransformPoint(Vec3{point->Offset.x, point->Offset.y, 0});
         bool inside = false;
         for (const auto& box : path.PassBoxes()) {
-            if (box && box->GetGameObject().Layer == physics::kPassBoxLayer && InsideBox(*box, centre)) {
+            if (box && box->GetGameObject().Layer == physics::kPassBoxLayer &&
+                InsideBox(*box, centre)) {
                 inside = true;
                 break;
             }
         }
         if (!inside) {
-            report(po, entry + " lies in none of the zone's pass boxes: no stroke can reach it while "
-                               "staying in the pass area");
+            report(po, entry +
+                           " lies in none of the zone's pass boxes: no stroke can reach it while "
+                           "staying in the pass area");
         }
     }
 }

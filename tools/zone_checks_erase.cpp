@@ -27,7 +27,8 @@ void CheckEraseZone(game::ZoneController& zone,
     // Without the picture there is nothing to scratch, and without the mask the scratch never
     // shows: the player strokes blind.
     if (!erase.Base) report(self, "Base is not set: there is no picture to scratch away");
-    if (!erase.MaskImage) report(self, "MaskImage is not set: the stroke never shows on the picture");
+    if (!erase.MaskImage)
+        report(self, "MaskImage is not set: the stroke never shows on the picture");
 
     // Pass boxes off the "PassBox" layer are never found by the circle test, so they are no pass
     // area at all; only the ones on it can hold an erase point.
@@ -41,7 +42,10 @@ void CheckEraseZone(game::ZoneController& zone,
             anyBox = true;
         }
     }
-    if (!anyBox) report(self, "InZoneCheck lists no pass box on layer \"PassBox\": no stroke can stay in the pass area");
+    if (!anyBox)
+        report(self,
+               "InZoneCheck lists no pass box on layer \"PassBox\": no stroke can stay in the pass "
+               "area");
 
     // With no erase point any stroke that stays in the pass area clears the zone: a tap wins.
     if (erase.Point.empty()) {
@@ -59,20 +63,24 @@ void CheckEraseZone(game::ZoneController& zone,
         }
         GameObject& object = point->GetGameObject();
         if (object.Layer != physics::kPassPointLayer) {
-            report(object, entry + " must be on layer \"PassPoint\": a stroke never finds it elsewhere");
+            report(object,
+                   entry + " must be on layer \"PassPoint\": a stroke never finds it elsewhere");
         }
         // A stroke stops counting the moment it leaves the pass area, so a point outside every
         // pass box can never be reached by a stroke that still counts.
         Vec3 centre = ColliderCentre(*point);
         bool inside = false;
         for (const auto& box : erase.PassBoxes()) {
-            if (box && box->GetGameObject().Layer == physics::kPassBoxLayer && InsideBox(*box, centre)) {
+            if (box && box->GetGameObject().Layer == physics::kPassBoxLayer &&
+                InsideBox(*box, centre)) {
                 inside = true;
                 break;
             }
         }
         if (!inside) {
-            report(object, entry + " lies outside every pass box: no stroke can reach it while staying in the pass area");
+            report(object, entry +
+                               " lies outside every pass box: no stroke can reach it while staying "
+                               "in the pass area");
         }
     }
 }

@@ -25,8 +25,8 @@ using Report = std::function<void(GameObject&, std::string)>;
 void CheckPositions(GameObject& self, const char* name, const std::vector<Handle<Transform>>& list,
                     size_t need, const Report& report) {
     if (list.size() != need) {
-        report(self, std::string(name) + " has " + std::to_string(list.size()) + " entries; it needs exactly " +
-                         std::to_string(need));
+        report(self, std::string(name) + " has " + std::to_string(list.size()) +
+                         " entries; it needs exactly " + std::to_string(need));
     }
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i]) report(self, std::string(name) + "[" + std::to_string(i) + "] is not set");
@@ -107,6 +107,8 @@ void CheckFallZone(game::ZoneController& zone, const Report& report) {
 
 }  // namespace
 
-void AddFallZoneChecks(LevelValidator& validator) { validator.AddZoneCheck("FallZoneController", CheckFallZone); }
+void AddFallZoneChecks(LevelValidator& validator) {
+    validator.AddZoneCheck("FallZoneController", CheckFallZone);
+}
 
 }  // namespace aha::tools

@@ -17,7 +17,8 @@ namespace aha::tools {
 
 namespace {
 
-void CheckMoveZone(game::ZoneController& zone, const std::function<void(GameObject&, std::string)>& report) {
+void CheckMoveZone(game::ZoneController& zone,
+                   const std::function<void(GameObject&, std::string)>& report) {
     auto& move = static_cast<game::MoveZoneController&>(zone);
     GameObject& self = zone.GetGameObject();
 
@@ -29,8 +30,9 @@ void CheckMoveZone(game::ZoneController& zone, const std::function<void(GameObje
     // picture showing fewer items than the player placed.
     const int places = std::max(move.totalItemWin, 0);
     if (static_cast<int>(move.listSprite.size()) < places + 1) {
-        report(self, "listSprite has " + std::to_string(move.listSprite.size()) + " entries; totalItemWin " +
-                         std::to_string(move.totalItemWin) + " needs " + std::to_string(places + 1));
+        report(self, "listSprite has " + std::to_string(move.listSprite.size()) +
+                         " entries; totalItemWin " + std::to_string(move.totalItemWin) + " needs " +
+                         std::to_string(places + 1));
     }
 
     std::set<int> filled;
@@ -42,7 +44,8 @@ void CheckMoveZone(game::ZoneController& zone, const std::function<void(GameObje
         }
         auto* controller = item->GetComponent<game::MoveItemController>();
         if (!controller) {
-            report(*item, "Items[" + std::to_string(i) + "] carries no MoveItemController; it can never be placed");
+            report(*item, "Items[" + std::to_string(i) +
+                              "] carries no MoveItemController; it can never be placed");
             continue;
         }
         filled.insert(controller->CorrectZoneId);
@@ -74,6 +77,8 @@ void CheckMoveZone(game::ZoneController& zone, const std::function<void(GameObje
 
 }  // namespace
 
-void AddMoveZoneChecks(LevelValidator& validator) { validator.AddZoneCheck("MoveZoneController", CheckMoveZone); }
+void AddMoveZoneChecks(LevelValidator& validator) {
+    validator.AddZoneCheck("MoveZoneController", CheckMoveZone);
+}
 
 }  // namespace aha::tools

@@ -13,14 +13,16 @@ namespace aha::tools {
 
 namespace {
 
-void CheckScanZone(game::ZoneController& zone, const std::function<void(GameObject&, std::string)>& report) {
+void CheckScanZone(game::ZoneController& zone,
+                   const std::function<void(GameObject&, std::string)>& report) {
     auto& scan = static_cast<game::ScanZoneController&>(zone);
     GameObject& at = zone.GetGameObject();
 
     // Without the tool nothing follows the finger and the player cannot see what is scanned.
     if (!scan.ScanItem) report(at, "ScanItem is not set: there is no scanning tool");
 
-    if (scan.PointWin.empty()) report(at, "PointWin lists no hidden point: the zone can never be cleared");
+    if (scan.PointWin.empty())
+        report(at, "PointWin lists no hidden point: the zone can never be cleared");
     for (size_t i = 0; i < scan.PointWin.size(); ++i) {
         const auto& point = scan.PointWin[i];
         std::string entry = "PointWin[" + std::to_string(i) + "]";
@@ -33,16 +35,19 @@ void CheckScanZone(game::ZoneController& zone, const std::function<void(GameObje
         if (po.Layer != physics::kPassPointLayer) {
             report(po, entry + " must be on layer \"PassPoint\", or the tool never finds it");
         }
-        if (!po.GetComponent<game::ItemFly>()) report(po, entry + " has no ItemFly: its item cannot fly to a slot");
+        if (!po.GetComponent<game::ItemFly>())
+            report(po, entry + " has no ItemFly: its item cannot fly to a slot");
     }
 
     // Every find sends its item to the next slot; the n-th find needs Box[n - 1].
     if (scan.Box.size() < scan.PointWin.size()) {
-        report(at, std::to_string(scan.Box.size()) + " Box slots for " + std::to_string(scan.PointWin.size()) +
+        report(at, std::to_string(scan.Box.size()) + " Box slots for " +
+                       std::to_string(scan.PointWin.size()) +
                        " points in PointWin: every found item needs a slot to fly to");
     }
     for (size_t i = 0; i < scan.Box.size() && i < scan.PointWin.size(); ++i) {
-        if (!scan.Box[i]) report(at, "Box[" + std::to_string(i) + "] is empty: a found item needs a slot there");
+        if (!scan.Box[i])
+            report(at, "Box[" + std::to_string(i) + "] is empty: a found item needs a slot there");
     }
 }
 

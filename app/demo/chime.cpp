@@ -31,8 +31,7 @@ std::vector<float> SynthesiseChime(int sampleRate) {
         float s = 0;
         for (const Note& n : kNotes) {
             float u = t - n.Start;
-            if (u < 0)
-                continue;
+            if (u < 0) continue;
             float envelope = std::min(1.0f, u / kAttack) * std::exp(-u * kDecay);
             // The octave partial dies faster than the fundamental, as a struck bar's does.
             float partials = std::sin(kTwoPi * n.Frequency * u) +

@@ -63,10 +63,8 @@ void DemoController::Visit(FieldVisitor& v) {
 
 void DemoController::Start() {
     ReportMissing();
-    if (Badge)
-        badgeHome = Badge->GetTransform().LocalPosition().xy();
-    if (PlayButton)
-        clickListener = PlayButton->OnClick.AddListener([this] { Celebrate(); });
+    if (Badge) badgeHome = Badge->GetTransform().LocalPosition().xy();
+    if (PlayButton) clickListener = PlayButton->OnClick.AddListener([this] { Celebrate(); });
     MakeChime();
     StartEnergy();
     EnsureScratchTexture();
@@ -75,10 +73,8 @@ void DemoController::Start() {
 void DemoController::ReportMissing() {
     std::string missing;
     auto check = [&missing](bool present, const char* name) {
-        if (present)
-            return;
-        if (!missing.empty())
-            missing += ", ";
+        if (present) return;
+        if (!missing.empty()) missing += ", ";
         missing += name;
     };
     check(static_cast<bool>(PlayButton), "PlayButton");
@@ -88,23 +84,20 @@ void DemoController::ReportMissing() {
     check(static_cast<bool>(ScratchCover), "ScratchCover");
     check(static_cast<bool>(ScratchLine), "ScratchLine");
     check(static_cast<bool>(ScratchCamera), "ScratchCamera");
-    if (missing.empty())
-        return;
+    if (missing.empty()) return;
     log::Error("DemoController '" + GetGameObject().Name + "': no " + missing +
                "; those parts of the demo stay still");
 }
 
 void DemoController::MakeChime() {
     audio::AudioSystem* audio = GetWorld().GetService<audio::AudioSystem>();
-    if (!audio || !ChimeSource)
-        return;
+    if (!audio || !ChimeSource) return;
     std::vector<float> samples = SynthesiseChime(kChimeRate);
     ChimeSource->SetClip(audio->CreateClip("Demo/Chime", samples, kChimeRate));
 }
 
 void DemoController::StartEnergy() {
-    if (!EnergyBar)
-        return;
+    if (!EnergyBar) return;
     EnergyBar->SetFillAmount(EnergyRange.x);
     ui::FillAmount(*EnergyBar, EnergyRange.y, EnergySeconds)
         .SetEase(tween::Ease::InOutSine)
@@ -113,21 +106,17 @@ void DemoController::StartEnergy() {
 }
 
 void DemoController::WriteEnergyLabel() {
-    if (!EnergyBar || !EnergyLabel)
-        return;
+    if (!EnergyBar || !EnergyLabel) return;
     int percent = static_cast<int>(std::lround(EnergyBar->FillAmount() * 100));
-    if (percent == lastPercent)
-        return;
+    if (percent == lastPercent) return;
     lastPercent = percent;
     EnergyLabel->Value = std::to_string(percent) + "%";
 }
 
 void DemoController::EnsureScratchTexture() {
-    if (!ScratchCamera)
-        return;
+    if (!ScratchCamera) return;
     render::Renderer* renderer = render::FindRenderer(GetWorld());
-    if (!renderer)
-        return;
+    if (!renderer) return;
     // The texture stands for the screen pixel for pixel, so a window that changes size needs a
     // new one; otherwise the stroke would land off its mark on the cover.
     Screen screen = Screen::Of(GetWorld());
@@ -135,8 +124,7 @@ void DemoController::EnsureScratchTexture() {
         screen.Height == textureHeight) {
         return;
     }
-    if (scratchTexture)
-        renderer->DestroyTexture(scratchTexture);
+    if (scratchTexture) renderer->DestroyTexture(scratchTexture);
     scratchTexture = render::CreateRenderTexture(GetWorld(), {screen.Width, screen.Height});
     textureWidth = screen.Width;
     textureHeight = screen.Height;
@@ -148,8 +136,7 @@ void DemoController::Update() {
     EnsureScratchTexture();
     // The cover's place in the world is known once its canvas has been laid out, which the
     // event system's pass has done by the first Update.
-    if (scriptedStroke.empty())
-        BuildScriptedStroke();
+    if (scriptedStroke.empty()) BuildScriptedStroke();
     GrowScriptedStroke();
     FollowPointer();
 }
@@ -160,8 +147,7 @@ void DemoController::LateUpdate() {
 }
 
 void DemoController::BuildScriptedStroke() {
-    if (!ScratchCover || ScratchZigZag.size() < 2)
-        return;
+    if (!ScratchCover || ScratchZigZag.size() < 2) return;
     const Transform& cover = ScratchCover->GetTransform();
     Rect r = cover.LocalRect();
     for (Vec2 p : ScratchZigZag) {
@@ -172,8 +158,7 @@ void DemoController::BuildScriptedStroke() {
 }
 
 void DemoController::GrowScriptedStroke() {
-    if (!ScratchLine || scriptedStroke.size() < 2 || scratchTime >= ScratchSeconds)
-        return;
+    if (!ScratchLine || scriptedStroke.size() < 2 || scratchTime >= ScratchSeconds) return;
     scratchTime += GetWorld().GetTime().DeltaTime;
     float reach = ScratchSeconds > 0 ? Clamp01(scratchTime / ScratchSeconds) : 1.0f;
     float left = reach * PathLength(scriptedStroke);
@@ -194,14 +179,12 @@ void DemoController::GrowScriptedStroke() {
 void DemoController::FollowPointer() {
     PointerInput* pointer = GetWorld().GetService<PointerInput>();
     Camera* camera = Camera::Main(GetWorld());
-    if (!pointer || !camera || !ScratchCover || !ScratchLine)
-        return;
+    if (!pointer || !camera || !ScratchCover || !ScratchLine) return;
     Vec3 at = camera->ScreenToWorldPoint(Vec3(pointer->Position()));
     at.z = 0;
     size_t points = ScratchLine->Points.size();
     for (const auto& stroke : userStrokes) {
-        if (stroke)
-            points += stroke->Points.size();
+        if (stroke) points += stroke->Points.size();
     }
     if (pointer->PressedThisFrame() && ScratchCover->IsActiveAndEnabled() &&
         ScratchCover->ContainsScreenPoint(pointer->Position()) && points < kMaxScratchPoints) {
@@ -222,17 +205,14 @@ void DemoController::FollowPointer() {
         scratching = true;
     } else if (scratching && pointer->Held() && !userStrokes.empty() &&
                points < kMaxScratchPoints) {
-        if (render::LineRenderer* stroke = userStrokes.back().Get())
-            AddScratchPoint(*stroke, at);
+        if (render::LineRenderer* stroke = userStrokes.back().Get()) AddScratchPoint(*stroke, at);
     }
-    if (!pointer->Held())
-        scratching = false;
+    if (!pointer->Held()) scratching = false;
 }
 
 void DemoController::AddScratchPoint(render::LineRenderer& stroke, Vec3 at) {
     std::vector<Vec3>& p = stroke.Points;
-    if (Vec3::Distance(p.back(), at) < kMinScratchStep)
-        return;
+    if (Vec3::Distance(p.back(), at) < kMinScratchStep) return;
     // A drag that keeps its direction moves the stroke's end instead of adding a corner: fewer
     // points to stroke every frame, and no joins for the software rasteriser to crack open.
     if (p.size() >= 2) {
@@ -250,16 +230,12 @@ void DemoController::AddScratchPoint(render::LineRenderer& stroke, Vec3 at) {
 
 void DemoController::Celebrate() {
     ++celebrations;
-    if (ChimeSource && ChimeSource->Clip())
-        ChimeSource->PlayOneShot(ChimeSource->Clip());
+    if (ChimeSource && ChimeSource->Clip()) ChimeSource->PlayOneShot(ChimeSource->Clip());
     for (const auto& burst : Bursts) {
-        if (burst)
-            burst->Play();
+        if (burst) burst->Play();
     }
-    if (!Badge)
-        return;
-    if (flight.IsActive())
-        flight.Kill();
+    if (!Badge) return;
+    if (flight.IsActive()) flight.Kill();
 
     ui::Image& badge = *Badge;
     Transform& t = badge.GetTransform();
@@ -293,15 +269,11 @@ void DemoController::Celebrate() {
 void DemoController::OnDestroy() {
     // The flight's callback holds the badge, not this controller, but a flight outliving the
     // demo would still move a badge nobody conducts any more.
-    if (flight.IsActive())
-        flight.Kill();
-    if (PlayButton && clickListener)
-        PlayButton->OnClick.RemoveListener(clickListener);
+    if (flight.IsActive()) flight.Kill();
+    if (PlayButton && clickListener) PlayButton->OnClick.RemoveListener(clickListener);
     render::Renderer* renderer = render::FindRenderer(GetWorld());
-    if (renderer && scratchTexture)
-        renderer->DestroyTexture(scratchTexture);
-    if (ScratchCamera)
-        ScratchCamera->TargetTexture = 0;
+    if (renderer && scratchTexture) renderer->DestroyTexture(scratchTexture);
+    if (ScratchCamera) ScratchCamera->TargetTexture = 0;
 }
 
 }  // namespace aha::app

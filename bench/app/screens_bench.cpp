@@ -68,11 +68,17 @@ void BM_OpenScreen(benchmark::State& state, const char* name, bool again) {
         benchmark::DoNotOptimize(m->OpenUI(name, {}, 99));
     }
 }
-BENCHMARK_CAPTURE(BM_OpenScreen, HomeFirst, game::UIConfig::Home, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OpenScreen, HomeAgain, game::UIConfig::Home, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OpenScreen, SettingsFirst, game::UIConfig::Setting, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OpenScreen, SettingsAgain, game::UIConfig::Setting, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OpenScreen, LoadingFirst, game::UIConfig::Loading, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OpenScreen, LoadingAgain, game::UIConfig::Loading, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, HomeFirst, game::UIConfig::Home, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, HomeAgain, game::UIConfig::Home, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, SettingsFirst, game::UIConfig::Setting, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, SettingsAgain, game::UIConfig::Setting, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, LoadingFirst, game::UIConfig::Loading, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, LoadingAgain, game::UIConfig::Loading, true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

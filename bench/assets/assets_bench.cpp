@@ -73,11 +73,14 @@ std::string BigTemplate() {
         std::string id = "o" + std::to_string(i);
         std::string prev = "o" + std::to_string(i - 1);
         return R"({"id": ")" + id + R"(", "name": "Item)" + std::to_string(i) + R"(", "layer": "UI",
-  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [)" + std::to_string(i) + R"(, 2], "sizeDelta": [-10, -10]},
+  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [)" +
+               std::to_string(i) + R"(, 2], "sizeDelta": [-10, -10]},
   "components": [
-    {"type": "BenchItem", "fields": {"Index": )" + std::to_string(i) + R"(, "Speed": 1.5, "Label": "item",
+    {"type": "BenchItem", "fields": {"Index": )" +
+               std::to_string(i) + R"(, "Speed": 1.5, "Label": "item",
       "Offset": [1, 2], "Tint": "#FF8000", "Flag": true, "Path": [[0, 0], [1, 1], [2, 0]],
-      "Previous": {"ref": ")" + prev + R"("}, "Root": {"ref": "root"}}},
+      "Previous": {"ref": ")" +
+               prev + R"("}, "Root": {"ref": "root"}}},
     {"type": "BenchImage", "fields": {"Sprite": "Sprites/star.png", "Tint": [1, 1, 1, 0.5], "Fill": 0.75}},
     {"type": "BenchMarker"}]})";
     };
@@ -92,7 +95,8 @@ std::string BigTemplate() {
     for (int c = 0; c < 19; ++c) groups += ",\n" + object(index++);
     return R"({"objects": [{"id": "o0", "name": "Root", "rect": {},
   "components": [{"type": "BenchItem", "id": "root"}],
-  "children": [)" + groups + "]}]}";
+  "children": [)" +
+           groups + "]}]}";
 }
 
 struct Fixture {
@@ -143,10 +147,14 @@ void RunInstantiate(benchmark::State& state, bool cold) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-void Instantiate500(benchmark::State& state) { RunInstantiate(state, false); }
+void Instantiate500(benchmark::State& state) {
+    RunInstantiate(state, false);
+}
 BENCHMARK(Instantiate500)->Unit(benchmark::kMillisecond);
 
-void Instantiate500Cold(benchmark::State& state) { RunInstantiate(state, true); }
+void Instantiate500Cold(benchmark::State& state) {
+    RunInstantiate(state, true);
+}
 BENCHMARK(Instantiate500Cold)->Unit(benchmark::kMillisecond);
 
 void Validate500(benchmark::State& state) {

@@ -36,12 +36,12 @@
 
 #include "app/application.h"
 #include "app/level_runner.h"
+#include "bench/physics/busy_scene.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/renderer.h"
-#include "bench/physics/busy_scene.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/renderer.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/remote_config_manager.h"
@@ -130,8 +130,10 @@ int Pair(const std::vector<std::string>& args) {
     std::vector<std::string> a, b;
     bool second = false;
     for (size_t i = 3; i < args.size(); ++i) {
-        if (args[i] == "++") second = true;
-        else (second ? b : a).push_back(args[i]);
+        if (args[i] == "++")
+            second = true;
+        else
+            (second ? b : a).push_back(args[i]);
     }
     std::vector<double> va, vb;
     auto pick = [&](const RunResult& r) {
@@ -184,7 +186,8 @@ size_t NaiveScan(BusyScene& scene, Vec2 p, float radius) {
                     q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
                     inside = !inside;
                 Vec2 ab = b - a;
-                float t = std::clamp(Vec2::Dot(q - a, ab) / std::max(Vec2::Dot(ab, ab), 1e-12f), 0.0f, 1.0f);
+                float t = std::clamp(Vec2::Dot(q - a, ab) / std::max(Vec2::Dot(ab, ab), 1e-12f),
+                                     0.0f, 1.0f);
                 nearest = std::min(nearest, (a + ab * t - q).Length());
             }
             found += inside || nearest <= r;
@@ -205,9 +208,12 @@ int Physics(const std::string& what) {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kQueries; ++i) {
         Vec2 p = scene.probes[size_t(i) % scene.probes.size()];
-        if (scan) found += NaiveScan(scene, p, radius);
-        else if (circle) found += world.OverlapCircle(p, radius, kMask).size();
-        else found += world.OverlapPoint(p, kMask).size();
+        if (scan)
+            found += NaiveScan(scene, p, radius);
+        else if (circle)
+            found += world.OverlapCircle(p, radius, kMask).size();
+        else
+            found += world.OverlapPoint(p, kMask).size();
     }
     double us = Micros(start, Clock::now()) / kQueries;
     std::fprintf(stderr, "%zu hits\n", found);
@@ -227,8 +233,10 @@ struct Game {
     std::unique_ptr<app::Application> app;
     bool ok = false;
 
-    Game(app::Backend backend, const std::string& folder, const std::string& scene = "Scenes/Game") {
-        data = fs::temp_directory_path() / ("aha-compass-" + std::to_string(std::random_device{}()));
+    Game(app::Backend backend, const std::string& folder,
+         const std::string& scene = "Scenes/Game") {
+        data =
+            fs::temp_directory_path() / ("aha-compass-" + std::to_string(std::random_device{}()));
         app::AppOptions options;
         options.Display = backend;
         options.AssetsDir = Assets().string();
@@ -327,8 +335,8 @@ struct RunnerGame {
     bool ok = false;
 
     RunnerGame(app::Backend backend, const std::string& folder, int number, bool replay) {
-        data = fs::temp_directory_path() /
-               ("aha-compass-" + std::to_string(std::random_device{}()));
+        data =
+            fs::temp_directory_path() / ("aha-compass-" + std::to_string(std::random_device{}()));
         app::AppOptions options;
         options.Display = backend;
         options.AssetsDir = Assets().string();
@@ -337,7 +345,8 @@ struct RunnerGame {
         options.Height = 1920;
         if (replay) {
             options.ReplayFile =
-                (Assets() / folder / ("Level" + std::to_string(number) + ".solution.json")).string();
+                (Assets() / folder / ("Level" + std::to_string(number) + ".solution.json"))
+                    .string();
         }
         app = std::make_unique<app::Application>(options);
         app->RegisterComponents = [](ComponentRegistry& r) { game::RegisterGameComponents(r); };
@@ -406,7 +415,8 @@ int Logic(const std::string& folder, int number) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fprintf(stderr, "usage: aha_compass pair|physics|json|level|frame|loading|logic ...\n");
+        std::fprintf(stderr,
+                     "usage: aha_compass pair|physics|json|level|frame|loading|logic ...\n");
         return 2;
     }
     std::string what = args[0];

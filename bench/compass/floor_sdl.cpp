@@ -14,8 +14,8 @@ int main(int, char**) {
         return 1;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    bool offscreen = driver && (std::strcmp(driver, "dummy") == 0 ||
-                                std::strcmp(driver, "offscreen") == 0);
+    bool offscreen =
+        driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -23,8 +23,8 @@ int main(int, char**) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     } else {
-        window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                  0);
+        window =
+            SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, 0);
         renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
     }
     if (!renderer) {

@@ -30,19 +30,25 @@ Scene BuildScene() {
         float x = float((i * 97) % 1000), y = float((i * 181) % 1800);
         aha::Color c{float(i % 7) / 6.0f, float(i % 5) / 4.0f, float(i % 3) / 2.0f, 0.8f};
         switch (i % 3) {
-            case 0: AppendRect(scene.Shapes, {x, y, 60, 40}, c); break;
-            case 1: AppendRoundedRect(scene.Shapes, {x, y, 80, 50}, 12, 6, c); break;
-            default: AppendEllipse(scene.Shapes, {x + 30, y + 30}, {30, 20}, CircleSegments(30), c);
+            case 0:
+                AppendRect(scene.Shapes, {x, y, 60, 40}, c);
+                break;
+            case 1:
+                AppendRoundedRect(scene.Shapes, {x, y, 80, 50}, 12, 6, c);
+                break;
+            default:
+                AppendEllipse(scene.Shapes, {x + 30, y + 30}, {30, 20}, CircleSegments(30), c);
         }
     }
     for (int s = 0; s < 20; ++s) {
         std::vector<Vec2> points;
         for (int k = 0; k < 40; ++k) {
-            points.push_back({100.0f + 20.0f * float(k), 100.0f + 80.0f * float(s) +
-                                                             30.0f * std::sin(float(k) * 0.4f)});
+            points.push_back({100.0f + 20.0f * float(k),
+                              100.0f + 80.0f * float(s) + 30.0f * std::sin(float(k) * 0.4f)});
         }
         Mesh stroke;
-        AppendPolyline(stroke, points, {.Width = 12, .Join = LineJoin::Round, .Cap = LineCap::Round});
+        AppendPolyline(stroke, points,
+                       {.Width = 12, .Join = LineJoin::Round, .Cap = LineCap::Round});
         scene.Strokes.push_back(std::move(stroke));
     }
     for (int t = 0; t < 12; ++t) scene.Labels.push_back("Level " + std::to_string(t + 1));
@@ -99,12 +105,14 @@ void BM_TessellateStroke(benchmark::State& state) {
     std::vector<Vec2> points;
     for (int k = 0; k < state.range(0); ++k) {
         float a = float(k) * 0.05f;
-        points.push_back({std::cos(a) * (1 + 0.01f * float(k)), std::sin(a) * (1 + 0.01f * float(k))});
+        points.push_back(
+            {std::cos(a) * (1 + 0.01f * float(k)), std::sin(a) * (1 + 0.01f * float(k))});
     }
     Mesh mesh;
     for (auto _ : state) {
         mesh.Clear();
-        AppendPolyline(mesh, points, {.Width = 0.3f, .Join = LineJoin::Round, .Cap = LineCap::Round});
+        AppendPolyline(mesh, points,
+                       {.Width = 0.3f, .Join = LineJoin::Round, .Cap = LineCap::Round});
         benchmark::DoNotOptimize(mesh.Vertices.data());
     }
     state.counters["triangles"] = mesh.TriangleCount();

@@ -39,7 +39,8 @@ struct Screenful {
             GameObject& b = world.CreateObject("b", &root);
             Transform& t = b.GetTransform();
             t.MakeRect();
-            t.SetAnchoredPosition({static_cast<float>(i % 8) * 120 - 420, static_cast<float>(i / 8) * 80 - 900});
+            t.SetAnchoredPosition(
+                {static_cast<float>(i % 8) * 120 - 420, static_cast<float>(i / 8) * 80 - 900});
             t.SetSizeDelta({110, 70});
             b.AddComponent<Image>();
             b.AddComponent<Button>();

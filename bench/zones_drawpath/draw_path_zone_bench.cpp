@@ -41,11 +41,9 @@ Rig BootPuzzle() {
         game::RegisterGameComponents(r);
         game::RegisterDrawPathZoneComponents(r);
     };
-    if (!rig.App->Boot())
-        return rig;
+    if (!rig.App->Boot()) return rig;
     rig.App->StepFrame();
-    if (game::GameplayController* gc = game::GameplayController::Ins())
-        gc->CreateLevel(1);
+    if (game::GameplayController* gc = game::GameplayController::Ins()) gc->CreateLevel(1);
     rig.App->StepFrame();
     return rig;
 }

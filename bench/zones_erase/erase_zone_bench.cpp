@@ -61,7 +61,8 @@ struct ScratchingGame {
 
     void Frame() {
         PointerInput& pointer = app.Pointer();
-        Vec2 screen = Camera::Main(app.GetWorld())->WorldToScreenPoint(Vec3(FingerAt(frameInStroke))).xy();
+        Vec2 screen =
+            Camera::Main(app.GetWorld())->WorldToScreenPoint(Vec3(FingerAt(frameInStroke))).xy();
         if (frameInStroke == 0) {
             pointer.Down(screen);
         } else if (frameInStroke == kStrokeFrames) {
@@ -83,7 +84,8 @@ void RunFrames(benchmark::State& state, app::Backend display) {
         return;
     }
     for (auto _ : state) game.Frame();
-    if (!gc->IsPlaying) state.SkipWithError("a stroke cleared the zone; the frames measured the win");
+    if (!gc->IsPlaying)
+        state.SkipWithError("a stroke cleared the zone; the frames measured the win");
     log::SetStderrEnabled(true);
 }
 

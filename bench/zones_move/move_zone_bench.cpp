@@ -36,11 +36,9 @@ struct DraggingGame {
             game::RegisterGameComponents(r);
             game::RegisterMoveZoneComponents(r);
         };
-        if (!app.Boot())
-            return;
+        if (!app.Boot()) return;
         app.StepFrame();
-        if (game::GameplayController* gc = game::GameplayController::Ins())
-            gc->CreateLevel(1);
+        if (game::GameplayController* gc = game::GameplayController::Ins()) gc->CreateLevel(1);
         app.StepFrame();
     }
 
@@ -85,8 +83,7 @@ void RunFrames(benchmark::State& state, app::Backend display) {
         return;
     }
     for (auto _ : state) game.Frame();
-    if (!gc->IsPlaying)
-        state.SkipWithError("the level left play (the ball was placed?)");
+    if (!gc->IsPlaying) state.SkipWithError("the level left play (the ball was placed?)");
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -38,11 +38,9 @@ struct SweepingGame {
             game::RegisterGameComponents(r);
             game::RegisterScanZoneComponents(r);
         };
-        if (!app.Boot())
-            return;
+        if (!app.Boot()) return;
         app.StepFrame();
-        if (game::GameplayController* gc = game::GameplayController::Ins())
-            gc->CreateLevel(5);
+        if (game::GameplayController* gc = game::GameplayController::Ins()) gc->CreateLevel(5);
         app.StepFrame();
     }
 

@@ -13,7 +13,8 @@ void ComponentRegistry::Register(std::string typeName, std::type_index type, Fac
         if (it->second.Type == type) return;  // two modules registering a shared type
         log::Error("components: type name '" + typeName +
                    "' is already registered by another class; the first one is kept");
-        assert(false && "Two component classes share one kTypeName: give each its own AHA_COMPONENT name.");
+        assert(false &&
+               "Two component classes share one kTypeName: give each its own AHA_COMPONENT name.");
         return;
     }
     entries.emplace(std::move(typeName), Entry{type, std::move(factory)});

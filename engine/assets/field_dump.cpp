@@ -13,10 +13,15 @@ std::string Number(float v) {
     return buffer;
 }
 
-std::string Text(Vec2 v) { return "(" + Number(v.x) + ", " + Number(v.y) + ")"; }
-std::string Text(Vec3 v) { return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ")"; }
+std::string Text(Vec2 v) {
+    return "(" + Number(v.x) + ", " + Number(v.y) + ")";
+}
+std::string Text(Vec3 v) {
+    return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ")";
+}
 std::string Text(Color c) {
-    return "rgba(" + Number(c.r) + ", " + Number(c.g) + ", " + Number(c.b) + ", " + Number(c.a) + ")";
+    return "rgba(" + Number(c.r) + ", " + Number(c.g) + ", " + Number(c.b) + ", " + Number(c.a) +
+           ")";
 }
 
 std::string Describe(const Object* target) {
@@ -30,7 +35,8 @@ std::string Describe(const Object* target) {
 
 class DumpVisitor final : public FieldVisitor {
 public:
-    DumpVisitor(std::string& output, int depth) : out(output), indent(static_cast<size_t>(depth) * 2, ' ') {}
+    DumpVisitor(std::string& output, int depth)
+        : out(output), indent(static_cast<size_t>(depth) * 2, ' ') {}
 
     void Leaf(std::string_view name, bool& v) override { Line(name, v ? "true" : "false"); }
     void Leaf(std::string_view name, int& v) override { Line(name, std::to_string(v)); }
@@ -77,14 +83,15 @@ void DumpComponent(Component& component, std::string& out, int depth) {
 void DumpObject(GameObject& object, std::string& out, int depth) {
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
     const Transform& t = object.GetTransform();
-    out += indent + "'" + object.Name + "'" + (object.ActiveSelf() ? "" : " (inactive)") + " layer " +
-           std::to_string(object.Layer) + "\n";
+    out += indent + "'" + object.Name + "'" + (object.ActiveSelf() ? "" : " (inactive)") +
+           " layer " + std::to_string(object.Layer) + "\n";
     if (t.IsRect()) {
-        out += indent + "  rect anchors " + Text(t.AnchorMin()) + ".." + Text(t.AnchorMax()) + " pivot " +
-               Text(t.Pivot()) + " at " + Text(t.AnchoredPosition()) + " size " + Text(t.SizeDelta()) + "\n";
+        out += indent + "  rect anchors " + Text(t.AnchorMin()) + ".." + Text(t.AnchorMax()) +
+               " pivot " + Text(t.Pivot()) + " at " + Text(t.AnchoredPosition()) + " size " +
+               Text(t.SizeDelta()) + "\n";
     } else {
-        out += indent + "  at " + Text(t.LocalPosition()) + " rotation " + Number(t.LocalRotation()) +
-               " scale " + Text(t.LocalScale()) + "\n";
+        out += indent + "  at " + Text(t.LocalPosition()) + " rotation " +
+               Number(t.LocalRotation()) + " scale " + Text(t.LocalScale()) + "\n";
     }
     for (const auto& component : object.Components()) DumpComponent(*component, out, depth + 1);
     for (const auto& child : object.Children()) DumpObject(*child, out, depth + 1);

@@ -34,9 +34,10 @@ public:
         slotToken = EscapePointerToken(k);
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        // nlohmann's text: "[json.exception.parse_error.101] parse error at line 3, column 29: ...",
-        // the column being that of the last character read (the end of the offending token).
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) {
+        // nlohmann's text: "[json.exception.parse_error.101] parse error at line 3, column 29:
+        // ...", the column being that of the last character read (the end of the offending token).
         std::string what = ex.what();
         size_t at = what.find("line ");
         Error = at == std::string::npos ? "byte " + std::to_string(position) + ": " + what

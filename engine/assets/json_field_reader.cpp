@@ -43,10 +43,9 @@ void JsonFieldReader::Reference(std::string_view name, const ReferenceSlot& slot
         sink.FieldReference({slot, (*j)["ref"].get<std::string>(), j});
         return;
     }
-    sink.FieldProblem(at, json_values::Expected(
-                              "a reference {\"ref\": \"id\"} to " + std::string(slot.TypeName) +
-                                  " or null",
-                              *j));
+    sink.FieldProblem(
+        at, json_values::Expected(
+                "a reference {\"ref\": \"id\"} to " + std::string(slot.TypeName) + " or null", *j));
 }
 
 void JsonFieldReader::List(std::string_view name, const ListSlot& slot) {

@@ -18,8 +18,8 @@
 namespace aha {
 
 struct PendingReference {
-    ReferenceSlot Slot;                   // writes into the component's Handle field
-    std::string Id;                       // the template id it names
+    ReferenceSlot Slot;                     // writes into the component's Handle field
+    std::string Id;                         // the template id it names
     const nlohmann::json* Where = nullptr;  // the {"ref": ...} value, for messages
 };
 

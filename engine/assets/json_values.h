@@ -11,12 +11,13 @@
 namespace aha::json_values {
 
 std::string Read(const nlohmann::json& j, bool& out);
-std::string Read(const nlohmann::json& j, int& out);      // integral numbers within int's range
+std::string Read(const nlohmann::json& j, int& out);  // integral numbers within int's range
 std::string Read(const nlohmann::json& j, float& out);
 std::string Read(const nlohmann::json& j, std::string& out);
-std::string Read(const nlohmann::json& j, Vec2& out);     // [x, y]
-std::string Read(const nlohmann::json& j, Vec3& out);     // [x, y, z] or [x, y] (z = 0)
-std::string Read(const nlohmann::json& j, Color& out);    // [r, g, b(, a)] in 0..1, "#RRGGBB(AA)" ('#' optional)
+std::string Read(const nlohmann::json& j, Vec2& out);  // [x, y]
+std::string Read(const nlohmann::json& j, Vec3& out);  // [x, y, z] or [x, y] (z = 0)
+std::string Read(const nlohmann::json& j,
+                 Color& out);  // [r, g, b(, a)] in 0..1, "#RRGGBB(AA)" ('#' optional)
 // A scale: [x, y, z], [x, y] (z = 1) or one number for all three.
 std::string ReadScale(const nlohmann::json& j, Vec3& out);
 

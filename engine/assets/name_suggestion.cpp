@@ -6,7 +6,9 @@
 namespace aha {
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 // Edit distance counting a swap of neighbours as one edit ("plian" → "plain"), case-insensitive:
 // "minlinelength" and "MinLineLength" are one name.
@@ -18,7 +20,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
         for (size_t j = 1; j <= b.size(); ++j) {
             size_t cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
             d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) && Lower(a[i - 2]) == Lower(b[j - 1])) {
+            if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) &&
+                Lower(a[i - 2]) == Lower(b[j - 1])) {
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
             }
         }
@@ -28,7 +31,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view ClosestName(std::string_view written, const std::vector<std::string_view>& candidates) {
+std::string_view ClosestName(std::string_view written,
+                             const std::vector<std::string_view>& candidates) {
     size_t limit = std::clamp<size_t>(written.size() / 3, 1, 3);
     std::string_view best;
     size_t bestDistance = limit + 1;

@@ -34,15 +34,18 @@ std::string Resources::CheckPath(std::string_view path) {
     if (path.empty()) return "empty resource path";
     if (path.find('\\') != std::string_view::npos) return "backslashes are not allowed; use '/'";
     if (path.find('\0') != std::string_view::npos) return "NUL characters are not allowed";
-    if (path.front() == '/') return "absolute paths are not allowed: give a path inside the assets folder";
+    if (path.front() == '/')
+        return "absolute paths are not allowed: give a path inside the assets folder";
     if (path.find(':') != std::string_view::npos) {
         return "':' is not allowed (drive letters and URLs point outside the assets folder)";
     }
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (part == "..") return "'..' is not allowed: resource paths stay inside the assets folder";
+        std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == "..")
+            return "'..' is not allowed: resource paths stay inside the assets folder";
         if (part.empty() || part == ".") return "empty or '.' path segments are not allowed";
         if (slash == std::string_view::npos) break;
         start = slash + 1;

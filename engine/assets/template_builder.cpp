@@ -34,11 +34,12 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kObjectKeys[] = {"id",   "name",       "active",   "layer",    "transform",
-                                            "rect", "components", "children", "template", "fields"};
+constexpr std::string_view kObjectKeys[] = {"id",        "name",  "active",     "layer",
+                                            "transform", "rect",  "components", "children",
+                                            "template",  "fields"};
 constexpr std::string_view kComponentKeys[] = {"type", "id", "enabled", "fields"};
 constexpr std::string_view kTransformKeys[] = {"position", "rotation", "scale"};
-constexpr std::string_view kRectKeys[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition",
+constexpr std::string_view kRectKeys[] = {"anchorMin", "anchorMax", "pivot",    "anchoredPosition",
                                           "sizeDelta", "z",         "rotation", "scale"};
 constexpr std::string_view kTopKeys[] = {"objects"};
 constexpr int kMaxLayer = 31;
@@ -51,9 +52,9 @@ const json* Find(const json& object, std::string_view key) {
 // What an id names within one file.
 struct IdTarget {
     GameObject* Object = nullptr;
-    Component* Comp = nullptr;       // set when the id is a component's
-    const json* Where = nullptr;     // the id's value in the file, for messages
-    bool Broken = false;             // its entry failed; references to it are not reported again
+    Component* Comp = nullptr;    // set when the id is a component's
+    const json* Where = nullptr;  // the id's value in the file, for messages
+    bool Broken = false;          // its entry failed; references to it are not reported again
 };
 using IdTable = std::unordered_map<std::string, IdTarget>;
 
@@ -82,7 +83,8 @@ public:
             result.Roots = BuildFile(path, {}, use).Roots;
         } catch (const std::exception& e) {
             // Visit code or allocation failing; the template is refused rather than half-built.
-            problems.push_back({std::string(path), {}, std::string("internal error: ") + e.what(), {}});
+            problems.push_back(
+                {std::string(path), {}, std::string("internal error: ") + e.what(), {}});
         }
         result.Problems = std::move(problems);
         if (!result.Problems.empty()) result.Roots.clear();
@@ -142,10 +144,11 @@ private:
         } else {
             if (use == TemplateUse::Instance && objects->size() != 1) {
                 std::string found = std::to_string(objects->size());
-                Problem(objectsAt, scope->IncludedFrom.empty()
-                                       ? "an instanced template has exactly one root object, found " +
-                                             found + " (a scene may have several: load it with LoadScene)"
-                                       : "a nested template has exactly one root object, found " + found);
+                Problem(objectsAt,
+                        scope->IncludedFrom.empty()
+                            ? "an instanced template has exactly one root object, found " + found +
+                                  " (a scene may have several: load it with LoadScene)"
+                            : "a nested template has exactly one root object, found " + found);
             }
             for (size_t i = 0; i < objects->size(); ++i) {
                 if (auto object = BuildObject((*objects)[i], objectsAt.Index(i))) {
@@ -185,7 +188,8 @@ private:
         RegisterId(entry, at, object.get(), nullptr, broken);
         ApplyObjectSettings(*object, entry, at, nestedPath == nullptr);
         ApplyTransform(*object, entry, at);
-        if (nestedPath && overrides && !broken) ApplyOverrides(*object, nestedIds, *overrides, at.Key("fields"));
+        if (nestedPath && overrides && !broken)
+            ApplyOverrides(*object, nestedIds, *overrides, at.Key("fields"));
         if (const json* components = Find(entry, "components")) {
             ApplyComponents(*object, *components, at.Key("components"));
         }
@@ -196,7 +200,8 @@ private:
             } else {
                 for (size_t i = 0; i < children->size(); ++i) {
                     if (auto child = BuildObject((*children)[i], childrenAt.Index(i))) {
-                        world.Attach(std::move(child), object.get());  // only links: detached parent
+                        world.Attach(std::move(child),
+                                     object.get());  // only links: detached parent
                     }
                 }
             }
@@ -205,7 +210,8 @@ private:
     }
 
     // name, active, layer. A plain object without a name is called after its id.
-    void ApplyObjectSettings(GameObject& object, const json& entry, const JsonPath& at, bool plain) {
+    void ApplyObjectSettings(GameObject& object, const json& entry, const JsonPath& at,
+                             bool plain) {
         if (const json* name = Find(entry, "name")) {
             Read(*name, at.Key("name"), object.Name);
         } else if (const json* id = Find(entry, "id"); plain && id && id->is_string()) {
@@ -234,10 +240,12 @@ private:
         }
         int index = 0;
         if (!value.is_number()) {
-            Problem(at, json_values::Expected("a layer name or an index 0.." + std::to_string(kMaxLayer), value));
+            Problem(at, json_values::Expected(
+                            "a layer name or an index 0.." + std::to_string(kMaxLayer), value));
         } else if (Read(value, at, index)) {
             if (index < 0 || index > kMaxLayer) {
-                Problem(at, json_values::Expected("a layer index 0.." + std::to_string(kMaxLayer), value));
+                Problem(at, json_values::Expected("a layer index 0.." + std::to_string(kMaxLayer),
+                                                  value));
             } else {
                 object.Layer = index;
             }
@@ -248,8 +256,8 @@ private:
 
     // The nested template's root (its ids in `ids`), or an empty placeholder, with `broken` set,
     // so that the entry's own parts can still be checked.
-    std::unique_ptr<GameObject> BuildNested(const json& value, const JsonPath& entryAt, IdTable& ids,
-                                            bool& broken) {
+    std::unique_ptr<GameObject> BuildNested(const json& value, const JsonPath& entryAt,
+                                            IdTable& ids, bool& broken) {
         JsonPath at = entryAt.Key("template");
         auto placeholder = [&] {
             broken = true;
@@ -273,7 +281,8 @@ private:
             return placeholder();
         }
         if (static_cast<int>(includeStack.size()) > options.MaxNesting) {
-            Problem(at, "templates nested more than " + std::to_string(options.MaxNesting) + " deep");
+            Problem(at,
+                    "templates nested more than " + std::to_string(options.MaxNesting) + " deep");
             return placeholder();
         }
         if (!resources.Exists(path)) {
@@ -298,7 +307,8 @@ private:
     void ApplyOverrides(GameObject& root, const IdTable& nestedIds, const json& overrides,
                         const JsonPath& at) {
         if (!overrides.is_object()) {
-            Problem(at, json_values::Expected("an object: component id or type → its fields", overrides));
+            Problem(at, json_values::Expected("an object: component id or type → its fields",
+                                              overrides));
             return;
         }
         for (auto it = overrides.begin(); it != overrides.end(); ++it) {
@@ -335,11 +345,13 @@ private:
         if (plain) {
             JsonPath tAt = at.Key("transform");
             if (!plain->is_object()) {
-                Problem(tAt, json_values::Expected("an object {position, rotation, scale}", *plain));
+                Problem(tAt,
+                        json_values::Expected("an object {position, rotation, scale}", *plain));
                 return;
             }
             if (t.IsRect()) {
-                Problem(tAt, "the nested template's root has a rect transform: set it with \"rect\"");
+                Problem(tAt,
+                        "the nested template's root has a rect transform: set it with \"rect\"");
                 return;
             }
             CheckKeys(*plain, tAt, kTransformKeys, "\"transform\"");
@@ -349,7 +361,8 @@ private:
         if (rect) {
             JsonPath rAt = at.Key("rect");
             if (!rect->is_object()) {
-                Problem(rAt, json_values::Expected("an object {anchorMin, anchorMax, pivot, ...}", *rect));
+                Problem(rAt, json_values::Expected("an object {anchorMin, anchorMax, pivot, ...}",
+                                                   *rect));
                 return;
             }
             CheckKeys(*rect, rAt, kRectKeys, "\"rect\"");
@@ -395,7 +408,8 @@ private:
             const json& entry = list[i];
             JsonPath cAt = at.Index(i);
             if (!entry.is_object()) {
-                Problem(cAt, json_values::Expected("a component {\"type\": ..., \"fields\": {...}}", entry));
+                Problem(cAt, json_values::Expected("a component {\"type\": ..., \"fields\": {...}}",
+                                                   entry));
                 continue;
             }
             CheckKeys(entry, cAt, kComponentKeys, "a component");
@@ -410,7 +424,8 @@ private:
                 bool value = true;
                 if (Read(*enabled, cAt.Key("enabled"), value)) component.SetEnabled(value);
             }
-            if (const json* fields = Find(entry, "fields")) ApplyFields(component, *fields, cAt.Key("fields"));
+            if (const json* fields = Find(entry, "fields"))
+                ApplyFields(component, *fields, cAt.Key("fields"));
         }
     }
 
@@ -429,7 +444,8 @@ private:
         if (!component) {
             std::vector<std::string> names = registry.Names();
             std::vector<std::string_view> views(names.begin(), names.end());
-            Problem(at.Key("type"), "unknown component type '" + name + "'" + DidYouMean(name, views));
+            Problem(at.Key("type"),
+                    "unknown component type '" + name + "'" + DidYouMean(name, views));
         }
         return component;
     }
@@ -471,15 +487,16 @@ private:
                 for (const auto& [id, target] : scope->Ids) ids.push_back(id);
                 std::sort(ids.begin(), ids.end());  // the hint must not depend on hashing
                 problems.push_back({scope->File, PointerTo(*scope->Document, ref.Where),
-                                    "no object or component has id '" + ref.Id + "' in this template" +
-                                        DidYouMean(ref.Id, ids),
+                                    "no object or component has id '" + ref.Id +
+                                        "' in this template" + DidYouMean(ref.Id, ids),
                                     scope->IncludedFrom});
                 continue;
             }
             const IdTarget& target = it->second;
             if (target.Broken || ref.Slot.Assign(target.Object, target.Comp)) continue;
-            std::string what = target.Comp ? "component '" + ref.Id + "' is a " + target.Comp->TypeName()
-                                           : "object '" + ref.Id + "' has none";
+            std::string what = target.Comp
+                                   ? "component '" + ref.Id + "' is a " + target.Comp->TypeName()
+                                   : "object '" + ref.Id + "' has none";
             problems.push_back({scope->File, PointerTo(*scope->Document, ref.Where),
                                 "expected a " + std::string(ref.Slot.TypeName) + ", " + what,
                                 scope->IncludedFrom});

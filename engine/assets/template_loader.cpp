@@ -30,8 +30,8 @@ bool ParentFits(World& world, GameObject* parent, std::string_view path) {
 }  // namespace
 
 std::vector<LayerName> DefaultLayerNames() {
-    return {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},
-            {"UI", 5},      {"PassPoint", 6},     {"PassBox", 7},        {"Zone", 8},
+    return {{"Default", 0},  {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},
+            {"UI", 5},       {"PassPoint", 6},     {"PassBox", 7},        {"Zone", 8},
             {"MoveItem", 9}, {"FallItem", 10}};
 }
 
@@ -46,9 +46,11 @@ std::string TemplateProblem::Text() const {
 TemplateLoader::TemplateLoader(const ComponentRegistry& r, Resources& res, TemplateOptions o)
     : registry(r), resources(res), options(std::move(o)) {}
 
-GameObject* TemplateLoader::Instantiate(World& world, std::string_view path, GameObject* parent) const {
+GameObject* TemplateLoader::Instantiate(World& world, std::string_view path,
+                                        GameObject* parent) const {
     if (!ParentFits(world, parent, path)) return nullptr;
-    BuildResult built = BuildTemplate(world, registry, resources, options, path, TemplateUse::Instance);
+    BuildResult built =
+        BuildTemplate(world, registry, resources, options, path, TemplateUse::Instance);
     if (!built.Ok()) {
         LogProblems(built.Problems, options.MaxLoggedProblems);
         return nullptr;
@@ -56,9 +58,11 @@ GameObject* TemplateLoader::Instantiate(World& world, std::string_view path, Gam
     return &world.Attach(std::move(built.Roots.front()), parent);
 }
 
-SceneResult TemplateLoader::LoadScene(World& world, std::string_view path, SceneLoadMode mode) const {
+SceneResult TemplateLoader::LoadScene(World& world, std::string_view path,
+                                      SceneLoadMode mode) const {
     SceneResult result;
-    BuildResult built = BuildTemplate(world, registry, resources, options, path, TemplateUse::Scene);
+    BuildResult built =
+        BuildTemplate(world, registry, resources, options, path, TemplateUse::Scene);
     if (!built.Ok()) {
         LogProblems(built.Problems, options.MaxLoggedProblems);
         return result;
@@ -71,7 +75,8 @@ SceneResult TemplateLoader::LoadScene(World& world, std::string_view path, Scene
     return result;
 }
 
-std::vector<TemplateProblem> TemplateLoader::Validate(std::string_view path, TemplateUse use) const {
+std::vector<TemplateProblem> TemplateLoader::Validate(std::string_view path,
+                                                      TemplateUse use) const {
     World scratch;  // the trial build's objects are created and discarded here
     return BuildTemplate(scratch, registry, resources, options, path, use).Problems;
 }
@@ -86,7 +91,8 @@ GameObject* Instantiate(World& world, std::string_view path, GameObject* parent)
     return loader->Instantiate(world, path, parent);
 }
 
-std::vector<TemplateProblem> ValidateTemplate(std::string_view path, const ComponentRegistry& registry,
+std::vector<TemplateProblem> ValidateTemplate(std::string_view path,
+                                              const ComponentRegistry& registry,
                                               Resources& resources, TemplateUse use,
                                               const TemplateOptions& options) {
     return TemplateLoader(registry, resources, options).Validate(path, use);

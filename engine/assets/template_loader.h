@@ -76,7 +76,8 @@ public:
     // Builds the template at `path` ("UI/Home") under `parent` (nullptr: as a root) and returns
     // its root, owned by the World; nullptr, with the problems logged, when anything is wrong.
     // `parent` may itself be a detached tree under construction: then only linking happens.
-    GameObject* Instantiate(World& world, std::string_view path, GameObject* parent = nullptr) const;
+    GameObject* Instantiate(World& world, std::string_view path,
+                            GameObject* parent = nullptr) const;
 
     // Builds every root of a scene template. With Replace the current scene is unloaded only
     // after the new one has been checked and built, so a broken scene leaves the old one in place.

@@ -32,11 +32,9 @@ void AudioSource::Visit(FieldVisitor& v) {
 }
 
 std::string AudioSource::GroupString() const {
-    if (groupPending || !outputGroup)
-        return groupPending ? groupPath : std::string();
+    if (groupPending || !outputGroup) return groupPending ? groupPath : std::string();
     // Keep the form it was written in; a group set in code is named with its mixer.
-    if (!groupPath.empty())
-        return groupPath;
+    if (!groupPath.empty()) return groupPath;
     return outputGroup->GetMixer().Name() + ":" + outputGroup->FullPath();
 }
 
@@ -52,19 +50,16 @@ AudioSystem* AudioSource::System(bool report) {
 }
 
 AudioDevice* AudioSource::VoiceDevice() const {
-    if (!voiceDevice)
-        return nullptr;
+    if (!voiceDevice) return nullptr;
     AudioSystem* system = GetWorld().GetService<AudioSystem>();
     // A replaced service means a new device: our ids would name its voices, so forget them.
     return system && &system->Device() == voiceDevice ? voiceDevice : nullptr;
 }
 
 void AudioSource::ResolvePending() {
-    if (!clipPending && !groupPending)
-        return;
+    if (!clipPending && !groupPending) return;
     AudioSystem* system = System(false);
-    if (!system)
-        return;
+    if (!system) return;
     if (clipPending) {
         clipPending = false;
         SetClip(clipPath.empty() ? nullptr : system->LoadClip(clipPath));
@@ -72,16 +67,14 @@ void AudioSource::ResolvePending() {
     if (groupPending) {
         groupPending = false;
         outputGroup = system->ResolveGroup(groupPath);
-        if (!outputGroup)
-            groupPath.clear();
+        if (!outputGroup) groupPath.clear();
     }
 }
 
 void AudioSource::SetClip(ClipPtr newClip) {
     clipPending = false;
     clipPath = newClip ? newClip->Name() : std::string();
-    if (newClip == clip)
-        return;
+    if (newClip == clip) return;
     StopMain();
     clip = std::move(newClip);
 }
@@ -89,8 +82,7 @@ void AudioSource::SetClip(ClipPtr newClip) {
 void AudioSource::SetVolume(float value) {
     volume = std::clamp(value, 0.0f, 1.0f);
     AudioDevice* device = VoiceDevice();
-    if (!device)
-        return;
+    if (!device) return;
     device->SetVolume(voice, volume);
     for (const OneShot& shot : oneShots) device->SetVolume(shot.Voice, volume * shot.Scale);
 }
@@ -112,28 +104,24 @@ AudioSystem* AudioSource::ReadyToPlay(const char* call) {
         return nullptr;
     }
     AudioSystem* system = System(true);
-    if (system)
-        ResolvePending();
+    if (system) ResolvePending();
     return system;
 }
 
 void AudioSource::Play() {
     AudioSystem* system = ReadyToPlay("Play");
-    if (!system)
-        return;
+    if (!system) return;
     StopMain();
     paused = false;
     ApplyPause();  // a restart also lets held one-shots go on
-    if (!clip)
-        return;
+    if (!clip) return;
     AudioDevice& device = Adopt(system->Device());
     VoiceDef def;
     def.Volume = volume;
     def.GroupGain = outputGroup ? outputGroup->GainSignal() : nullptr;
     def.Loop = Loop;
     voice = device.Play(clip, def);
-    if (appPaused)
-        device.SetPaused(voice, true);
+    if (appPaused) device.SetPaused(voice, true);
 }
 
 void AudioSource::PlayOneShot(const ClipPtr& shotClip, float volumeScale) {
@@ -142,8 +130,7 @@ void AudioSource::PlayOneShot(const ClipPtr& shotClip, float volumeScale) {
         return;
     }
     AudioSystem* system = ReadyToPlay("PlayOneShot");
-    if (!system)
-        return;
+    if (!system) return;
     PruneOneShots();
     AudioDevice& device = Adopt(system->Device());
     float scale = std::max(volumeScale, 0.0f);
@@ -151,10 +138,8 @@ void AudioSource::PlayOneShot(const ClipPtr& shotClip, float volumeScale) {
     def.Volume = volume * scale;
     def.GroupGain = outputGroup ? outputGroup->GainSignal() : nullptr;
     VoiceId shot = device.Play(shotClip, def);
-    if (!shot.Valid())
-        return;
-    if (paused || appPaused)
-        device.SetPaused(shot, true);
+    if (!shot.Valid()) return;
+    if (paused || appPaused) device.SetPaused(shot, true);
     oneShots.push_back({shot, scale});
 }
 
@@ -168,8 +153,7 @@ AudioDevice& AudioSource::Adopt(AudioDevice& device) {
 }
 
 void AudioSource::StopMain() {
-    if (AudioDevice* device = VoiceDevice())
-        device->Stop(voice);
+    if (AudioDevice* device = VoiceDevice()) device->Stop(voice);
     voice = {};
 }
 
@@ -190,16 +174,14 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
-    if (!paused)
-        return;
+    if (!paused) return;
     paused = false;
     ApplyPause();
 }
 
 void AudioSource::ApplyPause() {
     AudioDevice* device = VoiceDevice();
-    if (!device)
-        return;
+    if (!device) return;
     bool hold = paused || appPaused;
     device->SetPaused(voice, hold);
     for (const OneShot& shot : oneShots) device->SetPaused(shot.Voice, hold);
@@ -215,13 +197,10 @@ void AudioSource::PruneOneShots() {
 }
 
 bool AudioSource::IsPlaying() const {
-    if (paused)
-        return false;
+    if (paused) return false;
     AudioDevice* device = VoiceDevice();
-    if (!device)
-        return false;
-    if (device->IsActive(voice))
-        return true;
+    if (!device) return false;
+    if (device->IsActive(voice)) return true;
     return std::any_of(oneShots.begin(), oneShots.end(),
                        [device](const OneShot& s) { return device->IsActive(s.Voice); });
 }
@@ -232,8 +211,7 @@ void AudioSource::Awake() {
 
 void AudioSource::OnEnable() {
     ResolvePending();
-    if (PlayOnAwake && clip)
-        Play();
+    if (PlayOnAwake && clip) Play();
 }
 
 void AudioSource::OnDisable() {

@@ -25,8 +25,7 @@ AudioSystem& AudioSystem::Install(World& world, std::unique_ptr<AudioDevice> dev
     bool replacing = world.GetService<AudioSystem>() != nullptr;
     auto& system =
         world.SetService(std::make_unique<AudioSystem>(std::move(device), std::move(assetRoot)));
-    if (replacing)
-        return system;  // the frame system installed the first time serves it too
+    if (replacing) return system;  // the frame system installed the first time serves it too
     // Looked up each frame rather than captured: the service may be replaced. Audio time is
     // unscaled: a sound keeps playing while game time is frozen.
     world.AddSystem(FramePhase::LateUpdate, [&world](float) {
@@ -39,11 +38,9 @@ AudioSystem& AudioSystem::Install(World& world, std::unique_ptr<AudioDevice> dev
 
 std::string AudioSystem::Resolve(std::string_view path) const {
     bool absolute = !path.empty() && path.front() == '/';
-    if (assetRoot.empty() || absolute)
-        return std::string(path);
+    if (assetRoot.empty() || absolute) return std::string(path);
     std::string out = assetRoot;
-    if (out.back() != '/')
-        out += '/';
+    if (out.back() != '/') out += '/';
     out += path;
     return out;
 }
@@ -51,8 +48,7 @@ std::string AudioSystem::Resolve(std::string_view path) const {
 std::optional<std::vector<std::byte>> AudioSystem::ReadFile(const std::string& file) {
     // SDL's file access reaches packaged assets on Android as well as plain files.
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw)
-        return std::nullopt;
+    if (!rw) return std::nullopt;
     std::vector<std::byte> bytes;
     Sint64 size = SDL_RWsize(rw);
     if (size > 0) {
@@ -64,10 +60,8 @@ std::optional<std::vector<std::byte>> AudioSystem::ReadFile(const std::string& f
 }
 
 ClipPtr AudioSystem::LoadClip(std::string_view path) {
-    if (path.empty())
-        return nullptr;
-    if (auto it = clips.find(path); it != clips.end())
-        return it->second;
+    if (path.empty()) return nullptr;
+    if (auto it = clips.find(path); it != clips.end()) return it->second;
 
     std::string file = Resolve(path);
     size_t slash = file.rfind('/');
@@ -109,8 +103,7 @@ void AudioSystem::ForgetClips() {
 }
 
 std::shared_ptr<Mixer> AudioSystem::LoadMixer(std::string_view path) {
-    if (auto it = mixerFiles.find(path); it != mixerFiles.end())
-        return it->second;
+    if (auto it = mixerFiles.find(path); it != mixerFiles.end()) return it->second;
     std::string file = Resolve(path);
     std::shared_ptr<Mixer> mixer;
     if (auto bytes = ReadFile(file)) {
@@ -120,37 +113,30 @@ std::shared_ptr<Mixer> AudioSystem::LoadMixer(std::string_view path) {
         log::Error("audio: mixer asset '" + std::string(path) + "' not found (looked for " + file +
                    ")");
     }
-    if (mixer)
-        AddMixer(mixer);
+    if (mixer) AddMixer(mixer);
     mixerFiles.emplace(std::string(path), mixer);
     return mixer;
 }
 
 void AudioSystem::AddMixer(std::shared_ptr<Mixer> mixer) {
-    if (!mixer)
-        return;
+    if (!mixer) return;
     for (const auto& m : mixers) {
-        if (m == mixer)
-            return;
+        if (m == mixer) return;
     }
     mixers.push_back(std::move(mixer));
 }
 
 GroupPtr AudioSystem::ResolveGroup(std::string_view reference) const {
-    if (reference.empty())
-        return nullptr;
+    if (reference.empty()) return nullptr;
     std::string_view mixerName, path = reference;
     if (size_t colon = reference.find(':'); colon != std::string_view::npos) {
         mixerName = reference.substr(0, colon);
         path = reference.substr(colon + 1);
     }
     for (const auto& m : mixers) {
-        if (!mixerName.empty() && m->Name() != mixerName)
-            continue;
-        if (GroupPtr g = m->FindGroup(path))
-            return g;
-        if (mixerName.empty())
-            break;  // a bare path names the first mixer only
+        if (!mixerName.empty() && m->Name() != mixerName) continue;
+        if (GroupPtr g = m->FindGroup(path)) return g;
+        if (mixerName.empty()) break;  // a bare path names the first mixer only
     }
     log::Error("audio: no mixer group '" + std::string(reference) + "'" +
                (mixers.empty() ? " (no mixer is registered)" : ""));
@@ -158,8 +144,7 @@ GroupPtr AudioSystem::ResolveGroup(std::string_view reference) const {
 }
 
 std::string AudioSystem::GroupReference(const MixerGroup& group) const {
-    if (!mixers.empty() && &group.GetMixer() == mixers.front().get())
-        return group.FullPath();
+    if (!mixers.empty() && &group.GetMixer() == mixers.front().get()) return group.FullPath();
     return group.GetMixer().Name() + ":" + group.FullPath();
 }
 

@@ -34,8 +34,7 @@ ClipProbe Fail(std::string why) {
 }
 
 ClipProbe ProbeWav(Bytes b) {
-    if (!Tag(b, 8, "WAVE"))
-        return Fail("RIFF file is not WAVE");
+    if (!Tag(b, 8, "WAVE")) return Fail("RIFF file is not WAVE");
     uint16_t formatTag = 0, channels = 0, blockAlign = 0;
     uint32_t rate = 0;
     bool haveFmt = false;
@@ -56,8 +55,7 @@ ClipProbe ProbeWav(Bytes b) {
             factFrames = ReadU32(b, body);
             haveFact = true;
         } else if (Tag(b, static_cast<size_t>(at), "data")) {
-            if (!haveFmt)
-                return Fail("WAVE data chunk before its fmt chunk");
+            if (!haveFmt) return Fail("WAVE data chunk before its fmt chunk");
             if (channels == 0 || rate == 0 || blockAlign == 0)
                 return Fail("WAVE fmt chunk is empty");
             // The rate becomes an int: 2^31 and above would read as negative.
@@ -91,11 +89,9 @@ struct OggPage {
 };
 
 bool ReadOggPage(Bytes b, size_t at, OggPage& page) {
-    if (!Tag(b, at, "OggS") || at + 27 > b.size())
-        return false;
+    if (!Tag(b, at, "OggS") || at + 27 > b.size()) return false;
     size_t segments = static_cast<size_t>(b[at + 26]);
-    if (at + 27 + segments > b.size())
-        return false;
+    if (at + 27 + segments > b.size()) return false;
     size_t body = 0;
     for (size_t i = 0; i < segments; ++i) body += static_cast<size_t>(b[at + 27 + i]);
     page.Start = at;
@@ -108,8 +104,7 @@ bool ReadOggPage(Bytes b, size_t at, OggPage& page) {
 
 ClipProbe ProbeOgg(Bytes b) {
     OggPage first;
-    if (!ReadOggPage(b, 0, first))
-        return Fail("Ogg page header is truncated");
+    if (!ReadOggPage(b, 0, first)) return Fail("Ogg page header is truncated");
     size_t p = first.BodyStart;
     uint32_t rate = 0;
     int channels = 0;
@@ -127,8 +122,7 @@ ClipProbe ProbeOgg(Bytes b) {
     } else {
         return Fail("Ogg stream is neither Vorbis nor Opus");
     }
-    if (rate == 0 || channels == 0)
-        return Fail("Ogg stream header is empty");
+    if (rate == 0 || channels == 0) return Fail("Ogg stream header is empty");
     if (rate > static_cast<uint32_t>(INT32_MAX))
         return Fail("Ogg sample rate " + std::to_string(rate) + " is out of range");
 
@@ -144,8 +138,7 @@ ClipProbe ProbeOgg(Bytes b) {
             break;
         }
     }
-    if (!found)
-        return Fail("Ogg stream has no audio pages");
+    if (!found) return Fail("Ogg stream has no audio pages");
     ClipProbe probe;
     probe.Ok = true;
     probe.Format.Frequency = static_cast<int>(rate);
@@ -170,12 +163,9 @@ void PutTag(std::vector<std::byte>& out, const char* tag) {
 }  // namespace
 
 ClipProbe ProbeClip(std::span<const std::byte> bytes) {
-    if (Tag(bytes, 0, "RIFF"))
-        return ProbeWav(bytes);
-    if (Tag(bytes, 0, "OggS"))
-        return ProbeOgg(bytes);
-    if (bytes.empty())
-        return Fail("file is empty");
+    if (Tag(bytes, 0, "RIFF")) return ProbeWav(bytes);
+    if (Tag(bytes, 0, "OggS")) return ProbeOgg(bytes);
+    if (bytes.empty()) return Fail("file is empty");
     return Fail("not a WAV or Ogg file");
 }
 

@@ -80,8 +80,7 @@ LevelMeter::LevelMeter() : state(std::make_unique<State>()) {
 }
 
 LevelMeter::~LevelMeter() {
-    if (!state->Installed)
-        return;
+    if (!state->Installed) return;
     Mix_SetPostMix(nullptr, nullptr);  // takes the audio lock: no Tap runs after this
     gMeterInstalled = false;
 }
@@ -109,8 +108,7 @@ AudioLevels LevelMeter::Read() const {
 }
 
 AudioLevels LevelMeter::Measure(double seconds, double timeoutSeconds) {
-    if (!state->Installed)
-        return {};
+    if (!state->Installed) return {};
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
     auto buffers = [this] {

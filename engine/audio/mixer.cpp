@@ -22,8 +22,7 @@ Mixer::Mixer(Token, std::string mixerName, float masterDb) : name(std::move(mixe
 }
 
 GroupPtr Mixer::Share(MixerGroup* group) {
-    if (!group)
-        return nullptr;
+    if (!group) return nullptr;
     return GroupPtr(shared_from_this(), group);  // aliasing: the group keeps its mixer alive
 }
 
@@ -37,18 +36,15 @@ bool Mixer::Owns(const MixerGroup& group) const {
 
 MixerGroup* Mixer::FindRaw(std::string_view fullPath) const {
     for (const auto& g : groups) {
-        if (g->fullPath == fullPath)
-            return g.get();
+        if (g->fullPath == fullPath) return g.get();
     }
     return nullptr;
 }
 
 MixerGroup* Mixer::FindParameter(std::string_view parameterName) const {
-    if (parameterName.empty())
-        return nullptr;
+    if (parameterName.empty()) return nullptr;
     for (const auto& g : groups) {
-        if (g->parameter == parameterName)
-            return g.get();
+        if (g->parameter == parameterName) return g.get();
     }
     return nullptr;
 }
@@ -91,11 +87,9 @@ GroupPtr Mixer::AddGroup(std::string_view parentPath, std::string groupName, flo
 }
 
 void Mixer::SetDefaultVolume(MixerGroup& group, float volumeDb) {
-    if (!Owns(group))
-        return;
+    if (!Owns(group)) return;
     group.defaultVolumeDb = ClampDb(volumeDb);
-    if (!group.overridden)
-        group.volumeDb = group.defaultVolumeDb;
+    if (!group.overridden) group.volumeDb = group.defaultVolumeDb;
     Publish(group);
 }
 
@@ -106,8 +100,7 @@ GroupPtr Mixer::FindGroup(std::string_view fullPath) {
 std::vector<GroupPtr> Mixer::FindMatchingGroups(std::string_view subPath) {
     std::vector<GroupPtr> out;
     for (const auto& g : groups) {
-        if (g->fullPath.find(subPath) != std::string::npos)
-            out.push_back(Share(g.get()));
+        if (g->fullPath.find(subPath) != std::string::npos) out.push_back(Share(g.get()));
     }
     return out;
 }
@@ -146,8 +139,7 @@ std::vector<std::string> Mixer::ExposedParameters() const {
 
 bool Mixer::SetFloat(std::string_view parameterName, float db) {
     MixerGroup* group = FindParameter(parameterName);
-    if (!group || std::isnan(db))
-        return false;
+    if (!group || std::isnan(db)) return false;
     group->volumeDb = ClampDb(db);
     group->overridden = true;
     Publish(*group);
@@ -156,15 +148,13 @@ bool Mixer::SetFloat(std::string_view parameterName, float db) {
 
 std::optional<float> Mixer::GetFloat(std::string_view parameterName) const {
     const MixerGroup* group = FindParameter(parameterName);
-    if (!group)
-        return std::nullopt;
+    if (!group) return std::nullopt;
     return group->volumeDb;
 }
 
 bool Mixer::ClearFloat(std::string_view parameterName) {
     MixerGroup* group = FindParameter(parameterName);
-    if (!group)
-        return false;
+    if (!group) return false;
     group->overridden = false;
     group->volumeDb = group->defaultVolumeDb;
     Publish(*group);
@@ -176,10 +166,8 @@ void Mixer::Publish(MixerGroup& changed) {
     // descendant comes after it, and each reads its parent's freshly published gain.
     bool reached = false;
     for (auto& g : groups) {
-        if (g.get() == &changed)
-            reached = true;
-        if (!reached)
-            continue;
+        if (g.get() == &changed) reached = true;
+        if (!reached) continue;
         float parentGain = g->parent ? g->parent->effectiveGain->load() : 1.0f;
         g->effectiveGain->store(parentGain * DbToGain(g->volumeDb));
     }

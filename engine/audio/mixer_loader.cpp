@@ -38,8 +38,7 @@ struct Reader {
     bool Failed = false;
 
     void Fail(const std::string& pointer, const std::string& message) {
-        if (Failed)
-            return;  // the first error is the useful one
+        if (Failed) return;  // the first error is the useful one
         Failed = true;
         log::Error("audio: " + Source + ": " + (pointer.empty() ? "/" : pointer) + ": " + message);
     }
@@ -63,20 +62,16 @@ struct Reader {
 };
 
 void ReadGroups(Reader& r, Mixer& mixer, const json& list) {
-    if (!list.is_array())
-        return r.Expect("/groups", "an array", list);
+    if (!list.is_array()) return r.Expect("/groups", "an array", list);
     for (size_t i = 0; i < list.size() && !r.Failed; ++i) {
         const json& g = list[i];
         std::string at = "/groups/" + std::to_string(i);
-        if (!g.is_object())
-            return r.Expect(at, "an object", g);
+        if (!g.is_object()) return r.Expect(at, "an object", g);
         const std::string* path = r.String(g, at, "path");
-        if (!path)
-            return;
+        if (!path) return;
         float volume = 0;
         if (auto v = g.find("volume"); v != g.end()) {
-            if (!v->is_number())
-                return r.Expect(at + "/volume", "a number (dB)", *v);
+            if (!v->is_number()) return r.Expect(at + "/volume", "a number (dB)", *v);
             // Clamped as a double: 1e300 dB would not fit a float. The mixer clamps it again.
             volume = static_cast<float>(std::clamp(v->get<double>(), -80.0, 20.0));
         }
@@ -103,20 +98,16 @@ void ReadGroups(Reader& r, Mixer& mixer, const json& list) {
 }
 
 void ReadExposed(Reader& r, Mixer& mixer, const json& list) {
-    if (!list.is_array())
-        return r.Expect("/exposed", "an array", list);
+    if (!list.is_array()) return r.Expect("/exposed", "an array", list);
     for (size_t i = 0; i < list.size() && !r.Failed; ++i) {
         const json& e = list[i];
         std::string at = "/exposed/" + std::to_string(i);
-        if (!e.is_object())
-            return r.Expect(at, "an object", e);
+        if (!e.is_object()) return r.Expect(at, "an object", e);
         const std::string* name = r.String(e, at, "name");
         const std::string* group = name ? r.String(e, at, "group") : nullptr;
-        if (!group)
-            return;
+        if (!group) return;
         GroupPtr target = mixer.FindGroup(*group);
-        if (!target)
-            return r.Fail(at + "/group", "no group \"" + *group + "\"");
+        if (!target) return r.Fail(at + "/group", "no group \"" + *group + "\"");
         auto exposed = mixer.ExposedParameters();
         if (std::find(exposed.begin(), exposed.end(), *name) != exposed.end()) {
             return r.Fail(at + "/name", "parameter \"" + *name + "\" is exposed twice");
@@ -132,7 +123,8 @@ void ReadExposed(Reader& r, Mixer& mixer, const json& list) {
 std::shared_ptr<Mixer> ParseMixer(std::string_view text, const std::string& sourceName) {
     Reader r{sourceName};
     if (JsonNestingDepth(text, kMaxJsonNesting) > kMaxJsonNesting) {
-        r.Fail("", "invalid JSON: nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+        r.Fail("",
+               "invalid JSON: nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
         return nullptr;
     }
     json doc;
@@ -156,10 +148,8 @@ std::shared_ptr<Mixer> ParseMixer(std::string_view text, const std::string& sour
         mixerName = n->get<std::string>();
     }
     auto mixer = Mixer::Create(mixerName);
-    if (auto g = doc.find("groups"); g != doc.end())
-        ReadGroups(r, *mixer, *g);
-    if (auto e = doc.find("exposed"); !r.Failed && e != doc.end())
-        ReadExposed(r, *mixer, *e);
+    if (auto g = doc.find("groups"); g != doc.end()) ReadGroups(r, *mixer, *g);
+    if (auto e = doc.find("exposed"); !r.Failed && e != doc.end()) ReadExposed(r, *mixer, *e);
     return r.Failed ? nullptr : mixer;
 }
 

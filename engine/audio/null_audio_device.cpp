@@ -18,8 +18,7 @@ ClipPtr NullAudioDevice::DecodeClip(std::string name, std::span<const std::byte>
 }
 
 VoiceId NullAudioDevice::Play(const ClipPtr& clip, const VoiceDef& def) {
-    if (!clip)
-        return {};
+    if (!clip) return {};
     size_t index = 0;
     while (index < slots.size() && slots[index].Active) ++index;
     if (index == slots.size()) {
@@ -41,8 +40,7 @@ VoiceId NullAudioDevice::Play(const ClipPtr& clip, const VoiceDef& def) {
 }
 
 NullAudioDevice::Slot* NullAudioDevice::Find(VoiceId voice) {
-    if (voice.Slot < 0 || voice.Slot >= static_cast<int>(slots.size()))
-        return nullptr;
+    if (voice.Slot < 0 || voice.Slot >= static_cast<int>(slots.size())) return nullptr;
     Slot& slot = slots[static_cast<size_t>(voice.Slot)];
     return slot.Active && slot.Generation == voice.Generation ? &slot : nullptr;
 }
@@ -59,8 +57,7 @@ void NullAudioDevice::Stop(VoiceId voice) {
 }
 
 void NullAudioDevice::SetPaused(VoiceId voice, bool paused) {
-    if (Slot* slot = Find(voice))
-        slot->Paused = paused;
+    if (Slot* slot = Find(voice)) slot->Paused = paused;
 }
 
 void NullAudioDevice::SetVolume(VoiceId, float) {}
@@ -81,14 +78,11 @@ double NullAudioDevice::Position(VoiceId voice) const {
 }
 
 void NullAudioDevice::Advance(float dt) {
-    if (!(dt > 0))
-        return;
+    if (!(dt > 0)) return;
     for (Slot& slot : slots) {
-        if (!slot.Active || slot.Paused)
-            continue;
+        if (!slot.Active || slot.Paused) continue;
         slot.Position += dt;
-        if (slot.Position < slot.Length)
-            continue;
+        if (slot.Position < slot.Length) continue;
         if (slot.Loop && slot.Length > 0) {
             slot.Position = std::fmod(slot.Position, slot.Length);
         } else {

@@ -52,10 +52,8 @@ struct Channel {
 void SDLCALL ApplyGain(int, void* stream, int len, void* udata) {
     const VoiceMix& mix = **static_cast<const MixRef*>(udata);
     float gain = mix.Volume.load(std::memory_order_relaxed);
-    if (mix.GroupGain)
-        gain *= mix.GroupGain->load(std::memory_order_relaxed);
-    if (gain == 1.0f)
-        return;
+    if (mix.GroupGain) gain *= mix.GroupGain->load(std::memory_order_relaxed);
+    if (gain == 1.0f) return;
     if (!(gain > 0.0f)) {
         std::memset(stream, 0, static_cast<size_t>(len));
         return;
@@ -119,8 +117,7 @@ public:
     }
 
     VoiceId Play(const ClipPtr& clip, const VoiceDef& def) override {
-        if (!clip || !clip->Backend())
-            return {};
+        if (!clip || !clip->Backend()) return {};
         int index = FreeChannel();
         if (index < 0) {
             log::Warning("audio: all " + std::to_string(kMaxVoices) + " voices are busy; '" +
@@ -160,8 +157,7 @@ public:
     }
 
     void SetPaused(VoiceId voice, bool paused) override {
-        if (!Find(voice))
-            return;
+        if (!Find(voice)) return;
         if (paused) {
             // SDL_mixer marks a paused channel with the current SDL_GetTicks(), so a pause in the
             // first millisecond after opening stores 0, which reads as "not paused".
@@ -173,8 +169,7 @@ public:
     }
 
     void SetVolume(VoiceId voice, float volume) override {
-        if (Channel* ch = Find(voice))
-            ch->Mix->Volume.store(std::clamp(volume, 0.0f, 1.0f));
+        if (Channel* ch = Find(voice)) ch->Mix->Volume.store(std::clamp(volume, 0.0f, 1.0f));
     }
 
     bool IsActive(VoiceId voice) const override {
@@ -192,21 +187,17 @@ public:
 private:
     // The voice's channel while it still plays that voice's sound.
     Channel* Find(VoiceId voice) {
-        if (voice.Slot < 0 || voice.Slot >= allocated)
-            return nullptr;
+        if (voice.Slot < 0 || voice.Slot >= allocated) return nullptr;
         Channel& ch = channels[static_cast<size_t>(voice.Slot)];
-        if (ch.Generation != voice.Generation || !Mix_Playing(voice.Slot))
-            return nullptr;
+        if (ch.Generation != voice.Generation || !Mix_Playing(voice.Slot)) return nullptr;
         return &ch;
     }
 
     int FreeChannel() {
         for (int i = 0; i < allocated; ++i) {
-            if (!Mix_Playing(i))
-                return i;  // a paused channel counts as playing
+            if (!Mix_Playing(i)) return i;  // a paused channel counts as playing
         }
-        if (allocated >= kMaxVoices)
-            return -1;
+        if (allocated >= kMaxVoices) return -1;
         int first = allocated;
         allocated = std::min(allocated * 2, kMaxVoices);
         channels.resize(static_cast<size_t>(allocated));

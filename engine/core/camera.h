@@ -29,14 +29,17 @@ public:
     int CullingMask = -1;        // layers drawn (bit per layer index)
     Color Background{0, 0, 0, 1};
     bool ClearToTransparent = false;
-    bool IsMain = false;         // the camera input and the canvas use
-    int TargetTexture = 0;       // render-target id; 0 renders to the screen
+    bool IsMain = false;    // the camera input and the canvas use
+    int TargetTexture = 0;  // render-target id; 0 renders to the screen
 
     void Visit(FieldVisitor& v) override;
 
     // Pixel size of what this camera renders to: the screen, or its target's size when set.
     Vec2 PixelSize() const;
-    void SetTargetSize(int width, int height) { targetWidth = width; targetHeight = height; }
+    void SetTargetSize(int width, int height) {
+        targetWidth = width;
+        targetHeight = height;
+    }
 
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Vec3 WorldToScreenPoint(Vec3 world) const;

@@ -6,9 +6,13 @@
 
 namespace aha {
 
-Transform& Component::GetTransform() const { return owner->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return owner->GetTransform();
+}
 
-World& Component::GetWorld() const { return owner->GetWorld(); }
+World& Component::GetWorld() const {
+    return owner->GetWorld();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
@@ -25,13 +29,16 @@ void Component::Invoke(std::string name, float delay, std::function<void()> fn) 
                                      GetWorld().GetTime());
 }
 
-void Component::InvokeRepeating(std::string name, float delay, float rate, std::function<void()> fn) {
+void Component::InvokeRepeating(std::string name, float delay, float rate,
+                                std::function<void()> fn) {
     // A non-positive rate would fire every frame forever; treat it as a one-shot call.
     GetWorld().GetScheduler().Invoke(*this, std::move(name), delay, rate > 0 ? rate : -1,
                                      std::move(fn), GetWorld().GetTime());
 }
 
-void Component::CancelInvoke() { GetWorld().GetScheduler().CancelInvoke(*this); }
+void Component::CancelInvoke() {
+    GetWorld().GetScheduler().CancelInvoke(*this);
+}
 
 void Component::CancelInvoke(const std::string& name) {
     GetWorld().GetScheduler().CancelInvoke(*this, name);
@@ -50,8 +57,12 @@ RoutineId Component::StartRoutine(RoutineStep step) {
     return GetWorld().GetScheduler().StartRoutine(*this, std::move(step), GetWorld().GetTime());
 }
 
-void Component::StopRoutine(RoutineId id) { GetWorld().GetScheduler().StopRoutine(id); }
+void Component::StopRoutine(RoutineId id) {
+    GetWorld().GetScheduler().StopRoutine(id);
+}
 
-void Component::StopAllRoutines() { GetWorld().GetScheduler().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+    GetWorld().GetScheduler().StopRoutines(*this);
+}
 
 }  // namespace aha

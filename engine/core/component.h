@@ -72,24 +72,26 @@ private:
     bool enabled = true;
     bool awoken = false;
     bool started = false;
-    bool enabledState = false;   // OnEnable ran and OnDisable has not
+    bool enabledState = false;  // OnEnable ran and OnDisable has not
     bool startQueued = false;
     bool destroyQueued = false;
 };
 
 }  // namespace aha
 
-#define AHA_COMPONENT(Type)                                   \
-public:                                                       \
-    static constexpr const char* kTypeName = #Type;           \
-    const char* TypeName() const override { return kTypeName; } \
-                                                              \
+#define AHA_COMPONENT(Type)                         \
+public:                                             \
+    static constexpr const char* kTypeName = #Type; \
+    const char* TypeName() const override {         \
+        return kTypeName;                           \
+    }                                               \
+                                                    \
 private:
 
 // For abstract bases that templates may name as a field type (a ZoneController field accepts any
 // derived zone).
-#define AHA_ABSTRACT_COMPONENT(Type)                          \
-public:                                                       \
-    static constexpr const char* kTypeName = #Type;           \
-                                                              \
+#define AHA_ABSTRACT_COMPONENT(Type)                \
+public:                                             \
+    static constexpr const char* kTypeName = #Type; \
+                                                    \
 private:

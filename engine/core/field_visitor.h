@@ -33,10 +33,10 @@ class Component;
 // A reference field, type-erased. Assign() receives what a template id names (an object, and the
 // component when the id names one) and returns false when nothing there fits the field's type.
 struct ReferenceSlot {
-    std::string_view TypeName;                         // what the field expects, for messages
+    std::string_view TypeName;  // what the field expects, for messages
     std::function<bool(GameObject*, Component*)> Assign;
     std::function<void()> Clear;
-    std::function<const Object*()> Current;            // for dumps; nullptr when empty
+    std::function<const Object*()> Current;  // for dumps; nullptr when empty
 };
 
 // A list field, type-erased.
@@ -59,7 +59,8 @@ public:
     virtual void Leaf(std::string_view name, Color& value) = 0;
     virtual void Reference(std::string_view name, const ReferenceSlot& slot) = 0;
     virtual void List(std::string_view name, const ListSlot& slot) = 0;
-    virtual void Record(std::string_view name, const std::function<void(FieldVisitor&)>& fields) = 0;
+    virtual void Record(std::string_view name,
+                        const std::function<void(FieldVisitor&)>& fields) = 0;
 
     template <class T>
     void operator()(std::string_view name, T& value);
@@ -100,22 +101,21 @@ void FieldVisitor::operator()(std::string_view name, T& value) {
         Reference(name, detail::MakeReferenceSlot(value));
     } else if constexpr (detail::IsVector<T>::value) {
         using E = typename detail::IsVector<T>::Element;
-        ListSlot slot{
-            [&value] { return value.size(); },
-            [&value](size_t n) { value.resize(n); },
-            [&value](FieldVisitor& v, size_t i) {
-                if constexpr (std::is_same_v<E, bool>) {
-                    bool b = value[i];  // std::vector<bool> has no bool&
-                    v("", b);
-                    value[i] = b;
-                } else {
-                    v("", value[i]);
-                }
-            }};
+        ListSlot slot{[&value] { return value.size(); }, [&value](size_t n) { value.resize(n); },
+                      [&value](FieldVisitor& v, size_t i) {
+                          if constexpr (std::is_same_v<E, bool>) {
+                              bool b = value[i];  // std::vector<bool> has no bool&
+                              v("", b);
+                              value[i] = b;
+                          } else {
+                              v("", value[i]);
+                          }
+                      }};
         List(name, slot);
     } else {
-        static_assert(requires(T& t, FieldVisitor& v) { t.Visit(v); },
-                      "Field type not supported: give the record a Visit(FieldVisitor&) member.");
+        static_assert(
+            requires(T & t, FieldVisitor & v) { t.Visit(v); },
+            "Field type not supported: give the record a Visit(FieldVisitor&) member.");
         Record(name, [&value](FieldVisitor& v) { value.Visit(v); });
     }
 }

@@ -4,7 +4,8 @@
 
 namespace aha {
 
-GameObject::GameObject(World& w, std::string name) : Name(std::move(name)), world(&w), transform(*this) {}
+GameObject::GameObject(World& w, std::string name)
+    : Name(std::move(name)), world(&w), transform(*this) {}
 
 GameObject::~GameObject() {
     // Children and components go first so their handles read dead before ours.

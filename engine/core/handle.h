@@ -45,8 +45,7 @@ public:
     }
     Handle(T& target) : Handle(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : ptr(other.Get()) {
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : ptr(other.Get()) {
         if (ptr) life = other.Token();
     }
 
@@ -81,7 +80,7 @@ Handle<U> HandleCast(const Handle<T>& h) {
 // A callback that runs `method` on the handle's target while it lives and does nothing once it is
 // gone: what a listener handed to a service or a longer-lived object should be.
 template <class T, class C, class... Args>
-    requires std::is_base_of_v<C, T>
+requires std::is_base_of_v<C, T>
 auto WhileAlive(Handle<T> self, void (C::*method)(Args...)) {
     return [self, method](Args... args) {
         if (T* target = self.Get()) (target->*method)(args...);

@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warn] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warn] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -43,9 +46,15 @@ void Write(LogLevel level, std::string_view text) {
     for (auto& [id, sink] : state.Sinks) sink(line);
 }
 
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void SetStderrLevel(LogLevel level) {
     std::lock_guard lock(State().Mutex);
@@ -78,14 +87,18 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { log::RemoveSink(sink); }
+LogCapture::~LogCapture() {
+    log::RemoveSink(sink);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(mutex);
     return lines;
 }
 
-bool LogCapture::Has(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Has(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::Has(LogLevel level, std::string_view text) const {
     std::lock_guard lock(mutex);

@@ -16,8 +16,16 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float Length() const { return std::sqrt(x * x + y * y); }
     static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -37,7 +45,12 @@ struct Vec3 {
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
     static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
@@ -59,8 +72,8 @@ struct Color {
     // 0xRRGGBB or 0xRRGGBBAA (when `hasAlpha`).
     static constexpr Color Hex(unsigned v, bool hasAlpha = false) {
         if (!hasAlpha) v = (v << 8) | 0xFFu;
-        return {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f,
-                (v & 0xFF) / 255.0f};
+        return {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f,
+                ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f};
     }
 };
 
@@ -87,8 +100,8 @@ struct Affine2 {
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y, t.z};
     }
     constexpr Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-                b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty,
                 tz + o.tz};
     }
     constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
@@ -99,7 +112,8 @@ struct Affine2 {
     constexpr float Determinant() const { return a * d - b * c; }
     Affine2 Inverse() const {
         float det = Determinant();
-        if (std::fabs(det) < 1e-12f) return {};  // degenerate (zero scale): identity is the safe answer
+        if (std::fabs(det) < 1e-12f)
+            return {};  // degenerate (zero scale): identity is the safe answer
         float id = 1.0f / det;
         Affine2 r{d * id, -b * id, -c * id, a * id, 0, 0, -tz};
         r.tx = -(r.a * tx + r.c * ty);
@@ -108,8 +122,14 @@ struct Affine2 {
     }
 };
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace aha

@@ -30,8 +30,12 @@ int Random::Range(int min, int maxExclusive) {
     }
 }
 
-float Random::Value() { return static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF); }
+float Random::Value() {
+    return static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace aha

@@ -101,10 +101,14 @@ bool Scheduler::Suspend(RunningRoutine& r, Wait w, const Time& time) {
 bool Scheduler::IsDue(const RunningRoutine& r, const Time& time) const {
     if (time.FrameCount <= r.SuspendedFrame) return false;
     switch (r.Waiting.GetKind()) {
-        case Wait::Kind::Done: return false;
-        case Wait::Kind::NextFrame: return true;
-        case Wait::Kind::Seconds: return time.Now + kTimeEpsilon >= r.ResumeAt;
-        case Wait::Kind::SecondsRealtime: return time.UnscaledNow + kTimeEpsilon >= r.ResumeAt;
+        case Wait::Kind::Done:
+            return false;
+        case Wait::Kind::NextFrame:
+            return true;
+        case Wait::Kind::Seconds:
+            return time.Now + kTimeEpsilon >= r.ResumeAt;
+        case Wait::Kind::SecondsRealtime:
+            return time.UnscaledNow + kTimeEpsilon >= r.ResumeAt;
         case Wait::Kind::Until: {
             bool ready = false;
             Guarded("routine condition", "", [&] { ready = r.Waiting.Condition()(); });

@@ -34,8 +34,16 @@ public:
     enum class Kind { Done, NextFrame, Seconds, SecondsRealtime, Until };
     static Wait Done() { return Wait(Kind::Done); }
     static Wait NextFrame() { return Wait(Kind::NextFrame); }
-    static Wait Seconds(float s) { Wait w(Kind::Seconds); w.seconds = s; return w; }
-    static Wait SecondsRealtime(float s) { Wait w(Kind::SecondsRealtime); w.seconds = s; return w; }
+    static Wait Seconds(float s) {
+        Wait w(Kind::Seconds);
+        w.seconds = s;
+        return w;
+    }
+    static Wait SecondsRealtime(float s) {
+        Wait w(Kind::SecondsRealtime);
+        w.seconds = s;
+        return w;
+    }
     static Wait Until(std::function<bool()> condition) {
         Wait w(Kind::Until);
         w.condition = std::move(condition);
@@ -98,8 +106,8 @@ private:
         const Component* OwnerKey = nullptr;
         RoutineStep Step;
         Wait Waiting = Wait::Done();
-        double ResumeAt = 0;       // Seconds / SecondsRealtime
-        long SuspendedFrame = 0;   // never resumed in the frame it suspended
+        double ResumeAt = 0;      // Seconds / SecondsRealtime
+        long SuspendedFrame = 0;  // never resumed in the frame it suspended
         bool Stopped = false;
     };
     bool Suspend(RunningRoutine& r, Wait w, const Time& time);  // false when Done

@@ -7,13 +7,17 @@
 
 namespace aha {
 
-const std::shared_ptr<Liveness>& Transform::LivenessToken() const { return owner.LivenessToken(); }
+const std::shared_ptr<Liveness>& Transform::LivenessToken() const {
+    return owner.LivenessToken();
+}
 
 Transform* Transform::Parent() const {
     return owner.parent ? &owner.parent->transform : nullptr;
 }
 
-int Transform::ChildCount() const { return owner.ChildCount(); }
+int Transform::ChildCount() const {
+    return owner.ChildCount();
+}
 
 Transform* Transform::GetChild(int index) const {
     GameObject* child = owner.Child(index);
@@ -65,8 +69,12 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + to, std::move(moved));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 void Transform::Touch() {
     changeStamp = owner.world->NoteTransformChange();
@@ -136,7 +144,9 @@ Affine2 Transform::LocalToWorld() const {
     return m;
 }
 
-Vec3 Transform::Position() const { return LocalToWorld().Apply(Vec3{0, 0, 0}); }
+Vec3 Transform::Position() const {
+    return LocalToWorld().Apply(Vec3{0, 0, 0});
+}
 
 void Transform::SetPosition(Vec3 p) {
     const Transform* parent = Parent();

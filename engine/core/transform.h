@@ -129,7 +129,7 @@ private:
     friend class World;  // stamps a change of parent
 
     Vec2 ParentRectReference() const;  // the anchor reference point in the parent's local space
-    void Touch();                       // stamps a change of the local pose or layout
+    void Touch();                      // stamps a change of the local pose or layout
 
     GameObject& owner;
     Vec3 localPosition{};

@@ -69,7 +69,9 @@ World::~World() {
     }
 }
 
-World* World::Current() { return runningWorld ? runningWorld : newestWorld; }
+World* World::Current() {
+    return runningWorld ? runningWorld : newestWorld;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -103,7 +105,7 @@ GameObject& World::Attach(std::unique_ptr<GameObject> object, GameObject* parent
 }
 
 std::vector<GameObject*> World::AttachAll(std::vector<std::unique_ptr<GameObject>> objects,
-                                         GameObject* parent) {
+                                          GameObject* parent) {
     std::vector<GameObject*> attachedRoots;
     for (auto& object : objects) {
         GameObject& ref = *object;
@@ -141,7 +143,8 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
     if (newParent == object.parent) return;
     for (GameObject* p = newParent; p; p = p->parent) {
         if (p == &object) {
-            log::Error("SetParent: '" + object.Name + "' cannot become a child of its own descendant");
+            log::Error("SetParent: '" + object.Name +
+                       "' cannot become a child of its own descendant");
             return;
         }
     }
@@ -329,7 +332,9 @@ void World::Destroy(Component& component) {
     componentDestroyQueue.emplace_back(&component);
 }
 
-void World::DestroyImmediate(GameObject& object) { DestroyNow(object); }
+void World::DestroyImmediate(GameObject& object) {
+    DestroyNow(object);
+}
 
 void World::TearDownTree(GameObject& object) {
     // OnDisable for every enabled component of the tree, then OnDestroy for every awoken one.
@@ -404,8 +409,12 @@ void World::ProcessDestroyQueue() {
 // ---------------------------------------------------------------------------------------------
 // Frame loop
 
-void World::QueueApplicationPause(bool paused) { pauseEvents.push_back(paused); }
-void World::QueueApplicationFocus(bool focused) { focusEvents.push_back(focused); }
+void World::QueueApplicationPause(bool paused) {
+    pauseEvents.push_back(paused);
+}
+void World::QueueApplicationFocus(bool focused) {
+    focusEvents.push_back(focused);
+}
 
 void World::DeliverPauseAndFocus() {
     if (pauseEvents.empty() && focusEvents.empty()) return;

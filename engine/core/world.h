@@ -77,7 +77,8 @@ public:
         return nullptr;
     }
     // Visits every attached object depth-first in hierarchy order (draw and update order).
-    void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
+    void ForEachObject(const std::function<void(GameObject&)>& fn,
+                       bool includeInactive = true) const;
 
     // ---- frame ----
     void Step(float unscaledDt);
@@ -98,7 +99,8 @@ public:
     // One instance per type, owned by the World, destroyed after the hierarchy.
     template <class T>
     T& SetService(std::unique_ptr<T> service) {
-        assert(service && "SetService needs a service; a null provider has nothing to answer with.");
+        assert(service &&
+               "SetService needs a service; a null provider has nothing to answer with.");
         T& ref = *service;
         auto key = std::type_index(typeid(T));
         auto it = services.find(key);

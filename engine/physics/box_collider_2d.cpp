@@ -12,8 +12,7 @@ void BoxCollider2D::Visit(FieldVisitor& v) {
 }
 
 bool BoxCollider2D::RefreshFields(bool first) {
-    if (!first && SameValue(Size, builtSize))
-        return false;
+    if (!first && SameValue(Size, builtSize)) return false;
     builtSize = Size;
     valid = std::isfinite(Size.x) && std::isfinite(Size.y) && Size.x >= 0 && Size.y >= 0;
     if (!valid) {
@@ -24,8 +23,7 @@ bool BoxCollider2D::RefreshFields(bool first) {
 }
 
 void BoxCollider2D::AppendGeometry(Vec2 scale, ColliderGeometry& out) const {
-    if (!valid)
-        return;
+    if (!valid) return;
     Vec2 h = Size * 0.5f;
     Vec2 corners[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
     std::vector<Vec2> polygon;

@@ -14,8 +14,7 @@ void CircleCollider2D::Visit(FieldVisitor& v) {
 }
 
 bool CircleCollider2D::RefreshFields(bool first) {
-    if (!first && SameValue(Radius, builtRadius))
-        return false;
+    if (!first && SameValue(Radius, builtRadius)) return false;
     builtRadius = Radius;
     valid = std::isfinite(Radius) && Radius >= 0;
     if (!valid) {
@@ -28,8 +27,7 @@ bool CircleCollider2D::RefreshFields(bool first) {
 }
 
 void CircleCollider2D::AppendGeometry(Vec2 scale, ColliderGeometry& out) const {
-    if (!valid)
-        return;
+    if (!valid) return;
     float factor = std::max(std::fabs(scale.x), std::fabs(scale.y));
     out.Circles.push_back({Vec2::Scale(Offset, scale), Radius * factor});
 }

@@ -13,8 +13,7 @@ namespace aha::physics {
 
 Collider2D::~Collider2D() {
     // Normally OnDisable has taken it out already; this covers a collider freed without its hooks.
-    if (physics)
-        physics->Remove(*this);
+    if (physics) physics->Remove(*this);
 }
 
 void Collider2D::Visit(FieldVisitor& v) {
@@ -27,8 +26,7 @@ void Collider2D::OnEnable() {
 }
 
 void Collider2D::OnDisable() {
-    if (physics)
-        physics->Remove(*this);
+    if (physics) physics->Remove(*this);
 }
 
 std::string Collider2D::Describe() const {
@@ -52,8 +50,7 @@ bool Collider2D::RefreshShape() {
 
 ColliderGeometry Collider2D::BuildGeometry(Vec2 scale) const {
     ColliderGeometry geometry;
-    if (!offsetValid)
-        return geometry;
+    if (!offsetValid) return geometry;
     AppendGeometry(scale, geometry);
     // A mirrored object turns outlines clockwise; the queries expect counter-clockwise ones.
     if (scale.x * scale.y < 0) {

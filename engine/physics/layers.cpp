@@ -34,8 +34,7 @@ int MaskOf(std::string_view name) {
 int LayerIndex(std::string_view name) {
     if (!name.empty()) {
         for (int i = 0; i < kLayerCount; ++i) {
-            if (kLayerNames[i] == name)
-                return i;
+            if (kLayerNames[i] == name) return i;
         }
     }
     log::Error("Physics layer \"" + std::string(name) +

@@ -21,8 +21,7 @@ std::vector<aha::LayerName> TemplateLayerNames() {
     std::vector<aha::LayerName> names;
     for (int i = 0; i < kLayerCount; ++i) {
         std::string_view name = physics::LayerName(i);
-        if (!name.empty())
-            names.push_back({std::string(name), i});
+        if (!name.empty()) names.push_back({std::string(name), i});
     }
     return names;
 }

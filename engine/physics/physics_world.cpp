@@ -110,16 +110,13 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Of(World& world) {
-    if (PhysicsWorld* existing = world.GetService<PhysicsWorld>())
-        return *existing;
+    if (PhysicsWorld* existing = world.GetService<PhysicsWorld>()) return *existing;
     return world.SetService(std::make_unique<PhysicsWorld>());
 }
 
 void PhysicsWorld::Add(Collider2D& collider) {
-    if (collider.physics == this)
-        return;
-    if (collider.physics)
-        collider.physics->Remove(collider);
+    if (collider.physics == this) return;
+    if (collider.physics) collider.physics->Remove(collider);
     auto proxy = std::make_unique<Proxy>();
     proxy->Collider = &collider;
     b2BodyDef def;
@@ -133,8 +130,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
 }
 
 void PhysicsWorld::Remove(Collider2D& collider) {
-    if (collider.physics != this)
-        return;
+    if (collider.physics != this) return;
     auto& list = impl->Proxies;
     size_t index = static_cast<size_t>(collider.proxyIndex);
     impl->Box2D.DestroyBody(list[index]->Body);
@@ -205,8 +201,7 @@ void PhysicsWorld::Impl::Sync(Proxy& proxy, bool posesMayHaveChanged) {
     // nothing a collider sits on, so an unchanged object keeps the pose applied last.
     bool mayHaveMoved = proxy.Fresh || (posesMayHaveChanged &&
                                         object.GetTransform().ChangedSince(proxy.PoseReadAt));
-    if (!mayHaveMoved && !shapeChanged)
-        return;
+    if (!mayHaveMoved && !shapeChanged) return;
     proxy.PoseReadAt = object.GetWorld().TransformChanges();
     Pose pose = ReadPose(object);
     if (!Finite(pose)) {
@@ -233,22 +228,19 @@ void PhysicsWorld::Impl::Sync(Proxy& proxy, bool posesMayHaveChanged) {
         proxy.Body->SetTransform(ToB2(pose.Position), pose.Rotation * kDegToRad);
         PendingMoves = true;
     }
-    if (rebuild)
-        Rebuild(proxy);
+    if (rebuild) Rebuild(proxy);
 }
 
 void PhysicsWorld::Impl::FlushMoves() {
     // Without a step Box2D's move buffer only grows. A zero-length step finds pairs (static
     // sensors make no contacts), empties the buffer and simulates nothing.
-    if (!PendingMoves)
-        return;
+    if (!PendingMoves) return;
     Box2D.Step(0.0f, 0, 0);
     PendingMoves = false;
 }
 
 void PhysicsWorld::SyncTransforms() {
-    if (impl->Proxies.empty())
-        return;
+    if (impl->Proxies.empty()) return;
     uint64_t changes = impl->Proxies.front()->Collider->GetWorld().TransformChanges();
     bool posesMayHaveChanged = !impl->EverSynced || changes != impl->SyncedAt;
     for (auto& proxy : impl->Proxies) impl->Sync(*proxy, posesMayHaveChanged);
@@ -313,12 +305,10 @@ public:
 
     bool ReportFixture(b2Fixture* fixture) override {
         auto* proxy = reinterpret_cast<Proxy*>(fixture->GetUserData().pointer);
-        if (!InMask(proxy->Layer, mask))
-            return true;
+        if (!InMask(proxy->Layer, mask)) return true;
         const b2Transform& xf = fixture->GetBody()->GetTransform();
         std::optional<LocalHit> local = test(Piece(*fixture), xf);
-        if (!local)
-            return true;
+        if (!local) return true;
         Hit2D hit{proxy->Collider, &proxy->Collider->GetGameObject(),
                   FromB2(b2Mul(xf, ToB2(local->Point))), FromB2(b2Mul(xf.q, ToB2(local->Normal))),
                   local->Distance};
@@ -369,8 +359,7 @@ std::vector<int> HierarchyPath(const GameObject& object) {
 int ComponentIndex(const Collider2D& collider) {
     const auto& components = collider.GetGameObject().Components();
     for (size_t i = 0; i < components.size(); ++i) {
-        if (components[i].get() == &collider)
-            return static_cast<int>(i);
+        if (components[i].get() == &collider) return static_cast<int>(i);
     }
     return 0;
 }
@@ -379,8 +368,7 @@ int ComponentIndex(const Collider2D& collider) {
 // order of sibling-index paths (an ancestor's path is a prefix of, and so before, its
 // descendants'), read backwards; then component order on the object.
 void SortHits(std::vector<Hit2D>& hits) {
-    if (hits.size() < 2)
-        return;
+    if (hits.size() < 2) return;
     struct Keyed {
         Hit2D Hit;
         std::vector<int> Path;
@@ -391,8 +379,7 @@ void SortHits(std::vector<Hit2D>& hits) {
     for (const Hit2D& hit : hits)
         keyed.push_back({hit, HierarchyPath(*hit.Object), ComponentIndex(*hit.Collider)});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.Hit.Distance != b.Hit.Distance)
-            return a.Hit.Distance < b.Hit.Distance;
+        if (a.Hit.Distance != b.Hit.Distance) return a.Hit.Distance < b.Hit.Distance;
         if (a.Path != b.Path) {
             return std::lexicographical_compare(b.Path.begin(), b.Path.end(), a.Path.begin(),
                                                 a.Path.end());
@@ -416,8 +403,7 @@ std::string Format(float value) {
 template <class Test>
 std::vector<Hit2D> PhysicsWorld::Impl::Run(PhysicsWorld& owner, const b2AABB& box, int mask,
                                            const Test& test) {
-    if (owner.AutoSyncTransforms)
-        owner.SyncTransforms();
+    if (owner.AutoSyncTransforms) owner.SyncTransforms();
     if (++Stamp == 0) {
         for (auto& proxy : Proxies) proxy->Stamp = 0;
         Stamp = 1;
@@ -438,8 +424,7 @@ std::vector<Hit2D> PhysicsWorld::OverlapPoint(Vec2 point, int layerMask) {
     }
     auto test = [point](const Piece& piece, const b2Transform& xf) -> std::optional<LocalHit> {
         Vec2 local = FromB2(b2MulT(xf, ToB2(point)));
-        if (piece.NearestTo(local).Distance > 0)
-            return std::nullopt;
+        if (piece.NearestTo(local).Distance > 0) return std::nullopt;
         return LocalHit{0, local, {}, 0};
     };
     return impl->Run(*this, Bounds(point, point, 0), layerMask, test);
@@ -454,8 +439,7 @@ std::vector<Hit2D> PhysicsWorld::OverlapCircle(Vec2 centre, float radius, int la
     auto test = [centre, radius](const Piece& piece,
                                  const b2Transform& xf) -> std::optional<LocalHit> {
         Nearest nearest = piece.NearestTo(FromB2(b2MulT(xf, ToB2(centre))));
-        if (nearest.Distance > radius + kBoundaryTolerance)
-            return std::nullopt;
+        if (nearest.Distance > radius + kBoundaryTolerance) return std::nullopt;
         return LocalHit{0, nearest.Point, {}, nearest.Distance};
     };
     return impl->Run(*this, Bounds(centre, centre, radius), layerMask, test);
@@ -482,8 +466,7 @@ std::vector<Hit2D> PhysicsWorld::Impl::Cast(PhysicsWorld& owner, const char* que
     }
     // No direction: what lies under the point or circle, the form every zone uses.
     float length = direction.Length();
-    if (length == 0)
-        return owner.OverlapCircle(origin, radius, mask);
+    if (length == 0) return owner.OverlapCircle(origin, radius, mask);
     if (std::isnan(distance) || distance < 0) {
         log::Error(std::string(query) + ": distance " + Format(distance) +
                    " must not be negative; 0 is used");
@@ -496,8 +479,7 @@ std::vector<Hit2D> PhysicsWorld::Impl::Cast(PhysicsWorld& owner, const char* que
         Vec2 localOrigin = FromB2(b2MulT(xf, ToB2(origin)));
         Vec2 localDir = FromB2(b2MulT(xf.q, ToB2(dir)));
         std::optional<SweepHit> hit = piece.Sweep(localOrigin, localDir, radius, distance);
-        if (!hit)
-            return std::nullopt;
+        if (!hit) return std::nullopt;
         return LocalHit{hit->Distance, hit->Point, hit->Normal, 0};
     };
     return Run(owner, Bounds(origin, origin + dir * distance, radius), mask, test);

@@ -23,8 +23,7 @@ bool PolygonCollider2D::RefreshFields(bool first) {
         bool same = true;
         for (size_t i = 0; i < Points.size() && same; ++i)
             same = SameValue(Points[i], builtPoints[i]);
-        if (same)
-            return false;
+        if (same) return false;
     }
     builtPoints = Points;
     PolygonDecomposition split = DecomposePolygon(Points);

@@ -39,8 +39,7 @@ bool SegmentsMeet(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float eps) {
     float d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
     auto sign = [eps](float v) { return v > eps ? 1 : (v < -eps ? -1 : 0); };
     int s1 = sign(d1), s2 = sign(d2), s3 = sign(d3), s4 = sign(d4);
-    if (s1 * s2 < 0 && s3 * s4 < 0)
-        return true;
+    if (s1 * s2 < 0 && s3 * s4 < 0) return true;
     return (s1 == 0 && OnSegment(a, b, c)) || (s2 == 0 && OnSegment(a, b, d)) ||
            (s3 == 0 && OnSegment(c, d, a)) || (s4 == 0 && OnSegment(c, d, b));
 }
@@ -50,8 +49,7 @@ bool SegmentsMeet(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float eps) {
 std::vector<Vec2> Clean(std::span<const Vec2> points, float eps) {
     std::vector<Vec2> out;
     for (Vec2 p : points) {
-        if (out.empty() || Vec2::Distance(out.back(), p) > eps)
-            out.push_back(p);
+        if (out.empty() || Vec2::Distance(out.back(), p) > eps) out.push_back(p);
     }
     while (out.size() > 1 && Vec2::Distance(out.front(), out.back()) <= eps) out.pop_back();
     // Removing one point can straighten its neighbours, so sweep until a pass removes nothing.
@@ -76,8 +74,7 @@ bool IsConvex(const std::vector<Vec2>& p, const std::vector<int>& idx, float eps
     const size_t n = idx.size();
     for (size_t i = 0; i < n; ++i) {
         Vec2 a = p[idx[(i + n - 1) % n]], b = p[idx[i]], c = p[idx[(i + 1) % n]];
-        if (Orient(a, b, c) < -eps * ((b - a).Length() + (c - b).Length()))
-            return false;
+        if (Orient(a, b, c) < -eps * ((b - a).Length() + (c - b).Length())) return false;
     }
     return true;
 }
@@ -97,25 +94,21 @@ std::vector<std::vector<int>> Triangulate(const std::vector<Vec2>& p) {
         for (size_t i = 0; i < n && !clipped; ++i) {
             int ia = ring[(i + n - 1) % n], ib = ring[i], ic = ring[(i + 1) % n];
             Vec2 a = p[ia], b = p[ib], c = p[ic];
-            if (Orient(a, b, c) <= 0)
-                continue;  // reflex corner
+            if (Orient(a, b, c) <= 0) continue;  // reflex corner
             bool blocked = false;
             for (int j : ring) {
-                if (j == ia || j == ib || j == ic)
-                    continue;
+                if (j == ia || j == ib || j == ic) continue;
                 if (InTriangle(a, b, c, p[j])) {
                     blocked = true;
                     break;
                 }
             }
-            if (blocked)
-                continue;
+            if (blocked) continue;
             triangles.push_back({ia, ib, ic});
             ring.erase(ring.begin() + static_cast<long>(i));
             clipped = true;
         }
-        if (!clipped)
-            return {};
+        if (!clipped) return {};
     }
     triangles.push_back(ring);
     return triangles;
@@ -125,19 +118,16 @@ std::vector<std::vector<int>> Triangulate(const std::vector<Vec2>& p) {
 bool TryMerge(const std::vector<Vec2>& p, std::vector<int>& a, const std::vector<int>& b,
               int maxVertices, float eps) {
     const size_t na = a.size(), nb = b.size();
-    if (static_cast<int>(na + nb) - 2 > maxVertices)
-        return false;
+    if (static_cast<int>(na + nb) - 2 > maxVertices) return false;
     for (size_t i = 0; i < na; ++i) {
         int from = a[i], to = a[(i + 1) % na];
         for (size_t j = 0; j < nb; ++j) {
-            if (b[j] != to || b[(j + 1) % nb] != from)
-                continue;
+            if (b[j] != to || b[(j + 1) % nb] != from) continue;
             // a: … from, to … ; b: … to, from … → to, (rest of a) …, from, (rest of b) …
             std::vector<int> merged;
             for (size_t k = 0; k < na; ++k) merged.push_back(a[(i + 1 + k) % na]);
             for (size_t k = 2; k < nb; ++k) merged.push_back(b[(j + k) % nb]);
-            if (!IsConvex(p, merged, eps))
-                return false;
+            if (!IsConvex(p, merged, eps)) return false;
             a = std::move(merged);
             return true;
         }
@@ -172,8 +162,7 @@ PolygonDecomposition DecomposePolygon(std::span<const Vec2> points, int maxVerti
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = i + 1; j < n; ++j) {
             bool adjacent = j == i + 1 || (i == 0 && j == n - 1);
-            if (adjacent)
-                continue;
+            if (adjacent) continue;
             if (SegmentsMeet(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n], eps * extent)) {
                 result.Error = "its edges cross or touch (the outline must be a simple polygon)";
                 return result;
@@ -186,8 +175,7 @@ PolygonDecomposition DecomposePolygon(std::span<const Vec2> points, int maxVerti
         result.Error = "it has no area (its points are repeated or on one line)";
         return result;
     }
-    if (area2 < 0)
-        std::reverse(p.begin(), p.end());
+    if (area2 < 0) std::reverse(p.begin(), p.end());
 
     std::vector<std::vector<int>> pieces;
     std::vector<int> all(n);

@@ -36,12 +36,10 @@ std::optional<fs::path> ResolveDataFolder(const DataFolderInputs& inputs) {
 
 FolderResult EnsureFolder(const fs::path& folder) {
     std::error_code ec;
-    if (fs::is_directory(folder, ec))
-        return {true, {}};
+    if (fs::is_directory(folder, ec)) return {true, {}};
     fs::create_directories(folder, ec);
     std::error_code check;
-    if (fs::is_directory(folder, check))
-        return {true, {}};
+    if (fs::is_directory(folder, check)) return {true, {}};
     return {false, ec ? ec.message() : std::string("something other than a folder is in the way")};
 }
 

@@ -2,7 +2,8 @@
 
 namespace aha {
 
-FlushingKeyValueStore::FlushingKeyValueStore(std::unique_ptr<KeyValueStore> i, std::function<void()> f)
+FlushingKeyValueStore::FlushingKeyValueStore(std::unique_ptr<KeyValueStore> i,
+                                             std::function<void()> f)
     : inner(std::move(i)), flush(std::move(f)) {}
 
 bool FlushingKeyValueStore::Flushed(bool acknowledged) {
@@ -17,10 +18,13 @@ int FlushingKeyValueStore::GetInt(std::string_view key, int defaultValue) const 
 float FlushingKeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
     return inner->GetFloat(key, defaultValue);
 }
-std::string FlushingKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+std::string FlushingKeyValueStore::GetString(std::string_view key,
+                                             std::string_view defaultValue) const {
     return inner->GetString(key, defaultValue);
 }
-bool FlushingKeyValueStore::HasKey(std::string_view key) const { return inner->HasKey(key); }
+bool FlushingKeyValueStore::HasKey(std::string_view key) const {
+    return inner->HasKey(key);
+}
 
 bool FlushingKeyValueStore::SetInt(std::string_view key, int value) {
     return Flushed(inner->SetInt(key, value));
@@ -31,8 +35,14 @@ bool FlushingKeyValueStore::SetFloat(std::string_view key, float value) {
 bool FlushingKeyValueStore::SetString(std::string_view key, std::string_view value) {
     return Flushed(inner->SetString(key, value));
 }
-bool FlushingKeyValueStore::DeleteKey(std::string_view key) { return Flushed(inner->DeleteKey(key)); }
-bool FlushingKeyValueStore::DeleteAll() { return Flushed(inner->DeleteAll()); }
-bool FlushingKeyValueStore::Save() { return Flushed(inner->Save()); }
+bool FlushingKeyValueStore::DeleteKey(std::string_view key) {
+    return Flushed(inner->DeleteKey(key));
+}
+bool FlushingKeyValueStore::DeleteAll() {
+    return Flushed(inner->DeleteAll());
+}
+bool FlushingKeyValueStore::Save() {
+    return Flushed(inner->Save());
+}
 
 }  // namespace aha

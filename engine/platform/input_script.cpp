@@ -32,8 +32,7 @@ std::vector<std::string> Tokenize(std::string_view line) {
     std::vector<std::string> tokens;
     std::string word;
     auto flush = [&] {
-        if (!word.empty())
-            tokens.push_back(std::move(word));
+        if (!word.empty()) tokens.push_back(std::move(word));
         word.clear();
     };
     for (char c : line) {
@@ -55,8 +54,7 @@ std::vector<std::string> Tokenize(std::string_view line) {
 Vec2 AlongPath(const std::vector<Vec2>& points, float t) {
     float total = 0;
     for (size_t i = 1; i < points.size(); ++i) total += Vec2::Distance(points[i - 1], points[i]);
-    if (total <= 0)
-        return points.back();
+    if (total <= 0) return points.back();
     float remaining = t * total;
     for (size_t i = 1; i < points.size(); ++i) {
         float segment = Vec2::Distance(points[i - 1], points[i]);
@@ -126,8 +124,7 @@ std::string Parser::Found() const {
 }
 
 bool Parser::End() {
-    if (next == tokens.size())
-        return true;
+    if (next == tokens.size()) return true;
     return Fail("expected the end of the line after '" + tokens[0] + "', " + Found());
 }
 
@@ -177,15 +174,13 @@ std::optional<Vec2> Parser::Point(const char* what) {
     std::string expected = std::string("a point \"x,y\" ") + what;
     bool paren = Accept("(");
     std::optional<float> x = Number(expected.c_str());
-    if (!x)
-        return std::nullopt;
+    if (!x) return std::nullopt;
     if (!Accept(",")) {
         Fail("'" + tokens[0] + "' expects a comma between x and y of " + expected + ", " + Found());
         return std::nullopt;
     }
     std::optional<float> y = Number(expected.c_str());
-    if (!y)
-        return std::nullopt;
+    if (!y) return std::nullopt;
     if (paren && !Accept(")")) {
         Fail("'" + tokens[0] + "' expects ')' to close " + expected + ", " + Found());
         return std::nullopt;
@@ -198,8 +193,7 @@ std::optional<std::vector<Vec2>> Parser::Points(Vec2 first, size_t minimum) {
     std::vector<Vec2> points{first};
     while (next < tokens.size()) {
         std::optional<Vec2> p = Point("of the path");
-        if (!p)
-            return std::nullopt;
+        if (!p) return std::nullopt;
         points.push_back(*p);
     }
     if (points.size() < minimum) {
@@ -210,8 +204,7 @@ std::optional<std::vector<Vec2>> Parser::Points(Vec2 first, size_t minimum) {
 }
 
 bool Parser::RequireUp() {
-    if (!down)
-        return true;
+    if (!down) return true;
     return Fail("'" + tokens[0] +
                 "' starts a new press, but the pointer is still down since line " +
                 std::to_string(downLine) + "; add 'up' first");
@@ -219,14 +212,12 @@ bool Parser::RequireUp() {
 
 // Whether `frames` more frames fit in a script; the cursor stays where it is.
 bool Parser::Fits(long frames) {
-    if (cursor + frames <= kMaxFrame)
-        return true;
+    if (cursor + frames <= kMaxFrame) return true;
     return Fail("the script would run past frame " + std::to_string(kMaxFrame));
 }
 
 bool Parser::Advance(long frames) {
-    if (!Fits(frames))
-        return false;
+    if (!Fits(frames)) return false;
     cursor += frames;
     return true;
 }
@@ -267,8 +258,7 @@ bool Parser::Wait() {
 
 bool Parser::At() {
     std::optional<long> frame = Count(0, kMaxFrame, "a frame number");
-    if (!frame || !End())
-        return false;
+    if (!frame || !End()) return false;
     if (*frame < cursor) {
         return Fail("'at " + std::to_string(*frame) +
                     "' goes back in time: the commands above "
@@ -281,8 +271,7 @@ bool Parser::At() {
 
 bool Parser::Down() {
     std::optional<Vec2> at = Point("where the pointer goes down");
-    if (!at || !End() || !RequireUp() || !Fits(1))
-        return false;
+    if (!at || !End() || !RequireUp() || !Fits(1)) return false;
     Emit(PointerEventKind::Down, *at);
     ++cursor;
     down = true;
@@ -292,8 +281,7 @@ bool Parser::Down() {
 
 bool Parser::Move() {
     std::optional<Vec2> at = Point("to move to");
-    if (!at || !End() || !Fits(1))
-        return false;
+    if (!at || !End() || !Fits(1)) return false;
     Emit(PointerEventKind::Move, *at);
     ++cursor;
     return true;
@@ -303,16 +291,12 @@ bool Parser::Up() {
     Vec2 at = last;
     if (next < tokens.size()) {
         std::optional<Vec2> p = Point("where the pointer goes up");
-        if (!p)
-            return false;
+        if (!p) return false;
         at = *p;
     }
-    if (!End())
-        return false;
-    if (!down)
-        return Fail("'up' without a pointer down; add 'down x,y' before it");
-    if (!Fits(1))
-        return false;
+    if (!End()) return false;
+    if (!down) return Fail("'up' without a pointer down; add 'down x,y' before it");
+    if (!Fits(1)) return false;
     Emit(PointerEventKind::Up, at);
     ++cursor;
     down = false;
@@ -321,17 +305,14 @@ bool Parser::Up() {
 
 bool Parser::Tap() {
     std::optional<Vec2> at = Point("to tap");
-    if (!at)
-        return false;
+    if (!at) return false;
     long hold = 1;
     if (Accept("hold")) {
         std::optional<long> frames = Count(1, kMaxCount, "a number of frames after 'hold'");
-        if (!frames)
-            return false;
+        if (!frames) return false;
         hold = *frames;
     }
-    if (!End() || !RequireUp() || !Fits(hold + 1))
-        return false;
+    if (!End() || !RequireUp() || !Fits(hold + 1)) return false;
     Emit(PointerEventKind::Down, *at);
     cursor += hold;
     Emit(PointerEventKind::Up, *at);
@@ -341,14 +322,11 @@ bool Parser::Tap() {
 
 bool Parser::Drag() {
     std::optional<long> frames = Count(1, kMaxCount, "a number of frames");
-    if (!frames)
-        return false;
+    if (!frames) return false;
     std::optional<Vec2> first = Point("where the drag starts");
-    if (!first)
-        return false;
+    if (!first) return false;
     std::optional<std::vector<Vec2>> path = Points(*first, 2);
-    if (!path || !RequireUp() || !Fits(*frames + 2))
-        return false;
+    if (!path || !RequireUp() || !Fits(*frames + 2)) return false;
     Emit(PointerEventKind::Down, *first);
     ++cursor;
     SlideAlong(*path, *frames);
@@ -359,15 +337,11 @@ bool Parser::Drag() {
 
 bool Parser::Slide() {
     std::optional<long> frames = Count(1, kMaxCount, "a number of frames");
-    if (!frames)
-        return false;
+    if (!frames) return false;
     std::optional<std::vector<Vec2>> path = Points(last, 2);
-    if (!path)
-        return false;
-    if (!down)
-        return Fail("'slide' moves a pointer that is down; add 'down x,y' before it");
-    if (!Fits(*frames))
-        return false;
+    if (!path) return false;
+    if (!down) return Fail("'slide' moves a pointer that is down; add 'down x,y' before it");
+    if (!Fits(*frames)) return false;
     SlideAlong(*path, *frames);
     return true;
 }
@@ -375,24 +349,15 @@ bool Parser::Slide() {
 bool Parser::Command() {
     const std::string& word = tokens[0];
     next = 1;
-    if (word == "units")
-        return Units();
-    if (word == "wait")
-        return Wait();
-    if (word == "at")
-        return At();
-    if (word == "down")
-        return Down();
-    if (word == "move")
-        return Move();
-    if (word == "up")
-        return Up();
-    if (word == "tap")
-        return Tap();
-    if (word == "drag")
-        return Drag();
-    if (word == "slide")
-        return Slide();
+    if (word == "units") return Units();
+    if (word == "wait") return Wait();
+    if (word == "at") return At();
+    if (word == "down") return Down();
+    if (word == "move") return Move();
+    if (word == "up") return Up();
+    if (word == "tap") return Tap();
+    if (word == "drag") return Drag();
+    if (word == "slide") return Slide();
     next = 0;
     return Fail("expected a command (" + std::string(kCommands) + "), " + Found());
 }
@@ -400,8 +365,7 @@ bool Parser::Command() {
 bool Parser::Line(std::string_view text, int number) {
     lineNumber = number;
     size_t hash = text.find('#');
-    if (hash != std::string_view::npos)
-        text = text.substr(0, hash);
+    if (hash != std::string_view::npos) text = text.substr(0, hash);
     tokens = Tokenize(text);
     next = 0;
     return tokens.empty() || Command();
@@ -410,8 +374,7 @@ bool Parser::Line(std::string_view text, int number) {
 }  // namespace
 
 InputScriptResult ParseInputScript(std::string_view text, std::string_view sourceName) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);  // a byte-order mark
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
     Parser parser(sourceName);
     int number = 0;
     while (!text.empty() || number == 0) {
@@ -461,7 +424,8 @@ InputScriptResult ParseJsonInputScript(std::string_view text, const std::string&
         return InputScriptResult{false, {}, message};
     };
     if (JsonNestingDepth(text, kMaxJsonNesting) > kMaxJsonNesting)
-        return fail("not valid JSON (nested deeper than " + std::to_string(kMaxJsonNesting) + " levels)");
+        return fail("not valid JSON (nested deeper than " + std::to_string(kMaxJsonNesting) +
+                    " levels)");
     nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object() || !doc.contains("script") || !doc["script"].is_array())
@@ -476,7 +440,8 @@ InputScriptResult ParseJsonInputScript(std::string_view text, const std::string&
     std::string script = "units " + units + "\n";
     for (size_t i = 0; i < doc["script"].size(); ++i) {
         const auto& line = doc["script"][i];
-        if (!line.is_string()) return fail("/script/" + std::to_string(i) + ": expected a command line as text");
+        if (!line.is_string())
+            return fail("/script/" + std::to_string(i) + ": expected a command line as text");
         script += line.get<std::string>() + "\n";
     }
     return ParseInputScript(script, sourceName);

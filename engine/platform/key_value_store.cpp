@@ -23,8 +23,7 @@ std::unique_ptr<KeyValueStore> OpenKeyValueStore(const std::filesystem::path& fi
 
 std::unique_ptr<KeyValueStore> OpenSettingsStore(
     const std::optional<std::filesystem::path>& dataFolder) {
-    if (dataFolder)
-        return OpenKeyValueStore(*dataFolder / kKeyValueStoreFileName);
+    if (dataFolder) return OpenKeyValueStore(*dataFolder / kKeyValueStoreFileName);
     log::Error(
         "key-value store: no user data folder (no --data-dir, XDG_DATA_HOME or HOME); settings "
         "are kept in memory for this run");

@@ -54,8 +54,7 @@ bool MemoryKeyValueStore::HasKey(std::string_view key) const {
 
 bool MemoryKeyValueStore::DeleteKey(std::string_view key) {
     auto it = entries.find(key);
-    if (it != entries.end())
-        entries.erase(it);
+    if (it != entries.end()) entries.erase(it);
     return true;
 }
 

@@ -15,15 +15,25 @@ int RunFrameLoop(std::function<bool()> step, std::function<int()> exitCode, Fram
     return exitCode();
 }
 
-std::unique_ptr<Vibrator> CreatePlatformVibrator() { return CreateSdlVibrator(); }
+std::unique_ptr<Vibrator> CreatePlatformVibrator() {
+    return CreateSdlVibrator();
+}
 
-std::unique_ptr<UrlOpener> CreatePlatformUrlOpener() { return CreateSdlUrlOpener(); }
+std::unique_ptr<UrlOpener> CreatePlatformUrlOpener() {
+    return CreateSdlUrlOpener();
+}
 
-std::unique_ptr<ShareSheet> CreatePlatformShareSheet() { return std::make_unique<NullShareSheet>(); }
+std::unique_ptr<ShareSheet> CreatePlatformShareSheet() {
+    return std::make_unique<NullShareSheet>();
+}
 
-std::unique_ptr<KeyValueStore> AdaptPlatformStore(std::unique_ptr<KeyValueStore> store) { return store; }
+std::unique_ptr<KeyValueStore> AdaptPlatformStore(std::unique_ptr<KeyValueStore> store) {
+    return store;
+}
 
-std::function<void(const std::string&)> PlatformEventEcho() { return {}; }
+std::function<void(const std::string&)> PlatformEventEcho() {
+    return {};
+}
 
 void FlushDataFolder() {}
 

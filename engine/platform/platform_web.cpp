@@ -32,7 +32,11 @@ void RunOneFrame(void* arg) {
     int code = loop->ExitCode();
     FlushDataFolder();
     // The page learns how the run ended (the tests read it; a player never sees it).
-    EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, code);
+    EM_ASM(
+        {
+            if (Module.onGameExit) Module.onGameExit($0);
+        },
+        code);
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
@@ -49,15 +53,19 @@ public:
     // device with the API counts as having a motor; everyone else gets the shake and the buzz.
     bool HasMotor() const override {
         return EM_ASM_INT({
-            const touch = (navigator.maxTouchPoints || 0) > 0 &&
-                          typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
-            return touch && typeof navigator.vibrate === 'function' ? 1 : 0;
-        }) != 0;
+                   const touch = (navigator.maxTouchPoints || 0) > 0 && typeof matchMedia ==
+                       = 'function' && matchMedia('(pointer: coarse)').matches;
+                   return touch && typeof navigator.vibrate == = 'function' ? 1 : 0;
+               }) != 0;
     }
 
 private:
     void Rumble() override {
-        EM_ASM({ if (typeof navigator.vibrate === 'function') navigator.vibrate($0); }, kVibrateMilliseconds);
+        EM_ASM(
+            {
+                if (typeof navigator.vibrate == = 'function') navigator.vibrate($0);
+            },
+            kVibrateMilliseconds);
     }
 };
 
@@ -65,12 +73,17 @@ class WindowOpenUrlOpener final : public UrlOpener {
 private:
     UrlOpenResult Open(const std::string& url) override {
         // A new tab without a handle back to the game's page; a blocked pop-up reads as null.
-        int opened = EM_ASM_INT({
-            var w = window.open(UTF8ToString($0), '_blank');
-            if (!w) return 0;
-            try { w.opener = null; } catch (e) {}
-            return 1;
-        }, url.c_str());
+        int opened = EM_ASM_INT(
+            {
+                var w = window.open(UTF8ToString($0), '_blank');
+                if (!w) return 0;
+                try {
+                    w.opener = null;
+                } catch (e) {
+                }
+                return 1;
+            },
+            url.c_str());
         if (opened) return {};
         return {false, "the browser blocked the new tab"};
     }
@@ -80,14 +93,16 @@ class WebShareSheet final : public ShareSheet {
 private:
     std::string Show(const ShareRequest& request) override {
         // navigator.share answers later; a refusal (the player closed the sheet) is only logged.
-        int started = EM_ASM_INT({
-            if (!navigator.share) return 0;
-            var title = UTF8ToString($1);
-            var data = { text: UTF8ToString($0) };
-            if (title) data.title = title;
-            navigator.share(data).catch(function(e) { console.log('share: ' + e.name); });
-            return 1;
-        }, request.Text.c_str(), request.ChooserTitle.c_str());
+        int started = EM_ASM_INT(
+            {
+                if (!navigator.share) return 0;
+                var title = UTF8ToString($1);
+                var data = {text : UTF8ToString($0)};
+                if (title) data.title = title;
+                navigator.share(data).catch(function(e) { console.log('share: ' + e.name); });
+                return 1;
+            },
+            request.Text.c_str(), request.ChooserTitle.c_str());
         if (started) return {};
         return "this browser has no share sheet";
     }
@@ -103,11 +118,17 @@ int RunFrameLoop(std::function<bool()> step, std::function<int()> exitCode, Fram
     return 0;  // not reached: the loop above unwinds main
 }
 
-std::unique_ptr<Vibrator> CreatePlatformVibrator() { return std::make_unique<WebVibrator>(); }
+std::unique_ptr<Vibrator> CreatePlatformVibrator() {
+    return std::make_unique<WebVibrator>();
+}
 
-std::unique_ptr<UrlOpener> CreatePlatformUrlOpener() { return std::make_unique<WindowOpenUrlOpener>(); }
+std::unique_ptr<UrlOpener> CreatePlatformUrlOpener() {
+    return std::make_unique<WindowOpenUrlOpener>();
+}
 
-std::unique_ptr<ShareSheet> CreatePlatformShareSheet() { return std::make_unique<WebShareSheet>(); }
+std::unique_ptr<ShareSheet> CreatePlatformShareSheet() {
+    return std::make_unique<WebShareSheet>();
+}
 
 std::unique_ptr<KeyValueStore> AdaptPlatformStore(std::unique_ptr<KeyValueStore> store) {
     return std::make_unique<FlushingKeyValueStore>(std::move(store), FlushDataFolder);
@@ -121,7 +142,9 @@ std::function<void(const std::string&)> PlatformEventEcho() {
 }
 
 void FlushDataFolder() {
-    EM_ASM({ if (Module.ahaFlushData) Module.ahaFlushData(); });
+    EM_ASM({
+        if (Module.ahaFlushData) Module.ahaFlushData();
+    });
 }
 
 }  // namespace aha

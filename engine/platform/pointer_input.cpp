@@ -6,18 +6,15 @@ void PointerInput::Feed(const PointerEvent& event) {
     Identity who{event.Source, event.FingerId};
     switch (event.Kind) {
         case PointerEventKind::Down:
-            if (feedDown)
-                return;  // a second finger, or a repeated press without its release
+            if (feedDown) return;  // a second finger, or a repeated press without its release
             feedDown = true;
             feedPrimary = who;
             break;
         case PointerEventKind::Move:
-            if (feedDown ? !(who == feedPrimary) : event.Source != PointerSource::Mouse)
-                return;
+            if (feedDown ? !(who == feedPrimary) : event.Source != PointerSource::Mouse) return;
             break;
         case PointerEventKind::Up:
-            if (!feedDown || !(who == feedPrimary))
-                return;
+            if (!feedDown || !(who == feedPrimary)) return;
             feedDown = false;
             break;
     }
@@ -38,8 +35,7 @@ void PointerInput::Up(Vec2 at, PointerSource source, std::int64_t finger) {
 }
 
 void PointerInput::Cancel() {
-    if (!feedDown)
-        return;
+    if (!feedDown) return;
     Feed({PointerEventKind::Up, feedPosition, feedPrimary.Source, feedPrimary.FingerId});
 }
 
@@ -50,8 +46,7 @@ void PointerInput::BeginFrame() {
     while (!queue.empty()) {
         const Queued& event = queue.front();
         if (event.Kind != PointerEventKind::Move) {
-            if (edgeSeen)
-                break;  // one edge per frame; the rest waits for the next one
+            if (edgeSeen) break;  // one edge per frame; the rest waits for the next one
             edgeSeen = true;
             held = event.Kind == PointerEventKind::Down;
             pressed = held;
@@ -60,8 +55,7 @@ void PointerInput::BeginFrame() {
         position = event.Position;
         queue.pop_front();
         // A release frame shows where the pointer was lifted; later hover moves wait.
-        if (released)
-            break;
+        if (released) break;
     }
 }
 

@@ -22,8 +22,7 @@ Vec2 ReferencePixelsToScreen(Vec2 referencePixels, Vec2 screenSize) {
 
 ScriptPlayer::ScriptPlayer(InputScript playScript, ScriptPlayerDef playDef)
     : script(std::move(playScript)), def(std::move(playDef)) {
-    if (!def.WorldToScreen)
-        def.WorldToScreen = DefaultWorldToScreen(def.ScreenSize);
+    if (!def.WorldToScreen) def.WorldToScreen = DefaultWorldToScreen(def.ScreenSize);
 }
 
 Vec2 ScriptPlayer::ToScreen(Vec2 position) const {

@@ -29,8 +29,12 @@ bool SdlEventPump::Poll() {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED: Pause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: Pause(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Pause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        Pause(false);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (sinks.Focus) sinks.Focus(true);
                         break;
@@ -38,7 +42,8 @@ bool SdlEventPump::Poll() {
                         if (sinks.Pointer) sinks.Pointer->Cancel();
                         if (sinks.Focus) sinks.Focus(false);
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -49,9 +54,10 @@ bool SdlEventPump::Poll() {
                 Uint32 which = e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which;
                 if (which == SDL_TOUCH_MOUSEID || !sinks.Pointer || !sinks.WindowToScreen) break;
                 if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
-                Vec2 window = e.type == SDL_MOUSEMOTION
-                                  ? Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}
-                                  : Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                Vec2 window =
+                    e.type == SDL_MOUSEMOTION
+                        ? Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}
+                        : Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                 Vec2 p = sinks.WindowToScreen(window);
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
                     sinks.Pointer->Down(p);
@@ -81,11 +87,14 @@ bool SdlEventPump::Poll() {
                 if (sinks.TextInput) sinks.TextInput(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE && sinks.Edit) sinks.Edit(EditKey::Backspace);
-                if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && sinks.Edit)
+                if (e.key.keysym.sym == SDLK_BACKSPACE && sinks.Edit)
+                    sinks.Edit(EditKey::Backspace);
+                if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                    sinks.Edit)
                     sinks.Edit(EditKey::Enter);
                 // A held key repeats; one press is one back action.
-                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.key.repeat == 0) {
+                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                    e.key.repeat == 0) {
                     if (sinks.Edit) sinks.Edit(EditKey::Escape);
                     if (sinks.Back) sinks.Back();
                 }

@@ -17,13 +17,13 @@ enum class EditKey { Backspace, Enter, Escape };
 
 struct SdlEventSinks {
     PointerInput* Pointer = nullptr;
-    std::function<Vec2(Vec2 windowPoint)> WindowToScreen;       // mouse events
+    std::function<Vec2(Vec2 windowPoint)> WindowToScreen;          // mouse events
     std::function<Vec2(Vec2 normalizedPoint)> NormalizedToScreen;  // finger events, 0..1
-    std::function<void(bool paused)> Pause;    // minimised / restored, app background / foreground
-    std::function<void(bool focused)> Focus;   // keyboard focus of the window
+    std::function<void(bool paused)> Pause;   // minimised / restored, app background / foreground
+    std::function<void(bool focused)> Focus;  // keyboard focus of the window
     std::function<void(const std::string& utf8)> TextInput;
     std::function<void(EditKey key)> Edit;
-    std::function<void()> Back;                // Escape on desktop, the back button on a phone
+    std::function<void()> Back;  // Escape on desktop, the back button on a phone
 };
 
 class SdlEventPump {

@@ -4,8 +4,9 @@
 // provider does with it. Main thread only.
 //
 // The desktop has no share sheet: the null provider only logs and records, so desktop and
-// headless runs show what a phone would have offered; a browser with the Web Share API shows its own. The Android provider (an ACTION_SEND intent
-// wrapped in a chooser, started on the current activity) belongs to the Android port.
+// headless runs show what a phone would have offered; a browser with the Web Share API shows its
+// own. The Android provider (an ACTION_SEND intent wrapped in a chooser, started on the current
+// activity) belongs to the Android port.
 
 #include <memory>
 #include <string>

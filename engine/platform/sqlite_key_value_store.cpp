@@ -100,8 +100,7 @@ void BindValue(sqlite3_stmt* stmt, int index, const StoredValue& value) {
 // error code, with the message copied out before the reset can replace it.
 int StepOnce(sqlite3* db, sqlite3_stmt* stmt, std::string& message) {
     int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE)
-        message = sqlite3_errmsg(db);
+    if (rc != SQLITE_DONE) message = sqlite3_errmsg(db);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc;
@@ -118,13 +117,11 @@ struct MoveResult {
 // A file we may not read is not judged here: SQLite then reports the permission problem.
 bool LooksLikeSqlite(const fs::path& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0)
-        return true;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return true;
     static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminator
     char header[sizeof kMagic] = {};
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return true;
+    if (!in) return true;
     in.read(header, sizeof header);
     return in.gcount() == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0;
 }
@@ -143,26 +140,21 @@ fs::path WithSuffix(fs::path path, const std::string& suffix) {
 // too because SQLite would replay a stale -wal or -journal into the fresh file.
 MoveResult MoveAside(const fs::path& file) {
     std::vector<std::string> present;
-    if (Exists(file))
-        present.emplace_back();
+    if (Exists(file)) present.emplace_back();
     for (const char* suffix : kCompanionSuffixes) {
-        if (Exists(WithSuffix(file, suffix)))
-            present.emplace_back(suffix);
+        if (Exists(WithSuffix(file, suffix))) present.emplace_back(suffix);
     }
-    if (present.empty())
-        return {true, {}, {}};
+    if (present.empty()) return {true, {}, {}};
     for (int n = 1; n <= kMaxAsideCopies; ++n) {
         fs::path target = WithSuffix(file, ".corrupt-" + std::to_string(n));
         bool taken = Exists(target);
         for (const char* suffix : kCompanionSuffixes)
             taken = taken || Exists(WithSuffix(target, suffix));
-        if (taken)
-            continue;
+        if (taken) continue;
         for (const std::string& suffix : present) {
             std::error_code ec;
             fs::rename(WithSuffix(file, suffix), WithSuffix(target, suffix), ec);
-            if (ec)
-                return {false, {}, ec.message()};
+            if (ec) return {false, {}, ec.message()};
         }
         return {true, target, {}};
     }
@@ -173,8 +165,7 @@ MoveResult MoveAside(const fs::path& file) {
 
 SqliteKeyValueStore::SqliteKeyValueStore(fs::path storeFile) : file(std::move(storeFile)) {
     Outcome outcome = Open();
-    if (outcome.Kind == Problem::None)
-        return;
+    if (outcome.Kind == Problem::None) return;
     Close();
     if (outcome.Kind == Problem::Unavailable) {
         // The progress in it still counts for this run when the file can at least be read (a
@@ -193,8 +184,7 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
 }
 
 SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
-    if (!LooksLikeSqlite(file))
-        return {Problem::Unusable, "not an SQLite database"};
+    if (!LooksLikeSqlite(file)) return {Problem::Unusable, "not an SQLite database"};
     std::error_code ec;
     if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0) {
         // SQLite takes an empty file for an empty database; a store that once held progress and
@@ -217,12 +207,10 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
             return {IsUnusableFile(rc) ? Problem::Unusable : Problem::Unavailable,
                     ErrorText(db, rc)};
         std::string verdict = check.Text(0);
-        if (verdict != "ok")
-            return {Problem::Unusable, "integrity check: " + verdict};
+        if (verdict != "ok") return {Problem::Unusable, "integrity check: " + verdict};
     }
     Outcome outcome = ReadSchemaAndValues();
-    if (outcome.Kind != Problem::None)
-        return outcome;
+    if (outcome.Kind != Problem::None) return outcome;
     // A read-only file would silently drop every write. Its values are in memory now and play on;
     // the file stays as it is for the next start, when it may be writable again.
     if (sqlite3_db_readonly(db, "main") == 1)
@@ -232,8 +220,7 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
     // half-written value. Some file systems refuse WAL; the default journal is durable too.
     Exec(db, "PRAGMA journal_mode=WAL");
     rc = Exec(db, "PRAGMA synchronous=FULL");
-    if (rc != SQLITE_OK)
-        return {Problem::Unavailable, ErrorText(db, rc)};
+    if (rc != SQLITE_OK) return {Problem::Unavailable, ErrorText(db, rc)};
     return Prepare();
 }
 
@@ -253,14 +240,12 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::ReadSchemaAndValues() {
             hasKey = hasKey || (name == "key" && sqlite3_column_int(info.Get(), 5) == 1);
             hasValue = hasValue || name == "value";
         }
-        if (rc != SQLITE_DONE)
-            return failure(rc);
+        if (rc != SQLITE_DONE) return failure(rc);
     }
     if (columns == 0) {
         Query count(db, "SELECT count(*) FROM sqlite_master");
         int rc = count.Step();
-        if (rc != SQLITE_ROW)
-            return failure(rc);
+        if (rc != SQLITE_ROW) return failure(rc);
         // Someone else's database at our path: not ours to change.
         if (sqlite3_column_int(count.Get(), 0) != 0) {
             return {Problem::Unusable, "it holds other tables, not a settings table"};
@@ -302,8 +287,7 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::ReadSchemaAndValues() {
         log::Warning("key-value store: " + Quoted(file) + ": key \"" + key +
                      "\" holds a value of no known type; it reads as absent");
     }
-    if (rc != SQLITE_DONE)
-        return failure(rc);
+    if (rc != SQLITE_DONE) return failure(rc);
     for (const auto& [key, value] : loaded.All()) cache.Set(key, value);
     return {};
 }
@@ -317,8 +301,7 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Prepare() {
                       Item{"DELETE FROM kv", &removeAll}}) {
         int rc =
             sqlite3_prepare_v3(db, item.Sql, -1, SQLITE_PREPARE_PERSISTENT, item.Stmt, nullptr);
-        if (rc != SQLITE_OK)
-            return {Problem::Unavailable, ErrorText(db, rc)};
+        if (rc != SQLITE_OK) return {Problem::Unavailable, ErrorText(db, rc)};
     }
     return {};
 }
@@ -338,11 +321,11 @@ bool SqliteKeyValueStore::ReadOnly() {
         }
     }
     for (const std::string& name : {uri, uri + "?immutable=1"}) {
-        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        int rc =
+            sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         bool ok = rc == SQLITE_OK && ReadSchemaAndValues().Kind == Problem::None;
         Close();
-        if (ok)
-            return true;
+        if (ok) return true;
     }
     return false;
 }
@@ -352,8 +335,7 @@ void SqliteKeyValueStore::Close() {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
-    if (db)
-        sqlite3_close_v2(db);
+    if (db) sqlite3_close_v2(db);
     db = nullptr;
 }
 
@@ -382,8 +364,7 @@ bool SqliteKeyValueStore::Recover(const std::string& reason) {
 }
 
 bool SqliteKeyValueStore::WriteAll() {
-    if (!db)
-        return false;
+    if (!db) return false;
     std::string message;
     int rc = Exec(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK)
@@ -391,19 +372,16 @@ bool SqliteKeyValueStore::WriteAll() {
     for (auto it = cache.All().begin(); rc == SQLITE_OK && it != cache.All().end(); ++it) {
         BindText(upsert, 1, it->first);
         BindValue(upsert, 2, it->second);
-        if (StepOnce(db, upsert, message) != SQLITE_DONE)
-            rc = SQLITE_ERROR;
+        if (StepOnce(db, upsert, message) != SQLITE_DONE) rc = SQLITE_ERROR;
     }
-    if (rc == SQLITE_OK)
-        rc = Exec(db, "COMMIT");
+    if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
     if (rc == SQLITE_OK) {
         if (unsavedWrites)
             log::Info("key-value store: " + Quoted(file) + ": the pending settings are written");
         unsavedWrites = false;
         return true;
     }
-    if (message.empty())
-        message = sqlite3_errmsg(db);
+    if (message.empty()) message = sqlite3_errmsg(db);
     Exec(db, "ROLLBACK");
     ReportUnsaved("could not write the settings (" + message + ")");
     return false;
@@ -420,22 +398,18 @@ void SqliteKeyValueStore::ReportUnsaved(const std::string& what) {
 
 bool SqliteKeyValueStore::FinishWrite(int rc, const std::string& message, std::string_view what,
                                       std::string_view key) {
-    if (rc == SQLITE_DONE)
-        return true;
-    if (IsUnusableFile(rc))
-        return Recover(message);
-    ReportUnsaved("could not " + std::string(what) + " \"" + std::string(key) + "\" (" +
-                  message + ")");
+    if (rc == SQLITE_DONE) return true;
+    if (IsUnusableFile(rc)) return Recover(message);
+    ReportUnsaved("could not " + std::string(what) + " \"" + std::string(key) + "\" (" + message +
+                  ")");
     return false;
 }
 
 bool SqliteKeyValueStore::Write(std::string_view key, const StoredValue& value) {
     cache.Set(key, value);
-    if (!db)
-        return false;
+    if (!db) return false;
     // Earlier values still wait for the disk: write them all, this one with them.
-    if (unsavedWrites)
-        return WriteAll();
+    if (unsavedWrites) return WriteAll();
     BindText(upsert, 1, key);
     BindValue(upsert, 2, value);
     std::string message;
@@ -474,10 +448,8 @@ bool SqliteKeyValueStore::SetString(std::string_view key, std::string_view value
 
 bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
     cache.DeleteKey(key);
-    if (!db)
-        return false;
-    if (unsavedWrites)
-        return WriteAll();
+    if (!db) return false;
+    if (unsavedWrites) return WriteAll();
     BindText(remove, 1, key);
     std::string message;
     int rc = StepOnce(db, remove, message);
@@ -486,18 +458,15 @@ bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
 
 bool SqliteKeyValueStore::DeleteAll() {
     cache.DeleteAll();
-    if (!db)
-        return false;
-    if (unsavedWrites)
-        return WriteAll();
+    if (!db) return false;
+    if (unsavedWrites) return WriteAll();
     std::string message;
     int rc = StepOnce(db, removeAll, message);
     return FinishWrite(rc, message, "delete", "every key");
 }
 
 bool SqliteKeyValueStore::Save() {
-    if (!db)
-        return false;
+    if (!db) return false;
     return !unsavedWrites || WriteAll();
 }
 

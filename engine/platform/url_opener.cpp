@@ -15,8 +15,7 @@ bool UrlOpener::OpenUrl(std::string_view url) {
     log::Info("open url: " + address);
     opened.push_back(address);
     UrlOpenResult result = Open(address);
-    if (result.Ok)
-        return true;
+    if (result.Ok) return true;
     log::Error("open url: could not open " + address + " (" + result.Error + ")");
     return false;
 }
@@ -26,8 +25,7 @@ namespace {
 class SdlUrlOpener final : public UrlOpener {
 private:
     UrlOpenResult Open(const std::string& url) override {
-        if (SDL_OpenURL(url.c_str()) == 0)
-            return {};
+        if (SDL_OpenURL(url.c_str()) == 0) return {};
         return {false, SDL_GetError()};
     }
 };

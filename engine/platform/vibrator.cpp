@@ -28,24 +28,20 @@ public:
             return;
         }
         subsystem = true;
-        if (SDL_NumHaptics() <= 0)
-            return;
+        if (SDL_NumHaptics() <= 0) return;
         haptic = SDL_HapticOpen(0);
         if (haptic && SDL_HapticRumbleSupported(haptic) == SDL_TRUE &&
             SDL_HapticRumbleInit(haptic) == 0) {
             return;
         }
         log::Info(std::string("vibrate: the haptic device cannot rumble (") + SDL_GetError() + ")");
-        if (haptic)
-            SDL_HapticClose(haptic);
+        if (haptic) SDL_HapticClose(haptic);
         haptic = nullptr;
     }
 
     ~SdlVibrator() override {
-        if (haptic)
-            SDL_HapticClose(haptic);
-        if (subsystem)
-            SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+        if (haptic) SDL_HapticClose(haptic);
+        if (subsystem) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     }
 
     SdlVibrator(const SdlVibrator&) = delete;

@@ -104,9 +104,9 @@ SDL_Surface* FontLibrary::Render(const std::string& path, int pixelSize, std::st
                                              : TTF_WRAPPED_ALIGN_LEFT;
     TTF_SetFontWrappedAlign(font, wrapAlign);
     std::string utf8(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-        font, utf8.c_str(), SDL_Color{255, 255, 255, 255},
-        static_cast<Uint32>(wrapPixels > 0 ? wrapPixels : 0));
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255},
+                                       static_cast<Uint32>(wrapPixels > 0 ? wrapPixels : 0));
     if (!surface) log::Error("render: cannot set text '" + utf8 + "': " + TTF_GetError());
     return surface;
 }

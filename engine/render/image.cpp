@@ -13,9 +13,7 @@ namespace aha::render {
 static_assert(sizeof(Rgba8) == 4, "Rgba8 is read and written as SDL_PIXELFORMAT_RGBA32");
 
 Rgba8 Rgba8::From(aha::Color c) {
-    auto channel = [](float v) {
-        return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f));
-    };
+    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
@@ -51,9 +49,10 @@ std::optional<Image> Image::Load(const std::string& path) {
     Image image(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image.Data() + static_cast<size_t>(y) * rgba->w,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(
+            image.Data() + static_cast<size_t>(y) * rgba->w,
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            static_cast<size_t>(rgba->w) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

@@ -15,7 +15,7 @@ Letterbox FitLetterbox(PixelSize drawable, int aspectWidth, int aspectHeight) {
     if (w * aspectHeight > h * aspectWidth) {  // wider than the game: bars left and right
         box.Height = static_cast<int>(h);
         box.Width = static_cast<int>(std::max(1LL, h * aspectWidth / aspectHeight));
-    } else {                                   // taller: bars above and below
+    } else {  // taller: bars above and below
         box.Width = static_cast<int>(w);
         box.Height = static_cast<int>(std::max(1LL, w * aspectHeight / aspectWidth));
     }

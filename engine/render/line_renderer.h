@@ -24,9 +24,9 @@ public:
     float Width = 0.1f;
     aha::Color Color = aha::Color::White();
     bool UseWorldSpace = true;
-    bool Loop = false;                  // joins the last point back to the first
-    LineJoin Join = LineJoin::Round;    // a finger stroke turns smoothly
-    LineCap Cap = LineCap::Round;       // and a press alone leaves a dot
+    bool Loop = false;                // joins the last point back to the first
+    LineJoin Join = LineJoin::Round;  // a finger stroke turns smoothly
+    LineCap Cap = LineCap::Round;     // and a press alone leaves a dot
 
     void Visit(FieldVisitor& v) override;
 
@@ -36,7 +36,9 @@ public:
     // Out-of-range indices log an error: the read gives the origin, the write is ignored.
     Vec3 GetPosition(int index) const;
     void SetPosition(int index, Vec3 position);
-    void SetPositions(std::span<const Vec3> positions) { Points.assign(positions.begin(), positions.end()); }
+    void SetPositions(std::span<const Vec3> positions) {
+        Points.assign(positions.begin(), positions.end());
+    }
     void AddPosition(Vec3 position) { Points.push_back(position); }
 
     // The stroke's triangles in the points' space, opaque in Color's rgb; `pixelsPerUnit`

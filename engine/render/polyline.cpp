@@ -8,8 +8,12 @@ namespace aha::render {
 
 namespace {
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }  // left of d
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+Vec2 Perp(Vec2 d) {
+    return {-d.y, d.x};
+}  // left of d
 
 // Rasterisers leave hairline gaps where a vertex sits in the middle of another triangle's edge
 // (a T-junction). So every segment quad is split at its centre line, and the wedges of joins and
@@ -39,8 +43,8 @@ public:
     // A fan around `center` from `from` to `to` (both on the circle of `radius`), turning by
     // `sweep` radians; the ends are used as given, not recomputed.
     void Arc(Vec2 center, Vec2 from, Vec2 to, float sweep, float radius, int segmentsPerHalfTurn) {
-        int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / kPi *
-                                                           float(segmentsPerHalfTurn))));
+        int steps = std::max(
+            1, static_cast<int>(std::ceil(std::fabs(sweep) / kPi * float(segmentsPerHalfTurn))));
         Vec2 d = from - center;
         float start = std::atan2(d.y, d.x);
         Vec2 prev = from;

@@ -18,12 +18,12 @@ enum class LineJoin { Miter, Bevel, Round };
 enum class LineCap { Butt, Square, Round };
 
 struct StrokeStyle {
-    float Width = 1;                 // full width, in the points' units
+    float Width = 1;  // full width, in the points' units
     LineJoin Join = LineJoin::Miter;
-    LineCap Cap = LineCap::Butt;     // ends of an open line; a closed loop has none
-    float MiterLimit = 4;            // miter length over width beyond which a miter is bevelled
-    int RoundSegments = 8;           // per half turn, for round joins and caps (at least 1)
-    bool Closed = false;             // joins the last point back to the first
+    LineCap Cap = LineCap::Butt;  // ends of an open line; a closed loop has none
+    float MiterLimit = 4;         // miter length over width beyond which a miter is bevelled
+    int RoundSegments = 8;        // per half turn, for round joins and caps (at least 1)
+    bool Closed = false;          // joins the last point back to the first
 };
 
 // Appends the stroke. Repeated consecutive points are skipped; a line that collapses to a single

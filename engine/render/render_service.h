@@ -11,7 +11,9 @@
 
 namespace aha::render {
 
-inline Renderer* FindRenderer(const World& world) { return world.GetService<Renderer>(); }
+inline Renderer* FindRenderer(const World& world) {
+    return world.GetService<Renderer>();
+}
 
 // A render target of `size` for a camera (Camera::TargetTexture = id.ToInt()) or a raw image.
 // Empty, with a log error, when the World has no renderer.

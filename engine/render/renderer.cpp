@@ -68,7 +68,9 @@ void Renderer::BeginFrame(aha::Color clear) {
     ClearTarget(clear);
 }
 
-void Renderer::Clear(aha::Color color) { ClearTarget(color); }
+void Renderer::Clear(aha::Color color) {
+    ClearTarget(color);
+}
 
 // ---- drawing --------------------------------------------------------------------------------
 
@@ -100,8 +102,8 @@ void Renderer::Draw(std::span<const Vertex> vertices, std::span<const int> indic
     deviceScratch.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
-        deviceScratch[i] = {toPixels.Apply(v.Position), Multiply(v.Color, params.Tint),
-                            {v.Uv.x, 1.0f - v.Uv.y}};
+        deviceScratch[i] = {
+            toPixels.Apply(v.Position), Multiply(v.Color, params.Tint), {v.Uv.x, 1.0f - v.Uv.y}};
     }
     if (texture && IsVector(texture)) {
         texture = ResolveVector(texture, DrawnSize(deviceScratch, indices, texture));
@@ -155,8 +157,7 @@ void Renderer::DrawText(std::string_view text, const TextStyle& style, Rect box,
     int wrapPixels = 0;
     if (style.Wrap) wrapPixels = std::max(1, static_cast<int>(box.width / unitsPerPixel));
 
-    TextKey key{Fonts().PathFor(style), pixelSize, std::string(text), wrapPixels,
-                style.Horizontal};
+    TextKey key{Fonts().PathFor(style), pixelSize, std::string(text), wrapPixels, style.Horizontal};
     std::optional<TextRaster> raster = RasterizeText(key);
     ++stats.TextDraws;
     if (!raster) return;
@@ -272,8 +273,10 @@ void Renderer::DestroyTexture(TextureId id) {
 
 void Renderer::SetRenderTarget(TextureId id) {
     if (id && !IsRenderTarget(id)) {
-        log::Error("render: SetRenderTarget with a texture that is not a live render target "
-                   "(slot " + std::to_string(id.Slot) + "); the target is unchanged");
+        log::Error(
+            "render: SetRenderTarget with a texture that is not a live render target "
+            "(slot " +
+            std::to_string(id.Slot) + "); the target is unchanged");
         return;
     }
     target = id;

@@ -52,7 +52,7 @@ enum class BlendMode : uint8_t {
 };
 
 struct DrawParams {
-    TextureId Texture{};                    // none: vertex colours only
+    TextureId Texture{};  // none: vertex colours only
     BlendMode Blend = BlendMode::Alpha;
     aha::Color Tint = aha::Color::White();  // multiplies every vertex colour, alpha included
     Affine2 Model{};                        // mesh space → the current view's space
@@ -60,11 +60,11 @@ struct DrawParams {
 
 // Counters since the last BeginFrame; the null backend counts what it would have drawn.
 struct RenderStats {
-    int DrawCalls = 0;   // triangle batches handed to the backend
+    int DrawCalls = 0;  // triangle batches handed to the backend
     int Triangles = 0;
-    int TextDraws = 0;   // texts that reached the backend
-    int Layers = 0;      // BeginLayer calls
-    int CpuPasses = 0;   // compositing steps done on the CPU (targets without custom blending)
+    int TextDraws = 0;  // texts that reached the backend
+    int Layers = 0;     // BeginLayer calls
+    int CpuPasses = 0;  // compositing steps done on the CPU (targets without custom blending)
 };
 
 // Frames a cache entry (text, vector-image size, layer target) may go unused before it is freed.

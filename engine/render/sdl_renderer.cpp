@@ -13,8 +13,8 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <span>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -76,8 +76,10 @@ SDL_Rect TriangleBounds(std::span<const SDL_Vertex> vertices, std::span<const in
         x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     auto clampTo = [](float v, int hi) { return static_cast<int>(std::clamp(v, 0.0f, float(hi))); };
-    int left = clampTo(std::floor(x0) - 1, size.Width), top = clampTo(std::floor(y0) - 1, size.Height);
-    int right = clampTo(std::ceil(x1) + 2, size.Width), bottom = clampTo(std::ceil(y1) + 2, size.Height);
+    int left = clampTo(std::floor(x0) - 1, size.Width),
+        top = clampTo(std::floor(y0) - 1, size.Height);
+    int right = clampTo(std::ceil(x1) + 2, size.Width),
+        bottom = clampTo(std::ceil(y1) + 2, size.Height);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
@@ -277,9 +279,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::OpenWindow(const WindowDef& def) {
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (def.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (def.HighDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    SDL_Window* window = SDL_CreateWindow(def.Title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, std::max(def.Width, 1),
-                                          std::max(def.Height, 1), flags);
+    SDL_Window* window =
+        SDL_CreateWindow(def.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(def.Width, 1), std::max(def.Height, 1), flags);
     if (!window) {
         log::Error(std::string("render: cannot open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -327,10 +329,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::OpenOffscreen(const OffscreenDef& def)
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(state)));
 }
 
-bool SdlRenderer::IsWindowed() const { return s->Window != nullptr; }
-SDL_Window* SdlRenderer::Window() const { return s->Window; }
-SDL_Renderer* SdlRenderer::Native() const { return s->Native; }
-bool SdlRenderer::HasCustomBlending() const { return s->CustomBlending; }
+bool SdlRenderer::IsWindowed() const {
+    return s->Window != nullptr;
+}
+SDL_Window* SdlRenderer::Window() const {
+    return s->Window;
+}
+SDL_Renderer* SdlRenderer::Native() const {
+    return s->Native;
+}
+bool SdlRenderer::HasCustomBlending() const {
+    return s->CustomBlending;
+}
 
 const char* SdlRenderer::BackendName() const {
     SDL_RendererInfo info;  // its name points at SDL's static storage
@@ -383,16 +393,20 @@ void SdlRenderer::Present() {
     if (s->Window) SDL_RenderPresent(s->Native);
 }
 
-Letterbox SdlRenderer::GameArea() const { return s->Area; }
-PixelSize SdlRenderer::ScreenSize() const { return s->Area.Size(); }
+Letterbox SdlRenderer::GameArea() const {
+    return s->Area;
+}
+PixelSize SdlRenderer::ScreenSize() const {
+    return s->Area.Size();
+}
 
 Vec2 SdlRenderer::WindowToScreen(Vec2 windowPoint) const {
     return render::WindowToScreen(windowPoint, s->WindowSize, s->Drawable, s->Area);
 }
 
 Vec2 SdlRenderer::NormalizedToScreen(Vec2 normalized) const {
-    return WindowToScreen({normalized.x * float(s->WindowSize.Width),
-                           normalized.y * float(s->WindowSize.Height)});
+    return WindowToScreen(
+        {normalized.x * float(s->WindowSize.Width), normalized.y * float(s->WindowSize.Height)});
 }
 
 // ---- textures -------------------------------------------------------------------------------
@@ -414,8 +428,8 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
             SDL_RWclose(file);
         }
         if (!entry.Document.empty()) {
-            SDL_RWops* mem = SDL_RWFromConstMem(entry.Document.data(),
-                                                static_cast<int>(entry.Document.size()));
+            SDL_RWops* mem =
+                SDL_RWFromConstMem(entry.Document.data(), static_cast<int>(entry.Document.size()));
             surface = IMG_LoadSVG_RW(mem);
             SDL_RWclose(mem);
         }
@@ -426,8 +440,8 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
     }
     if (!surface) {
         const char* why = IMG_GetError();
-        log::Error("render: cannot load image '" + path + "': " + (why && *why ? why : "unreadable") +
-                   "; the placeholder is shown");
+        log::Error("render: cannot load image '" + path +
+                   "': " + (why && *why ? why : "unreadable") + "; the placeholder is shown");
         return MissingTexture();
     }
     entry.Texture = SDL_CreateTextureFromSurface(s->Native, surface);
@@ -490,9 +504,8 @@ TextureId SdlRenderer::CreateTexture(const Image& image) {
         log::Error("render: CreateTexture with an empty image; the placeholder is used");
         return MissingTexture();
     }
-    SDL_Texture* texture = SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, image.Width(),
-                                             image.Height());
+    SDL_Texture* texture = SDL_CreateTexture(
+        s->Native, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
     if (!texture || SDL_UpdateTexture(texture, nullptr, image.Data(), image.Pitch()) != 0) {
         log::Error(std::string("render: cannot create a texture: ") + SDL_GetError() +
                    "; the placeholder is used");
@@ -644,8 +657,7 @@ void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
     // re-creating one per area size would cost more than the copy, and a full-target one would
     // hold 8 MiB for a cut-out the size of a hand.
     PixelSize need{std::max(area.w, s->Upload.Size.Width), std::max(area.h, s->Upload.Size.Height)};
-    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING))
-        return;
+    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING)) return;
     SDL_Rect corner{0, 0, area.w, area.h};
     SDL_UpdateTexture(s->Upload.Texture, &corner, image.Data(), image.Pitch());
     SDL_SetTextureBlendMode(s->Upload.Texture, SDL_BLENDMODE_NONE);
@@ -775,7 +787,9 @@ void SdlRenderer::ClearOutsideScreen() {
     SDL_RenderClear(s->Native);
 }
 
-Image SdlRenderer::ReadPixels() { return ReadNative(TargetSize()); }
+Image SdlRenderer::ReadPixels() {
+    return ReadNative(TargetSize());
+}
 
 // ---- text -----------------------------------------------------------------------------------
 

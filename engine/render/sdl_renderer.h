@@ -34,7 +34,7 @@ struct WindowDef {
     int Width = 540, Height = 960;  // window size in window coordinates
     bool Resizable = true;
     bool VSync = true;
-    bool HighDpi = true;            // drawable in device pixels on high-density displays
+    bool HighDpi = true;  // drawable in device pixels on high-density displays
     int AspectWidth = 9, AspectHeight = 16;
 };
 
@@ -50,9 +50,9 @@ public:
     ~SdlRenderer() override;
 
     bool IsWindowed() const;
-    SDL_Window* Window() const;        // nullptr offscreen
+    SDL_Window* Window() const;  // nullptr offscreen
     SDL_Renderer* Native() const;
-    const char* BackendName() const;   // SDL's renderer name: "software", "opengl", ...
+    const char* BackendName() const;  // SDL's renderer name: "software", "opengl", ...
     // True when erase and layers run on the renderer, false when they take the CPU pass.
     bool HasCustomBlending() const;
 

@@ -45,8 +45,8 @@ void AppendRect(Mesh& mesh, Rect rect, aha::Color color, Rect uv) {
     const int base = static_cast<int>(mesh.Vertices.size());
     mesh.Vertices.push_back({{rect.x, rect.y}, color, {uv.x, uv.y}});
     mesh.Vertices.push_back({{rect.x + rect.width, rect.y}, color, {uv.x + uv.width, uv.y}});
-    mesh.Vertices.push_back({{rect.x + rect.width, rect.y + rect.height}, color,
-                             {uv.x + uv.width, uv.y + uv.height}});
+    mesh.Vertices.push_back(
+        {{rect.x + rect.width, rect.y + rect.height}, color, {uv.x + uv.width, uv.y + uv.height}});
     mesh.Vertices.push_back({{rect.x, rect.y + rect.height}, color, {uv.x, uv.y + uv.height}});
     mesh.Indices.insert(mesh.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }

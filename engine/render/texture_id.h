@@ -15,7 +15,7 @@
 namespace aha::render {
 
 struct TextureId {
-    uint32_t Slot = 0;        // 0 = no texture; slots count from 1
+    uint32_t Slot = 0;  // 0 = no texture; slots count from 1
     uint32_t Generation = 0;
 
     static constexpr uint32_t kMaxSlot = 0xFFFF;

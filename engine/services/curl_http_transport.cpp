@@ -59,7 +59,8 @@ HttpResult HttpGet(const HttpRequest& request, std::atomic<bool>& cancel) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK) {
-        r.Error = std::string(curl_easy_strerror(code)) + (errbuf[0] ? std::string(": ") + errbuf : "");
+        r.Error =
+            std::string(curl_easy_strerror(code)) + (errbuf[0] ? std::string(": ") + errbuf : "");
         return r;
     }
     // file:// answers 0; HTTP errors are not curl errors.
@@ -114,6 +115,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> CreateHttpTransport() { return std::make_unique<CurlHttpTransport>(); }
+std::unique_ptr<HttpTransport> CreateHttpTransport() {
+    return std::make_unique<CurlHttpTransport>();
+}
 
 }  // namespace aha::services

@@ -35,7 +35,8 @@ EventLog::~EventLog() {
 
 void EventLog::Append(const std::string& service, const std::string& name,
                       const std::string& paramsJson) {
-    nlohmann::json line = {{"service", service}, {"name", name},
+    nlohmann::json line = {{"service", service},
+                           {"name", name},
                            {"params", nlohmann::json::parse(paramsJson, nullptr, false)},
                            {"time", clock()}};
     std::string text = line.dump() + "\n";
@@ -55,7 +56,8 @@ std::vector<LoggedEvent> EventLog::ReadFile(const std::string& filePath) {
         ++lineNo;
         nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_discarded() || !j.is_object() || !j.contains("name")) {
-            log::Error("event log: " + filePath + ":" + std::to_string(lineNo) + " is not an event");
+            log::Error("event log: " + filePath + ":" + std::to_string(lineNo) +
+                       " is not an event");
             continue;
         }
         LoggedEvent e;
@@ -71,7 +73,9 @@ std::vector<LoggedEvent> EventLog::ReadFile(const std::string& filePath) {
     return events;
 }
 
-void EventLogAnalytics::LogEvent(const std::string& name) { sink->Append("analytics", name, "{}"); }
+void EventLogAnalytics::LogEvent(const std::string& name) {
+    sink->Append("analytics", name, "{}");
+}
 
 void EventLogAnalytics::LogEvent(const std::string& name, const std::string& param,
                                  const std::string& value) {
@@ -82,7 +86,8 @@ void EventLogAnalytics::LogEvent(const std::string& name, const std::string& par
     sink->Append("analytics", name, nlohmann::json{{param, value}}.dump());
 }
 
-void EventLogAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& params) {
+void EventLogAnalytics::LogEvent(const std::string& name,
+                                 const std::vector<AnalyticsParameter>& params) {
     nlohmann::json object = nlohmann::json::object();
     for (const AnalyticsParameter& p : params) {
         if (const auto* text = std::get_if<std::string>(&p.Value)) {

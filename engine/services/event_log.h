@@ -51,7 +51,8 @@ class EventLogAnalytics final : public Analytics {
 public:
     explicit EventLogAnalytics(std::shared_ptr<EventLog> log) : sink(std::move(log)) {}
     void LogEvent(const std::string& name) override;
-    void LogEvent(const std::string& name, const std::string& param, const std::string& value) override;
+    void LogEvent(const std::string& name, const std::string& param,
+                  const std::string& value) override;
     void LogEvent(const std::string& name, const std::string& param, int64_t value) override;
     void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& params) override;
 
@@ -62,7 +63,8 @@ private:
 class EventLogAttribution final : public Attribution {
 public:
     explicit EventLogAttribution(std::shared_ptr<EventLog> log) : sink(std::move(log)) {}
-    void SendEvent(const std::string& name, const std::map<std::string, std::string>& values) override;
+    void SendEvent(const std::string& name,
+                   const std::map<std::string, std::string>& values) override;
 
 private:
     std::shared_ptr<EventLog> sink;

@@ -27,7 +27,8 @@ std::map<int, Pending>& InFlight() {
 
 EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
     var controller = new AbortController();
-    var timer = setTimeout(function() { controller.abort(); }, timeoutMs);
+    var timer = setTimeout(
+        function() { controller.abort(); }, timeoutMs);
     var report = function(ok, body, error) {
         clearTimeout(timer);
         var bodyPtr = 0, bodyLen = 0;
@@ -43,13 +44,18 @@ EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
         if (bodyPtr) _free(bodyPtr);
         _free(errPtr);
     };
-    fetch(UTF8ToString(url), { signal: controller.signal, credentials: 'omit', cache: 'no-store' })
+    fetch(UTF8ToString(url), {signal : controller.signal, credentials : 'omit', cache : 'no-store'})
         .then(function(response) {
-            if (!response.ok) { report(0, null, 'HTTP status ' + response.status); return; }
-            return response.arrayBuffer().then(function(buffer) { report(1, new Uint8Array(buffer), ""); });
+            if (!response.ok) {
+                report(0, null, 'HTTP status ' + response.status);
+                return;
+            }
+            return response.arrayBuffer().then(
+                function(buffer) { report(1, new Uint8Array(buffer), ""); });
         })
         .catch(function(e) {
-            report(0, null, e && e.name === 'AbortError' ? 'timed out' : String(e && e.message || e));
+            report(0, null,
+                   e&& e.name == = 'AbortError' ? 'timed out' : String(e && e.message || e));
         });
 });
 
@@ -73,7 +79,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> CreateHttpTransport() { return std::make_unique<FetchHttpTransport>(); }
+std::unique_ptr<HttpTransport> CreateHttpTransport() {
+    return std::make_unique<FetchHttpTransport>();
+}
 
 }  // namespace aha::services
 

@@ -80,7 +80,8 @@ void HttpRemoteConfig::Fetch(double, std::function<void()> done) {
     }
     if (def.Url.empty()) {
         std::lock_guard lock(shared->Mutex);
-        shared->Info = {FetchStatus::Failure, FetchFailureReason::Error, "no remote config URL set"};
+        shared->Info = {FetchStatus::Failure, FetchFailureReason::Error,
+                        "no remote config URL set"};
         Post([done = std::move(done)] {
             if (done) done();
         });
@@ -136,7 +137,8 @@ FetchInfo HttpRemoteConfig::Info() const {
 
 ConfigValue HttpRemoteConfig::GetValue(const std::string& key) const {
     if (auto it = active.find(key); it != active.end()) return {it->second, ValueSource::Remote};
-    if (auto it = defaults.find(key); it != defaults.end()) return {it->second, ValueSource::Default};
+    if (auto it = defaults.find(key); it != defaults.end())
+        return {it->second, ValueSource::Default};
     return {"", ValueSource::Static};
 }
 

@@ -21,9 +21,9 @@
 namespace aha::services {
 
 struct HttpRemoteConfigDef {
-    std::string Url;               // http://, https:// or file://; empty: no remote
-    std::string PersistFile;       // where activated values are kept; empty: not kept
-    long TimeoutMs = 30000;        // the whole request
+    std::string Url;          // http://, https:// or file://; empty: no remote
+    std::string PersistFile;  // where activated values are kept; empty: not kept
+    long TimeoutMs = 30000;   // the whole request
     long ConnectTimeoutMs = 10000;
 };
 
@@ -35,7 +35,8 @@ public:
     ~HttpRemoteConfig() override;
 
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
-    void SetDefaults(std::map<std::string, DefaultValue> defaults, std::function<void()> done) override;
+    void SetDefaults(std::map<std::string, DefaultValue> defaults,
+                     std::function<void()> done) override;
     void Fetch(double cacheExpirationSeconds, std::function<void()> done) override;
     void Activate(std::function<void(bool)> done) override;
     FetchInfo Info() const override;

@@ -39,15 +39,15 @@ std::string AdErrorCodeName(int code);
 
 struct AdInfo {
     std::string AdUnitIdentifier;
-    std::string Format;        // "BANNER", "INTER", "REWARDED"
-    std::string NetworkName;   // who served it
+    std::string Format;       // "BANNER", "INTER", "REWARDED"
+    std::string NetworkName;  // who served it
     std::string Placement;
-    double Revenue = 0;        // in the currency unit
+    double Revenue = 0;  // in the currency unit
 };
 
 struct AdErrorInfo {
     int Code = 0;
-    std::string CodeName;      // AdErrorCodeName(Code)
+    std::string CodeName;  // AdErrorCodeName(Code)
     std::string Message;
 };
 
@@ -63,7 +63,15 @@ struct SdkConfiguration {
 };
 
 enum class BannerPosition {
-    TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight,
+    TopLeft,
+    TopCenter,
+    TopRight,
+    Centered,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight,
 };
 
 class MediationSdk {

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <locale>
 #include <cstdlib>
+#include <locale>
 #include <sstream>
 
 namespace aha::services {
@@ -64,6 +64,8 @@ DefaultValue DefaultValue::Of(double v) {
     return {out.str()};
 }
 
-DefaultValue DefaultValue::Of(bool v) { return {v ? "true" : "false"}; }
+DefaultValue DefaultValue::Of(bool v) {
+    return {v ? "true" : "false"};
+}
 
 }  // namespace aha::services

@@ -31,9 +31,12 @@ GameObject& Make(World& world, const char* name, GameObject& parent, const RectL
 
 const RectLayout kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 
-RectLayout Centered(Vec2 position, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
+RectLayout Centered(Vec2 position, Vec2 size) {
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size};
+}
 
-ui::Image& AddImage(GameObject& o, Color c, ui::ImageShape shape = ui::ImageShape::Rectangle, float radius = 0) {
+ui::Image& AddImage(GameObject& o, Color c, ui::ImageShape shape = ui::ImageShape::Rectangle,
+                    float radius = 0) {
     ui::Image& image = o.AddComponent<ui::Image>();
     image.Color = c;
     image.Shape = shape;
@@ -41,8 +44,9 @@ ui::Image& AddImage(GameObject& o, Color c, ui::ImageShape shape = ui::ImageShap
     return image;
 }
 
-ui::Text& AddText(World& world, GameObject& parent, const char* name, const RectLayout& b, float size, Color c,
-                  ui::TextAnchor align = ui::TextAnchor::MiddleCenter, bool bold = false) {
+ui::Text& AddText(World& world, GameObject& parent, const char* name, const RectLayout& b,
+                  float size, Color c, ui::TextAnchor align = ui::TextAnchor::MiddleCenter,
+                  bool bold = false) {
     GameObject& o = Make(world, name, parent, b);
     ui::Text& text = o.AddComponent<ui::Text>();
     text.FontSize = size;
@@ -54,8 +58,9 @@ ui::Text& AddText(World& world, GameObject& parent, const char* name, const Rect
 }
 
 Color BodyColor(const std::string& advertiser) {
-    static const Color kPalette[] = {{0.96f, 0.55f, 0.36f, 1}, {0.36f, 0.66f, 0.92f, 1}, {0.50f, 0.80f, 0.52f, 1},
-                                     {0.85f, 0.55f, 0.85f, 1}, {0.98f, 0.80f, 0.35f, 1}, {0.45f, 0.78f, 0.78f, 1}};
+    static const Color kPalette[] = {{0.96f, 0.55f, 0.36f, 1}, {0.36f, 0.66f, 0.92f, 1},
+                                     {0.50f, 0.80f, 0.52f, 1}, {0.85f, 0.55f, 0.85f, 1},
+                                     {0.98f, 0.80f, 0.35f, 1}, {0.45f, 0.78f, 0.78f, 1}};
     size_t h = std::hash<std::string>{}(advertiser);
     return kPalette[h % std::size(kPalette)];
 }
@@ -72,7 +77,9 @@ struct TestAdNetwork::Layer {
     std::string ShownAdvertiser;
 };
 
-void TestAdNetwork::LayerDeleter::operator()(Layer* l) const { delete l; }
+void TestAdNetwork::LayerDeleter::operator()(Layer* l) const {
+    delete l;
+}
 
 void TestAdNetwork::BuildLayer() {
     layer.reset(new Layer());
@@ -87,57 +94,79 @@ void TestAdNetwork::BuildLayer() {
     layer->Canvas = Handle<ui::Canvas>(&canvas);
 
     // Banner: a strip at the bottom centre, clearly marked as a test ad.
-    GameObject& banner = Make(w, "Banner", root, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, kBannerHeight}});
+    GameObject& banner =
+        Make(w, "Banner", root, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, kBannerHeight}});
     layer->BannerImage = Handle<ui::Image>(&AddImage(banner, {0.97f, 0.95f, 0.88f, 1}));
-    GameObject& badge = Make(w, "Badge", banner, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {190, 80}});
-    AddImage(badge, {1.0f, 0.80f, 0.20f, 1}, ui::ImageShape::RoundedRectangle, 16).RaycastTarget = false;
-    AddText(w, badge, "Label", kStretch, 34, {0.15f, 0.12f, 0.05f, 1}, ui::TextAnchor::MiddleCenter, true);
+    GameObject& badge =
+        Make(w, "Badge", banner, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {190, 80}});
+    AddImage(badge, {1.0f, 0.80f, 0.20f, 1}, ui::ImageShape::RoundedRectangle, 16).RaycastTarget =
+        false;
+    AddText(w, badge, "Label", kStretch, 34, {0.15f, 0.12f, 0.05f, 1}, ui::TextAnchor::MiddleCenter,
+            true);
     badge.GetTransform().Find("Label")->GetGameObject().GetComponent<ui::Text>()->Value = "Test ad";
-    layer->BannerText = Handle<ui::Text>(&AddText(w, banner, "Advertiser",
-        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {120, 0}, {-280, 0}}, 40, {0.2f, 0.2f, 0.25f, 1}, ui::TextAnchor::MiddleLeft));
+    layer->BannerText = Handle<ui::Text>(
+        &AddText(w, banner, "Advertiser", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {120, 0}, {-280, 0}}, 40,
+                 {0.2f, 0.2f, 0.25f, 1}, ui::TextAnchor::MiddleLeft));
     layer->Banner = Handle<GameObject>(&banner);
 
     // Full-screen ad: a dark cover that takes every tap, the ad's body, its countdown and buttons.
     GameObject& full = Make(w, "FullScreen", root, kStretch);
     AddImage(full, {0.06f, 0.07f, 0.10f, 0.97f});
-    layer->Kind = Handle<ui::Text>(&AddText(w, full, "Kind", {{0, 1}, {0, 1}, {0, 1}, {40, -40}, {700, 90}}, 44,
-                                            {1, 0.8f, 0.2f, 1}, ui::TextAnchor::MiddleLeft, true));
+    layer->Kind =
+        Handle<ui::Text>(&AddText(w, full, "Kind", {{0, 1}, {0, 1}, {0, 1}, {40, -40}, {700, 90}},
+                                  44, {1, 0.8f, 0.2f, 1}, ui::TextAnchor::MiddleLeft, true));
     GameObject& body = Make(w, "Body", full, Centered({0, 20}, {900, 1180}));
-    layer->BodyImage = Handle<ui::Image>(&AddImage(body, {1, 1, 1, 1}, ui::ImageShape::RoundedRectangle, 48));
-    layer->Advertiser = Handle<ui::Text>(&AddText(w, body, "Advertiser", {{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -80}},
-                                                  84, {0.1f, 0.1f, 0.12f, 1}, ui::TextAnchor::MiddleCenter, true));
-    AddText(w, body, "Tap", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-80, -80}}, 44, {0.1f, 0.1f, 0.12f, 0.8f})
+    layer->BodyImage =
+        Handle<ui::Image>(&AddImage(body, {1, 1, 1, 1}, ui::ImageShape::RoundedRectangle, 48));
+    layer->Advertiser = Handle<ui::Text>(
+        &AddText(w, body, "Advertiser", {{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -80}}, 84,
+                 {0.1f, 0.1f, 0.12f, 1}, ui::TextAnchor::MiddleCenter, true));
+    AddText(w, body, "Tap", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-80, -80}}, 44,
+            {0.1f, 0.1f, 0.12f, 0.8f})
         .Value = "A made-up advertiser. Tap to visit.";
-    layer->Countdown = Handle<ui::Text>(&AddText(w, full, "Countdown", {{1, 1}, {1, 1}, {1, 1}, {-200, -40}, {420, 90}}, 44,
-                                                 {1, 1, 1, 0.9f}, ui::TextAnchor::MiddleRight));
+    layer->Countdown = Handle<ui::Text>(&AddText(w, full, "Countdown",
+                                                 {{1, 1}, {1, 1}, {1, 1}, {-200, -40}, {420, 90}},
+                                                 44, {1, 1, 1, 0.9f}, ui::TextAnchor::MiddleRight));
     GameObject& close = Make(w, "Close", full, {{1, 1}, {1, 1}, {1, 1}, {-40, -30}, {120, 120}});
-    layer->CloseImage = Handle<ui::Image>(&AddImage(close, {1, 1, 1, 0.92f}, ui::ImageShape::Ellipse));
-    AddText(w, close, "X", kStretch, 60, {0.1f, 0.1f, 0.12f, 1}, ui::TextAnchor::MiddleCenter, true).Value = "X";
+    layer->CloseImage =
+        Handle<ui::Image>(&AddImage(close, {1, 1, 1, 0.92f}, ui::ImageShape::Ellipse));
+    AddText(w, close, "X", kStretch, 60, {0.1f, 0.1f, 0.12f, 1}, ui::TextAnchor::MiddleCenter, true)
+        .Value = "X";
     layer->Close = Handle<GameObject>(&close);
-    GameObject& cont = Make(w, "Continue", full, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {720, 140}});
-    layer->ContinueImage = Handle<ui::Image>(&AddImage(cont, {1, 0.8f, 0.2f, 1}, ui::ImageShape::RoundedRectangle, 70));
-    AddText(w, cont, "Label", kStretch, 50, {0.12f, 0.1f, 0.05f, 1}, ui::TextAnchor::MiddleCenter, true).Value =
-        "Continue to app >";
+    GameObject& cont =
+        Make(w, "Continue", full, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {720, 140}});
+    layer->ContinueImage = Handle<ui::Image>(
+        &AddImage(cont, {1, 0.8f, 0.2f, 1}, ui::ImageShape::RoundedRectangle, 70));
+    AddText(w, cont, "Label", kStretch, 50, {0.12f, 0.1f, 0.05f, 1}, ui::TextAnchor::MiddleCenter,
+            true)
+        .Value = "Continue to app >";
     layer->Continue = Handle<GameObject>(&cont);
-    GameObject& reward = Make(w, "Reward", full, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {900, 100}});
-    AddText(w, reward, "Label", kStretch, 46, {0.6f, 1, 0.6f, 1}, ui::TextAnchor::MiddleCenter, true).Value =
-        "Reward earned! Close the ad to collect it.";
+    GameObject& reward =
+        Make(w, "Reward", full, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {900, 100}});
+    AddText(w, reward, "Label", kStretch, 46, {0.6f, 1, 0.6f, 1}, ui::TextAnchor::MiddleCenter,
+            true)
+        .Value = "Reward earned! Close the ad to collect it.";
     layer->Reward = Handle<GameObject>(&reward);
     layer->FullScreen = Handle<GameObject>(&full);
 
     // Debugging view: a sheet of lines with the test controls below them.
     GameObject& debug = Make(w, "Debugger", root, kStretch);
     layer->DebuggerImage = Handle<ui::Image>(&AddImage(debug, {0.98f, 0.98f, 0.97f, 1}));
-    layer->DebuggerText = Handle<ui::Text>(&AddText(w, debug, "Lines", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -120}},
-                                                    34, {0.1f, 0.1f, 0.12f, 1}, ui::TextAnchor::UpperLeft));
-    const char* const kButtons[] = {"Load inter", "Show inter", "Load rewarded", "Show rewarded", "Close"};
+    layer->DebuggerText = Handle<ui::Text>(
+        &AddText(w, debug, "Lines", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -120}}, 34,
+                 {0.1f, 0.1f, 0.12f, 1}, ui::TextAnchor::UpperLeft));
+    const char* const kButtons[] = {"Load inter", "Show inter", "Load rewarded", "Show rewarded",
+                                    "Close"};
     for (int i = 0; i < 5; ++i) {
         float x = i == 4 ? 0 : (i % 2 == 0 ? -250.0f : 250.0f);
         float y = i == 4 ? 80 : (i < 2 ? 420.0f : 250.0f);
-        GameObject& b = Make(w, kButtons[i], debug, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, y}, {460, 130}});
-        ui::Image& image = AddImage(b, i == 4 ? Color{0.2f, 0.2f, 0.25f, 1} : Color{0.26f, 0.52f, 0.96f, 1},
-                                    ui::ImageShape::RoundedRectangle, 24);
-        AddText(w, b, "Label", kStretch, 44, {1, 1, 1, 1}, ui::TextAnchor::MiddleCenter, true).Value = kButtons[i];
+        GameObject& b =
+            Make(w, kButtons[i], debug, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, y}, {460, 130}});
+        ui::Image& image =
+            AddImage(b, i == 4 ? Color{0.2f, 0.2f, 0.25f, 1} : Color{0.26f, 0.52f, 0.96f, 1},
+                     ui::ImageShape::RoundedRectangle, 24);
+        AddText(w, b, "Label", kStretch, 44, {1, 1, 1, 1}, ui::TextAnchor::MiddleCenter, true)
+            .Value = kButtons[i];
         layer->DebugButtons.emplace_back(kButtons[i], Handle<ui::Image>(&image));
     }
     layer->Debugger = Handle<GameObject>(&debug);
@@ -160,7 +189,8 @@ void TestAdNetwork::UpdateLayer() {
     if (layer->FullScreen->ActiveSelf() != fullOn) layer->FullScreen->SetActive(fullOn);
     if (fullOn) {
         const Shown& s = *shown;
-        static const char* const kKinds[] = {"", "Test ad - interstitial", "Test ad - rewarded", "Test ad - app open"};
+        static const char* const kKinds[] = {"", "Test ad - interstitial", "Test ad - rewarded",
+                                             "Test ad - app open"};
         layer->Kind->Value = kKinds[static_cast<int>(s.Format)];
         layer->Advertiser->Value = s.Advertiser;
         layer->BodyImage->Color = BodyColor(s.Advertiser);
@@ -195,7 +225,8 @@ void TestAdNetwork::HandlePointer() {
     layer->Canvas->UpdateLayout();
     Vec2 at = pointer->Position();
     auto over = [at](const Handle<ui::Image>& image) {
-        return image && image->GetGameObject().ActiveInHierarchy() && image->ContainsScreenPoint(at);
+        return image && image->GetGameObject().ActiveInHierarchy() &&
+               image->ContainsScreenPoint(at);
     };
     auto debugButton = [&]() -> std::string {
         if (!debuggerShown) return {};

@@ -16,16 +16,26 @@ namespace aha::services {
 
 std::string AdErrorCodeName(int code) {
     switch (code) {
-        case AdErrorCode::NoFill: return "NoFill";
-        case AdErrorCode::AdLoadFailed: return "AdLoadFailed";
-        case AdErrorCode::NoNetwork: return "NoNetwork";
-        case AdErrorCode::NetworkError: return "NetworkError";
-        case AdErrorCode::NetworkTimeout: return "NetworkTimeout";
-        case AdErrorCode::Unspecified: return "Unspecified";
-        case AdErrorCode::FullscreenAdAlreadyShowing: return "FullscreenAdAlreadyShowing";
-        case AdErrorCode::FullscreenAdNotReady: return "FullscreenAdNotReady";
-        case AdErrorCode::AdDisplayFailed: return "AdDisplayFailed";
-        default: return std::to_string(code);
+        case AdErrorCode::NoFill:
+            return "NoFill";
+        case AdErrorCode::AdLoadFailed:
+            return "AdLoadFailed";
+        case AdErrorCode::NoNetwork:
+            return "NoNetwork";
+        case AdErrorCode::NetworkError:
+            return "NetworkError";
+        case AdErrorCode::NetworkTimeout:
+            return "NetworkTimeout";
+        case AdErrorCode::Unspecified:
+            return "Unspecified";
+        case AdErrorCode::FullscreenAdAlreadyShowing:
+            return "FullscreenAdAlreadyShowing";
+        case AdErrorCode::FullscreenAdNotReady:
+            return "FullscreenAdNotReady";
+        case AdErrorCode::AdDisplayFailed:
+            return "AdDisplayFailed";
+        default:
+            return std::to_string(code);
     }
 }
 
@@ -39,20 +49,28 @@ std::optional<TestAdsMode> ParseTestAdsMode(const std::string& text) {
 
 const char* AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::AppOpen: return "app-open";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::AppOpen:
+            return "app-open";
     }
     return "?";
 }
 
 TestAdFormatConfig& TestAdsConfig::Of(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return Banner;
-        case AdFormat::Interstitial: return Interstitial;
-        case AdFormat::Rewarded: return Rewarded;
-        case AdFormat::AppOpen: return AppOpen;
+        case AdFormat::Banner:
+            return Banner;
+        case AdFormat::Interstitial:
+            return Interstitial;
+        case AdFormat::Rewarded:
+            return Rewarded;
+        case AdFormat::AppOpen:
+            return AppOpen;
     }
     return Banner;
 }
@@ -66,18 +84,20 @@ namespace {
 using nlohmann::json;
 
 const char* const kFormatKeys[] = {"banner", "interstitial", "rewarded", "appOpen"};
-const AdFormat kFormats[] = {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen};
+const AdFormat kFormats[] = {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded,
+                             AdFormat::AppOpen};
 const char* const kUnitResults[] = {"fill", "no-fill", "load-failed", "offline", "display-failure"};
 
 // Reads a number field into `out`; a wrong kind or a value outside [lo, hi] is an error.
-void ReadNumber(const json& obj, const char* key, float& out, float lo, float hi, const std::string& at,
-                std::string& error) {
+void ReadNumber(const json& obj, const char* key, float& out, float lo, float hi,
+                const std::string& at, std::string& error) {
     auto it = obj.find(key);
     if (it == obj.end()) return;
     if (!it->is_number() || it->get<double>() < lo || it->get<double>() > hi) {
         if (error.empty()) {
             std::ostringstream s;
-            s << at << key << " must be a number from " << lo << " to " << hi << ", not " << it->dump();
+            s << at << key << " must be a number from " << lo << " to " << hi << ", not "
+              << it->dump();
             error = s.str();
         }
         return;
@@ -98,8 +118,10 @@ TestAdsConfig ParseTestAdsConfig(const std::string& text, std::string& error) {
     ReadNumber(doc, "latencySeconds", c.LatencySeconds, 0, 60, "", error);
     ReadNumber(doc, "bannerRefreshSeconds", c.BannerRefreshSeconds, 1, 3600, "", error);
     if (auto it = doc.find("clickUrl"); it != doc.end()) {
-        if (it->is_string()) c.ClickUrl = it->get<std::string>();
-        else if (error.empty()) error = "clickUrl must be a text";
+        if (it->is_string())
+            c.ClickUrl = it->get<std::string>();
+        else if (error.empty())
+            error = "clickUrl must be a text";
     }
     for (int i = 0; i < 4; ++i) {
         auto it = doc.find(kFormatKeys[i]);
@@ -116,7 +138,8 @@ TestAdsConfig ParseTestAdsConfig(const std::string& text, std::string& error) {
         ReadNumber(*it, "rewardDelaySeconds", f.RewardDelaySeconds, 0, 600, at, error);
         if (auto code = it->find("failureCode"); code != it->end()) {
             int v = code->is_number_integer() ? code->get<int>() : 0;
-            if (v == AdErrorCode::NoFill || v == AdErrorCode::AdLoadFailed || v == AdErrorCode::NoNetwork) {
+            if (v == AdErrorCode::NoFill || v == AdErrorCode::AdLoadFailed ||
+                v == AdErrorCode::NoNetwork) {
                 f.FailureCode = v;
             } else if (error.empty()) {
                 error = at + "failureCode must be 204, -5001 or -1009, not " + code->dump();
@@ -126,11 +149,13 @@ TestAdsConfig ParseTestAdsConfig(const std::string& text, std::string& error) {
     if (auto it = doc.find("adUnits"); it != doc.end() && it->is_object()) {
         for (auto u = it->begin(); u != it->end(); ++u) {
             std::string v = u->is_string() ? u->get<std::string>() : std::string();
-            if (std::find(std::begin(kUnitResults), std::end(kUnitResults), v) != std::end(kUnitResults)) {
+            if (std::find(std::begin(kUnitResults), std::end(kUnitResults), v) !=
+                std::end(kUnitResults)) {
                 c.AdUnits[u.key()] = v;
             } else if (error.empty()) {
                 error = "adUnits." + u.key() +
-                        " must be fill, no-fill, load-failed, offline or display-failure, not " + u->dump();
+                        " must be fill, no-fill, load-failed, offline or display-failure, not " +
+                        u->dump();
             }
         }
     }
@@ -151,8 +176,9 @@ TestAdsConfig LoadTestAdsConfig(const std::string& path, std::string& error) {
 }
 
 void ApplyTestAdsMode(TestAdsConfig& c, TestAdsMode mode) {
-    int code = mode == TestAdsMode::NoFill ? AdErrorCode::NoFill
-               : mode == TestAdsMode::Offline ? AdErrorCode::NoNetwork : 0;
+    int code = mode == TestAdsMode::NoFill    ? AdErrorCode::NoFill
+               : mode == TestAdsMode::Offline ? AdErrorCode::NoNetwork
+                                              : 0;
     if (code != 0) {
         for (AdFormat f : kFormats) {
             c.Of(f).Fill = 0;
@@ -188,7 +214,9 @@ void TestAdNetwork::After(float seconds, std::function<void()> fire) {
     timers.push_back({world.GetTime().UnscaledNow + seconds, std::move(fire)});
 }
 
-float TestAdNetwork::Latency() const { return config.LatencySeconds; }
+float TestAdNetwork::Latency() const {
+    return config.LatencySeconds;
+}
 
 void TestAdNetwork::InitializeMediation(std::function<void()> raise) {
     After(Latency(), [this, raise = std::move(raise)] {
@@ -208,7 +236,8 @@ void TestAdNetwork::InitializeAppOpen(std::function<void()> raise) {
     });
 }
 
-std::optional<AdErrorInfo> TestAdNetwork::RollLoad(AdFormat format, const std::string& adUnit, bool& failDisplay) {
+std::optional<AdErrorInfo> TestAdNetwork::RollLoad(AdFormat format, const std::string& adUnit,
+                                                   bool& failDisplay) {
     const TestAdFormatConfig& f = config.Of(format);
     int code = 0;
     failDisplay = false;
@@ -227,8 +256,9 @@ std::optional<AdErrorInfo> TestAdNetwork::RollLoad(AdFormat format, const std::s
     }
     if (code == 0) return std::nullopt;
     std::string message = code == AdErrorCode::NoNetwork ? "the device is offline"
-                          : code == AdErrorCode::NoFill ? "no test ad to serve for " + adUnit
-                                                        : "every test network failed to load " + adUnit;
+                          : code == AdErrorCode::NoFill
+                              ? "no test ad to serve for " + adUnit
+                              : "every test network failed to load " + adUnit;
     return AdErrorInfo{code, AdErrorCodeName(code), message};
 }
 
@@ -237,7 +267,9 @@ void TestAdNetwork::Load(AdFormat format, const std::string& adUnit,
     UnitState& u = units[adUnit];
     u.Format = format;
     // One load at a time per ad unit, and a loaded ad is kept until it is shown.
-    if (format != AdFormat::AppOpen && (u.State == LoadState::Loading || u.State == LoadState::Ready)) return;
+    if (format != AdFormat::AppOpen &&
+        (u.State == LoadState::Loading || u.State == LoadState::Ready))
+        return;
     u.State = LoadState::Loading;
     ++u.Loads;
     bool failDisplay = false;
@@ -260,8 +292,9 @@ bool TestAdNetwork::IsReady(const std::string& adUnit) const {
 }
 
 std::string TestAdNetwork::PickAdvertiser() {
-    static const char* const kAdvertisers[] = {"Puddle Jump Boots", "Moonbeam Tea", "Orbit Bikes",
-                                               "Cosy Fox Blankets", "Pebble Bakery", "Lantern Maps"};
+    static const char* const kAdvertisers[] = {"Puddle Jump Boots", "Moonbeam Tea",
+                                               "Orbit Bikes",       "Cosy Fox Blankets",
+                                               "Pebble Bakery",     "Lantern Maps"};
     return kAdvertisers[random.Range(0, static_cast<int>(std::size(kAdvertisers)))];
 }
 
@@ -353,7 +386,8 @@ void TestAdNetwork::TapBody() {
     if (std::shared_ptr<FullScreenSink> sink = shownSink) Post([sink] { sink->Clicked(); });
 }
 
-void TestAdNetwork::CreateBanner(const std::string& adUnit, std::function<void(std::optional<AdErrorInfo>)> loaded,
+void TestAdNetwork::CreateBanner(const std::string& adUnit,
+                                 std::function<void(std::optional<AdErrorInfo>)> loaded,
                                  std::function<void()> clicked) {
     bannerUnit = adUnit;
     bannerLoadedFn = std::move(loaded);
@@ -377,7 +411,9 @@ void TestAdNetwork::SetBannerShown(const std::string& adUnit, bool visible) {
     bannerWanted = visible;
 }
 
-bool TestAdNetwork::BannerVisible() const { return bannerWanted && bannerLoaded && !bannerUnit.empty(); }
+bool TestAdNetwork::BannerVisible() const {
+    return bannerWanted && bannerLoaded && !bannerUnit.empty();
+}
 
 void TestAdNetwork::TapBanner() {
     if (!BannerVisible()) return;
@@ -410,21 +446,27 @@ void TestAdNetwork::TapDebugButton(const std::string& name) {
         return;
     }
     bool show = name.rfind("Show", 0) == 0;
-    AdFormat format = name.find("inter") != std::string::npos ? AdFormat::Interstitial : AdFormat::Rewarded;
+    AdFormat format =
+        name.find("inter") != std::string::npos ? AdFormat::Interstitial : AdFormat::Rewarded;
     if (show) CloseDebugger();
     if (DebugAction) DebugAction(format, show);
 }
 
 std::vector<std::string> TestAdNetwork::DebugLines() const {
     std::vector<std::string> lines;
-    lines.push_back(std::string("Mediation SDK: ") + (mediationInitialized ? "initialised" : "not initialised"));
-    lines.push_back(std::string("App-open SDK: ") + (appOpenInitialized ? "initialised" : "not initialised"));
+    lines.push_back(std::string("Mediation SDK: ") +
+                    (mediationInitialized ? "initialised" : "not initialised"));
+    lines.push_back(std::string("App-open SDK: ") +
+                    (appOpenInitialized ? "initialised" : "not initialised"));
     static const char* const kStates[] = {"idle", "loading", "ready", "failed"};
     for (const auto& [unit, u] : units) {
         std::string line = std::string(AdFormatName(u.Format)) + " " + unit + ": " +
-                           kStates[static_cast<int>(u.State)] + ", loads " + std::to_string(u.Loads) +
-                           ", fills " + std::to_string(u.Fills) + ", shows " + std::to_string(u.Shows);
-        if (u.LastError) line += ", last error " + std::to_string(u.LastError->Code) + " " + u.LastError->CodeName;
+                           kStates[static_cast<int>(u.State)] + ", loads " +
+                           std::to_string(u.Loads) + ", fills " + std::to_string(u.Fills) +
+                           ", shows " + std::to_string(u.Shows);
+        if (u.LastError)
+            line +=
+                ", last error " + std::to_string(u.LastError->Code) + " " + u.LastError->CodeName;
         lines.push_back(line);
     }
     if (DebugExtra) {

@@ -48,15 +48,15 @@ const char* AdFormatName(AdFormat format);  // "banner", "interstitial", "reward
 
 // What a load of one format answers.
 struct TestAdFormatConfig {
-    float Fill = 1;             // chance in [0, 1] that a load fills
+    float Fill = 1;                         // chance in [0, 1] that a load fills
     int FailureCode = AdErrorCode::NoFill;  // the code of a load that does not fill
-    float DisplayFailure = 0;   // chance that a filled ad fails to display
-    float CloseDelaySeconds = 3;   // full-screen: when the close button appears
-    float RewardDelaySeconds = 5;  // rewarded: the countdown that earns the reward
+    float DisplayFailure = 0;               // chance that a filled ad fails to display
+    float CloseDelaySeconds = 3;            // full-screen: when the close button appears
+    float RewardDelaySeconds = 5;           // rewarded: the countdown that earns the reward
 };
 
 struct TestAdsConfig {
-    float LatencySeconds = 0.5f;   // every load, and the SDKs' initialisation
+    float LatencySeconds = 0.5f;  // every load, and the SDKs' initialisation
     float BannerRefreshSeconds = 30;
     std::string ClickUrl = "https://example.com/test-ad";
     TestAdFormatConfig Banner, Interstitial;
@@ -85,16 +85,16 @@ public:
         AdFormat Format = AdFormat::Banner;
         LoadState State = LoadState::None;
         int Loads = 0, Fills = 0, Shows = 0, Clicks = 0;
-        std::optional<AdErrorInfo> LastError;   // of the last load or display
-        bool FailDisplay = false;               // rolled when the ad filled
+        std::optional<AdErrorInfo> LastError;  // of the last load or display
+        bool FailDisplay = false;              // rolled when the ad filled
     };
     // The full-screen ad on screen.
     struct Shown {
         AdFormat Format = AdFormat::Interstitial;
         std::string AdUnit;
         std::string Advertiser;
-        double OpenedAt = 0;        // unscaled seconds
-        bool Rewarded = false;      // the reward was granted
+        double OpenedAt = 0;    // unscaled seconds
+        bool Rewarded = false;  // the reward was granted
     };
 
     // `world` must outlive the network (it is one of the World's services).
@@ -113,7 +113,7 @@ public:
 
     // ---- what is on screen ----
     const std::optional<Shown>& FullScreen() const { return shown; }
-    bool BannerVisible() const;            // shown and loaded
+    bool BannerVisible() const;  // shown and loaded
     const std::string& BannerUnit() const { return bannerUnit; }
     bool DebuggerVisible() const { return debuggerShown; }
     // Full-screen ad: seconds left on its countdown (reward or close delay), and whether the
@@ -137,8 +137,8 @@ public:
     void TapDebugButton(const std::string& name);
 
     // ---- the player's taps (the drawn layer calls these; tests may too) ----
-    void TapBody();      // a click on the full-screen ad's body
-    bool TapClose();     // the close / continue button; false while it is not up yet
+    void TapBody();   // a click on the full-screen ad's body
+    bool TapClose();  // the close / continue button; false while it is not up yet
     void TapBanner();
     void CloseDebugger();
 
@@ -147,11 +147,14 @@ public:
     void InitializeMediation(std::function<void()> raise);
     void InitializeAppOpen(std::function<void()> raise);
     // Starts a load; `done` gets nullopt on a fill, else the error, on a later frame.
-    void Load(AdFormat format, const std::string& adUnit, std::function<void(std::optional<AdErrorInfo>)> done);
+    void Load(AdFormat format, const std::string& adUnit,
+              std::function<void(std::optional<AdErrorInfo>)> done);
     bool IsReady(const std::string& adUnit) const;
     // Shows the ready ad of `adUnit` (consuming it). The sink's calls are the ad's events.
-    void ShowFullScreen(AdFormat format, const std::string& adUnit, std::shared_ptr<FullScreenSink> sink);
-    void CreateBanner(const std::string& adUnit, std::function<void(std::optional<AdErrorInfo>)> loaded,
+    void ShowFullScreen(AdFormat format, const std::string& adUnit,
+                        std::shared_ptr<FullScreenSink> sink);
+    void CreateBanner(const std::string& adUnit,
+                      std::function<void(std::optional<AdErrorInfo>)> loaded,
                       std::function<void()> clicked);
     void SetBannerShown(const std::string& adUnit, bool visible);
     void ShowDebugger();
@@ -175,7 +178,8 @@ private:
     void Tick();
     void After(float seconds, std::function<void()> fire);
     float Latency() const;
-    std::optional<AdErrorInfo> RollLoad(AdFormat format, const std::string& adUnit, bool& failDisplay);
+    std::optional<AdErrorInfo> RollLoad(AdFormat format, const std::string& adUnit,
+                                        bool& failDisplay);
     void Cover(bool on);
     void CoverInput(bool covered);
     void Close();

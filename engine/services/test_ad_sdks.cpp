@@ -9,7 +9,10 @@ namespace aha::services {
 namespace {
 
 const char* FormatTag(AdFormat f) {
-    return f == AdFormat::Banner ? "BANNER" : f == AdFormat::Interstitial ? "INTER" : f == AdFormat::Rewarded ? "REWARDED" : "APP_OPEN";
+    return f == AdFormat::Banner         ? "BANNER"
+           : f == AdFormat::Interstitial ? "INTER"
+           : f == AdFormat::Rewarded     ? "REWARDED"
+                                         : "APP_OPEN";
 }
 
 AdInfo InfoFor(AdFormat format, const std::string& adUnit, const std::string& placement = {}) {
@@ -24,7 +27,8 @@ public:
             if (unit.empty()) return;
             bool inter = format == AdFormat::Interstitial;
             if (show) {
-                inter ? ShowInterstitial(unit, "debugger", {}) : ShowRewardedAd(unit, "debugger", {});
+                inter ? ShowInterstitial(unit, "debugger", {})
+                      : ShowRewardedAd(unit, "debugger", {});
             } else {
                 inter ? LoadInterstitial(unit) : LoadRewardedAd(unit);
             }
@@ -35,10 +39,13 @@ public:
     void SetSdkKey(const std::string& sdkKey) override { key = sdkKey; }
     void InitializeSdk(const std::vector<std::string>&) override {
         if (key.empty()) {
-            log::Error("test ads: the mediation SDK was started without a key; it stays uninitialised");
+            log::Error(
+                "test ads: the mediation SDK was started without a key; it stays uninitialised");
             return;
         }
-        net.InitializeMediation([this] { OnSdkInitializedEvent.Raise(SdkConfiguration{true, true, "ZZ"}); });
+        net.InitializeMediation([this] {
+            OnSdkInitializedEvent.Raise(SdkConfiguration{true, true, "ZZ"});
+        });
     }
     bool IsInitialized() const override { return net.MediationInitialized(); }
 
@@ -52,39 +59,57 @@ public:
                     Banner.OnAdLoadedEvent.Raise(adUnit, InfoFor(AdFormat::Banner, adUnit));
                 }
             },
-            [this, adUnit] { Banner.OnAdClickedEvent.Raise(adUnit, InfoFor(AdFormat::Banner, adUnit)); });
+            [this, adUnit] {
+                Banner.OnAdClickedEvent.Raise(adUnit, InfoFor(AdFormat::Banner, adUnit));
+            });
     }
     void SetBannerBackgroundColor(const std::string&, Color c) override { background = c; }
     void ShowBanner(const std::string& adUnit) override { net.SetBannerShown(adUnit, true); }
     void HideBanner(const std::string& adUnit) override { net.SetBannerShown(adUnit, false); }
 
-    bool IsInterstitialReady(const std::string& adUnit) const override { return net.IsReady(adUnit); }
-    void LoadInterstitial(const std::string& adUnit) override { LoadFor(AdFormat::Interstitial, Interstitial, adUnit); }
-    void ShowInterstitial(const std::string& adUnit, const std::string& placement, const std::string&) override {
-        net.ShowFullScreen(AdFormat::Interstitial, adUnit,
-                           std::make_shared<Sink>(Interstitial, nullptr, InfoFor(AdFormat::Interstitial, adUnit, placement)));
+    bool IsInterstitialReady(const std::string& adUnit) const override {
+        return net.IsReady(adUnit);
+    }
+    void LoadInterstitial(const std::string& adUnit) override {
+        LoadFor(AdFormat::Interstitial, Interstitial, adUnit);
+    }
+    void ShowInterstitial(const std::string& adUnit, const std::string& placement,
+                          const std::string&) override {
+        net.ShowFullScreen(
+            AdFormat::Interstitial, adUnit,
+            std::make_shared<Sink>(Interstitial, nullptr,
+                                   InfoFor(AdFormat::Interstitial, adUnit, placement)));
     }
 
     bool IsRewardedAdReady(const std::string& adUnit) const override { return net.IsReady(adUnit); }
-    void LoadRewardedAd(const std::string& adUnit) override { LoadFor(AdFormat::Rewarded, Rewarded, adUnit); }
-    void ShowRewardedAd(const std::string& adUnit, const std::string& placement, const std::string&) override {
+    void LoadRewardedAd(const std::string& adUnit) override {
+        LoadFor(AdFormat::Rewarded, Rewarded, adUnit);
+    }
+    void ShowRewardedAd(const std::string& adUnit, const std::string& placement,
+                        const std::string&) override {
         net.ShowFullScreen(AdFormat::Rewarded, adUnit,
-                           std::make_shared<Sink>(Rewarded, &Rewarded, InfoFor(AdFormat::Rewarded, adUnit, placement)));
+                           std::make_shared<Sink>(Rewarded, &Rewarded,
+                                                  InfoFor(AdFormat::Rewarded, adUnit, placement)));
     }
 
     void ShowMediationDebugger() override { net.ShowDebugger(); }
-    void SetDebugInfo(std::function<std::vector<std::string>()> lines) override { net.DebugExtra = std::move(lines); }
+    void SetDebugInfo(std::function<std::vector<std::string>()> lines) override {
+        net.DebugExtra = std::move(lines);
+    }
 
 private:
     struct Sink final : TestAdNetwork::FullScreenSink {
-        Sink(FullScreenEvents& e, RewardedEvents* r, AdInfo i) : events(e), rewarded(r), info(std::move(i)) {}
+        Sink(FullScreenEvents& e, RewardedEvents* r, AdInfo i)
+            : events(e), rewarded(r), info(std::move(i)) {}
         void Displayed() override { events.OnAdDisplayedEvent.Raise(info.AdUnitIdentifier, info); }
         void DisplayFailed(const AdErrorInfo& error) override {
             events.OnAdDisplayFailedEvent.Raise(info.AdUnitIdentifier, error, info);
         }
         void Clicked() override { events.OnAdClickedEvent.Raise(info.AdUnitIdentifier, info); }
         void Rewarded() override {
-            if (rewarded) rewarded->OnAdReceivedRewardEvent.Raise(info.AdUnitIdentifier, AdReward{"hint", 1}, info);
+            if (rewarded)
+                rewarded->OnAdReceivedRewardEvent.Raise(info.AdUnitIdentifier, AdReward{"hint", 1},
+                                                        info);
         }
         void Hidden() override { events.OnAdHiddenEvent.Raise(info.AdUnitIdentifier, info); }
         FullScreenEvents& events;
@@ -151,16 +176,18 @@ public:
             if (done) done(InitializationStatus{true});
         });
     }
-    void Load(const std::string& adUnit, ScreenOrientation, const AdRequest&, LoadCallback done) override {
+    void Load(const std::string& adUnit, ScreenOrientation, const AdRequest&,
+              LoadCallback done) override {
         TestAdNetwork* network = &net;
-        net.Load(AdFormat::AppOpen, adUnit, [network, adUnit, done = std::move(done)](std::optional<AdErrorInfo> error) {
-            if (!done) return;
-            if (error) {
-                done(nullptr, AdError{error->Code, error->Message});
-            } else {
-                done(std::make_shared<TestAppOpenAd>(*network, adUnit), std::nullopt);
-            }
-        });
+        net.Load(AdFormat::AppOpen, adUnit,
+                 [network, adUnit, done = std::move(done)](std::optional<AdErrorInfo> error) {
+                     if (!done) return;
+                     if (error) {
+                         done(nullptr, AdError{error->Code, error->Message});
+                     } else {
+                         done(std::make_shared<TestAppOpenAd>(*network, adUnit), std::nullopt);
+                     }
+                 });
     }
 
 private:
@@ -169,7 +196,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MediationSdk> TestAdNetwork::CreateMediationSdk() { return std::make_unique<TestMediationSdk>(*this); }
-std::unique_ptr<AppOpenSdk> TestAdNetwork::CreateAppOpenSdk() { return std::make_unique<TestAppOpenSdk>(*this); }
+std::unique_ptr<MediationSdk> TestAdNetwork::CreateMediationSdk() {
+    return std::make_unique<TestMediationSdk>(*this);
+}
+std::unique_ptr<AppOpenSdk> TestAdNetwork::CreateAppOpenSdk() {
+    return std::make_unique<TestAppOpenSdk>(*this);
+}
 
 }  // namespace aha::services

@@ -29,9 +29,13 @@ auto Sample(const std::vector<Key>& keys, float time, Mix mix) {
     return mix(key.Value, nextKey.Value, fraction);
 }
 
-float LerpAngle(float from, float to, float t) { return from + ShortestTurn(from, to) * t; }
+float LerpAngle(float from, float to, float t) {
+    return from + ShortestTurn(from, to) * t;
+}
 
-Vec2 LerpVec2(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
+Vec2 LerpVec2(Vec2 a, Vec2 b, float t) {
+    return Vec2::Lerp(a, b, t);
+}
 
 // Moves `current` towards `target` by `alpha`; alpha 1 lands exactly, without rounding drift.
 float Blend(float current, float target, float alpha) {

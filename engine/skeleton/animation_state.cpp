@@ -32,11 +32,16 @@ constexpr int kMaxCompletesPerApply = 100;
 
 const char* TrackEventName(TrackEvent event) {
     switch (event) {
-        case TrackEvent::Start: return "Start";
-        case TrackEvent::Interrupt: return "Interrupt";
-        case TrackEvent::End: return "End";
-        case TrackEvent::Complete: return "Complete";
-        case TrackEvent::Dispose: return "Dispose";
+        case TrackEvent::Start:
+            return "Start";
+        case TrackEvent::Interrupt:
+            return "Interrupt";
+        case TrackEvent::End:
+            return "End";
+        case TrackEvent::Complete:
+            return "Complete";
+        case TrackEvent::Dispose:
+            return "Dispose";
     }
     return "?";
 }
@@ -51,7 +56,8 @@ float TrackEntry::AnimationTime() const {
 
 // ---- entries and names ----
 
-AnimationState::AnimationState(std::shared_ptr<const SkeletonData> source) : data(std::move(source)) {
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> source)
+    : data(std::move(source)) {
     if (!data) data = std::make_shared<SkeletonData>();
     mixes = data->Mixes;
 }
@@ -147,7 +153,8 @@ TrackEntry* AnimationState::AddAnimation(int track, const Animation& animation, 
         // "When the previous entry ends": its duration, or the end of the cycle a loop is in.
         double length = static_cast<double>(last->AnimationEnd) - last->AnimationStart;
         double end = length;
-        if (last->Loop && length > 0) end = std::max(1.0, std::ceil(last->TrackTime / length)) * length;
+        if (last->Loop && length > 0)
+            end = std::max(1.0, std::ceil(last->TrackTime / length)) * length;
         delay = std::max(0.0f, delay + static_cast<float>(end) - entry->MixDuration);
     }
     entry->Delay = delay;
@@ -333,11 +340,16 @@ namespace {
 
 TrackEntry::Handler& HandlerFor(TrackEntry& entry, TrackEvent event) {
     switch (event) {
-        case TrackEvent::Start: return entry.OnStart;
-        case TrackEvent::Interrupt: return entry.OnInterrupt;
-        case TrackEvent::End: return entry.OnEnd;
-        case TrackEvent::Complete: return entry.OnComplete;
-        case TrackEvent::Dispose: break;
+        case TrackEvent::Start:
+            return entry.OnStart;
+        case TrackEvent::Interrupt:
+            return entry.OnInterrupt;
+        case TrackEvent::End:
+            return entry.OnEnd;
+        case TrackEvent::Complete:
+            return entry.OnComplete;
+        case TrackEvent::Dispose:
+            break;
     }
     return entry.OnDispose;
 }

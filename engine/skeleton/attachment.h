@@ -34,7 +34,7 @@ struct Attachment {
     std::string Image;                 // Sprite: path relative to assets/ ("sprites/door.png")
     Color Tint = Color::White();       // sprite tint or shape fill; multiplied by the slot colour
 
-    Affine2 Local;                     // Trs(X, Y, Rotation), filled in by the loader
+    Affine2 Local;  // Trs(X, Y, Rotation), filled in by the loader
 
     bool IsShape() const { return Kind != AttachmentKind::Sprite; }
 };
@@ -44,12 +44,18 @@ constexpr int kAttachmentKindCount = 6;
 // The name the file format uses for each kind ("roundedRectangle").
 constexpr const char* AttachmentKindName(AttachmentKind kind) {
     switch (kind) {
-        case AttachmentKind::Sprite: return "sprite";
-        case AttachmentKind::Rectangle: return "rectangle";
-        case AttachmentKind::RoundedRectangle: return "roundedRectangle";
-        case AttachmentKind::Ellipse: return "ellipse";
-        case AttachmentKind::Polygon: return "polygon";
-        case AttachmentKind::Polyline: return "polyline";
+        case AttachmentKind::Sprite:
+            return "sprite";
+        case AttachmentKind::Rectangle:
+            return "rectangle";
+        case AttachmentKind::RoundedRectangle:
+            return "roundedRectangle";
+        case AttachmentKind::Ellipse:
+            return "ellipse";
+        case AttachmentKind::Polygon:
+            return "polygon";
+        case AttachmentKind::Polyline:
+            return "polyline";
     }
     return "?";
 }

@@ -4,7 +4,9 @@ namespace aha::skeleton {
 
 namespace {
 
-Color Multiply(Color p, Color q) { return {p.r * q.r, p.g * q.g, p.b * q.b, p.a * q.a}; }
+Color Multiply(Color p, Color q) {
+    return {p.r * q.r, p.g * q.g, p.b * q.b, p.a * q.a};
+}
 
 }  // namespace
 

@@ -14,7 +14,9 @@ void Bone::SetToSetupPose() {
     ScaleY = Data->ScaleY;
 }
 
-Affine2 Bone::LocalMatrix() const { return Affine2::Trs({X, Y, 0}, Rotation, {ScaleX, ScaleY, 1}); }
+Affine2 Bone::LocalMatrix() const {
+    return Affine2::Trs({X, Y, 0}, Rotation, {ScaleX, ScaleY, 1});
+}
 
 void Slot::SetToSetupPose() {
     Color = Data->SetupColor;
@@ -72,7 +74,8 @@ void Skeleton::UpdateWorldTransforms() {
     // The loader guarantees parents precede children, so each parent's World is already final.
     for (Bone& bone : bones) {
         Affine2 local = bone.LocalMatrix();
-        bone.World = bone.Parent < 0 ? local : bones[static_cast<size_t>(bone.Parent)].World * local;
+        bone.World =
+            bone.Parent < 0 ? local : bones[static_cast<size_t>(bone.Parent)].World * local;
     }
 }
 

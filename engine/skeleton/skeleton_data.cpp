@@ -35,12 +35,20 @@ float MixTable::Get(int from, int to) const {
     return it == Pairs.end() ? DefaultMix : it->second;
 }
 
-const BoneData* SkeletonData::FindBone(std::string_view name) const { return ByName(Bones, name); }
-const SlotData* SkeletonData::FindSlot(std::string_view name) const { return ByName(Slots, name); }
+const BoneData* SkeletonData::FindBone(std::string_view name) const {
+    return ByName(Bones, name);
+}
+const SlotData* SkeletonData::FindSlot(std::string_view name) const {
+    return ByName(Slots, name);
+}
 const Animation* SkeletonData::FindAnimation(std::string_view name) const {
     return ByName(Animations, name);
 }
-int SkeletonData::FindBoneIndex(std::string_view name) const { return IndexByName(Bones, name); }
-int SkeletonData::FindSlotIndex(std::string_view name) const { return IndexByName(Slots, name); }
+int SkeletonData::FindBoneIndex(std::string_view name) const {
+    return IndexByName(Bones, name);
+}
+int SkeletonData::FindSlotIndex(std::string_view name) const {
+    return IndexByName(Slots, name);
+}
 
 }  // namespace aha::skeleton

@@ -21,8 +21,8 @@ namespace aha::skeleton {
 struct BoneData {
     std::string Name;
     int Index = 0;
-    int Parent = -1;  // index of the parent bone; -1 for a root
-    float Length = 0; // for tools and debug drawing; no effect on the pose
+    int Parent = -1;   // index of the parent bone; -1 for a root
+    float Length = 0;  // for tools and debug drawing; no effect on the pose
     float X = 0, Y = 0;
     float Rotation = 0;  // degrees, counter-clockwise
     float ScaleX = 1, ScaleY = 1;

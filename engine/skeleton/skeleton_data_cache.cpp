@@ -15,7 +15,7 @@ SkeletonDataCache& SkeletonDataCache::Of(World& world) {
 }
 
 std::shared_ptr<const SkeletonData> SkeletonDataCache::Get(const std::string& path,
-                                                          const std::string& who) {
+                                                           const std::string& who) {
     static const Resources kDefault;
     const Resources* resources = world.GetService<Resources>();
     TextResult text = (resources ? resources : &kDefault)->ReadText(path);

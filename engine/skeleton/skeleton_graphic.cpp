@@ -6,8 +6,8 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "engine/render/draw_context.h"
 #include "engine/render/polyline.h"
 #include "engine/render/renderer.h"
@@ -20,9 +20,13 @@ namespace aha::skeleton {
 
 namespace {
 
-Color Multiply(Color p, Color q) { return {p.r * q.r, p.g * q.g, p.b * q.b, p.a * q.a}; }
+Color Multiply(Color p, Color q) {
+    return {p.r * q.r, p.g * q.g, p.b * q.b, p.a * q.a};
+}
 
-Rect CentredRect(const Attachment& a) { return {-a.Width * 0.5f, -a.Height * 0.5f, a.Width, a.Height}; }
+Rect CentredRect(const Attachment& a) {
+    return {-a.Width * 0.5f, -a.Height * 0.5f, a.Width, a.Height};
+}
 
 // Tessellates a shape attachment in its own space. `pixelsPerUnit` (target pixels per attachment
 // unit) decides how finely curves are cut. Returns false when a polygon cannot be filled.
@@ -52,7 +56,8 @@ bool AppendShape(render::Mesh& mesh, const Attachment& a, Color color, float pix
                                     .Cap = render::LineCap::Round},
                                    color);
             return true;
-        case AttachmentKind::Sprite: break;
+        case AttachmentKind::Sprite:
+            break;
     }
     return true;
 }
@@ -84,7 +89,8 @@ void SkeletonGraphic::SetSkeletonData(std::shared_ptr<const SkeletonData> data) 
     skeleton = std::make_unique<Skeleton>(data);
     state = std::make_unique<AnimationState>(data);
     reportedPolygons.clear();
-    if (hasData && !StartingAnimation.empty() && state->SetAnimation(0, StartingAnimation, StartingLoop)) {
+    if (hasData && !StartingAnimation.empty() &&
+        state->SetAnimation(0, StartingAnimation, StartingLoop)) {
         state->Apply(*skeleton);
         skeleton->UpdateWorldTransforms();
     }
@@ -130,8 +136,9 @@ void SkeletonGraphic::DrawPose(render::Renderer& renderer, const Affine2& localT
             FlushShapes(renderer, localToView);
             render::TextureId texture =
                 ui::SpriteLibrary::Of(GetWorld()).Texture(renderer, a.Image, GetGameObject().Name);
-            renderer.DrawQuad(CentredRect(a),
-                              {.Texture = texture, .Tint = color, .Model = localToView * item.World});
+            renderer.DrawQuad(
+                CentredRect(a),
+                {.Texture = texture, .Tint = color, .Model = localToView * item.World});
             continue;
         }
         // Shapes are cut in attachment space, then moved into local space so that consecutive
@@ -140,8 +147,10 @@ void SkeletonGraphic::DrawPose(render::Renderer& renderer, const Affine2& localT
         float pixelsPerUnit = pixelsPerLocalUnit * std::sqrt(std::fabs(item.World.Determinant()));
         if (!AppendShape(shapes, a, color, pixelsPerUnit) && reportedPolygons.insert(&a).second) {
             log::Error("SkeletonGraphic '" + GetGameObject().Name + "': polygon '" + a.Name +
-                       "' of slot '" + skeleton->Slots()[static_cast<size_t>(item.SlotIndex)].Data->Name +
-                       "' cannot be filled (too few distinct points, or an outline that crosses itself); it is not drawn");
+                       "' of slot '" +
+                       skeleton->Slots()[static_cast<size_t>(item.SlotIndex)].Data->Name +
+                       "' cannot be filled (too few distinct points, or an outline that crosses "
+                       "itself); it is not drawn");
         }
         for (size_t i = first; i < shapes.Vertices.size(); ++i) {
             shapes.Vertices[i].Position = item.World.Apply(shapes.Vertices[i].Position);
@@ -150,6 +159,8 @@ void SkeletonGraphic::DrawPose(render::Renderer& renderer, const Affine2& localT
     FlushShapes(renderer, localToView);
 }
 
-void RegisterSkeletonComponents(ComponentRegistry& registry) { registry.Register<SkeletonGraphic>(); }
+void RegisterSkeletonComponents(ComponentRegistry& registry) {
+    registry.Register<SkeletonGraphic>();
+}
 
 }  // namespace aha::skeleton

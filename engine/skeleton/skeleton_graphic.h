@@ -31,7 +31,7 @@ class ComponentRegistry;
 namespace render {
 class DrawContext;
 class Renderer;
-}
+}  // namespace render
 }  // namespace aha
 
 namespace aha::skeleton {
@@ -42,10 +42,10 @@ public:
     std::string SkeletonDataPath;   // resource path of the skeleton file
     std::string StartingAnimation;  // set on track 0 at Awake; empty: none
     bool StartingLoop = true;
-    float TimeScale = 1;            // multiplies the frame's delta
-    bool Freeze = false;            // no updates: the pose and the state's time stand still
+    float TimeScale = 1;  // multiplies the frame's delta
+    bool Freeze = false;  // no updates: the pose and the state's time stand still
     bool UseUnscaledTime = false;
-    float SkeletonScale = 1;        // canvas units per skeleton unit
+    float SkeletonScale = 1;  // canvas units per skeleton unit
 
     void Visit(FieldVisitor& v) override;
 
@@ -64,7 +64,9 @@ public:
     // Skeleton space → this object's local space.
     Affine2 SkeletonToLocal() const;
     // The draw list of the current pose in this object's local space.
-    std::span<const DrawItem> BuildDrawList() { return drawList.Build(*skeleton, SkeletonToLocal()); }
+    std::span<const DrawItem> BuildDrawList() {
+        return drawList.Build(*skeleton, SkeletonToLocal());
+    }
 
     // Draws the current pose. `localToView` maps this object's local space into the renderer's
     // current view space. Shapes are batched into one draw per run of consecutive shapes; each

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -39,16 +39,20 @@ constexpr size_t kMaxSlots = 10000;
 
 // A double that converts to a finite float (converting a larger one is undefined).
 bool FitsFloat(double value) {
-    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+    return std::isfinite(value) &&
+           std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 // RFC 6901: '~' and '/' inside a key are written "~0" and "~1".
 std::string PointerToken(std::string_view key) {
     std::string out;
     for (char ch : key) {
-        if (ch == '~') out += "~0";
-        else if (ch == '/') out += "~1";
-        else out += ch;
+        if (ch == '~')
+            out += "~0";
+        else if (ch == '/')
+            out += "~1";
+        else
+            out += ch;
     }
     return out;
 }
@@ -200,8 +204,8 @@ public:
         if (root.contains("version")) {
             const Json& version = root["version"];
             if (!version.is_number_integer() || version.get<int>() != kSupportedVersion) {
-                r.Error("/version", "unsupported version " + version.dump() + "; this build reads " +
-                                        std::to_string(kSupportedVersion));
+                r.Error("/version", "unsupported version " + version.dump() +
+                                        "; this build reads " + std::to_string(kSupportedVersion));
                 return;
             }
         }
@@ -232,7 +236,8 @@ private:
             std::string at = Child("/bones", i);
             const Json& b = bones[i];
             if (!r.ExpectObject(b, at)) continue;
-            r.CheckKeys(b, at, {"name", "parent", "x", "y", "rotation", "scaleX", "scaleY", "length"});
+            r.CheckKeys(b, at,
+                        {"name", "parent", "x", "y", "rotation", "scaleX", "scaleY", "length"});
             BoneData bone;
             bone.Name = r.String(b, at, "name", true);
             bone.Index = static_cast<int>(data.Bones.size());
@@ -245,8 +250,8 @@ private:
                 bone.Parent = IndexOf(boneByName, parent);
                 if (bone.Parent == bone.Index) bone.Parent = -1;
                 if (bone.Parent < 0) {
-                    r.Error(Child(at, "parent"),
-                            "no bone named \"" + parent + "\" before this one (parents come first)");
+                    r.Error(Child(at, "parent"), "no bone named \"" + parent +
+                                                     "\" before this one (parents come first)");
                 }
             }
             bone.X = r.Number(b, at, "x", 0);
@@ -309,12 +314,13 @@ private:
     void ReadAttachments(const Json& all) {
         ForEachNamed(all, "/attachments", "slot", slotByName,
                      [&](int slotIndex, const Json& list, const std::string& slotAt) {
-            SlotData& slot = data.Slots[static_cast<size_t>(slotIndex)];
-            for (const auto& [name, value] : list.items()) {
-                std::string at = Child(slotAt, name);
-                if (r.ExpectObject(value, at)) slot.Attachments.push_back(ReadAttachment(value, at, name));
-            }
-        });
+                         SlotData& slot = data.Slots[static_cast<size_t>(slotIndex)];
+                         for (const auto& [name, value] : list.items()) {
+                             std::string at = Child(slotAt, name);
+                             if (r.ExpectObject(value, at))
+                                 slot.Attachments.push_back(ReadAttachment(value, at, name));
+                         }
+                     });
     }
 
     Attachment ReadAttachment(const Json& a, const std::string& at, const std::string& name) {
@@ -343,7 +349,8 @@ private:
         out.Local = Affine2::Trs({out.X, out.Y, 0}, out.Rotation, {1, 1, 1});
         switch (out.Kind) {
             case AttachmentKind::Sprite:
-                r.CheckKeys(a, at, {"type", "x", "y", "rotation", "color", "image", "width", "height"});
+                r.CheckKeys(a, at,
+                            {"type", "x", "y", "rotation", "color", "image", "width", "height"});
                 out.Image = r.String(a, at, "image", true);
                 ReadSize(a, at, out);
                 break;
@@ -353,7 +360,8 @@ private:
                 ReadSize(a, at, out);
                 break;
             case AttachmentKind::RoundedRectangle:
-                r.CheckKeys(a, at, {"type", "x", "y", "rotation", "color", "width", "height", "radius"});
+                r.CheckKeys(a, at,
+                            {"type", "x", "y", "rotation", "color", "width", "height", "radius"});
                 ReadSize(a, at, out);
                 out.Radius = r.Number(a, at, "radius", 0);
                 if (out.Radius < 0) r.Error(Child(at, "radius"), "must not be negative");
@@ -388,8 +396,8 @@ private:
         if (!r.ExpectArray(list, pointsAt)) return points;
         for (size_t i = 0; i < list.size(); ++i) {
             if (!list[i].is_number()) {
-                r.Error(Child(pointsAt, i), std::string("expected a number, found ") +
-                                                list[i].type_name());
+                r.Error(Child(pointsAt, i),
+                        std::string("expected a number, found ") + list[i].type_name());
                 return {};
             }
             if (!FitsFloat(list[i].get<double>())) {
@@ -420,8 +428,10 @@ private:
             animation.Index = static_cast<int>(data.Animations.size());
             if (r.ExpectObject(value, at)) {
                 r.CheckKeys(value, at, {"bones", "slots"});
-                if (value.contains("bones")) ReadBoneTimelines(value["bones"], Child(at, "bones"), animation);
-                if (value.contains("slots")) ReadSlotTimelines(value["slots"], Child(at, "slots"), animation);
+                if (value.contains("bones"))
+                    ReadBoneTimelines(value["bones"], Child(at, "bones"), animation);
+                if (value.contains("slots"))
+                    ReadSlotTimelines(value["slots"], Child(at, "slots"), animation);
             }
             animation.ComputeDuration();
             data.Animations.push_back(std::move(animation));
@@ -455,60 +465,63 @@ private:
     }
 
     void ReadBoneTimelines(const Json& bones, const std::string& at, Animation& animation) {
-        ForEachNamed(bones, at, "bone", boneByName,
-                     [&](int bone, const Json& timelines, const std::string& boneAt) {
-            r.CheckKeys(timelines, boneAt, {"rotate", "translate", "scale"});
-            RotateTimeline rotate{.Bone = bone, .Keys = {}};
-            if (ReadTimeline(timelines, boneAt, "rotate", rotate.Keys,
-                             [&](const Json& k, const std::string& kAt, FloatKey& key) {
-                                 r.CheckKeys(k, kAt, {"time", "value", "curve"});
-                                 key.Value = r.Number(k, kAt, "value", 0);
-                                 key.Curve = ReadCurve(k, kAt);
-                             })) {
-                animation.Rotates.push_back(std::move(rotate));
-            }
-            // Translate offsets default to 0, scale factors to 1.
-            auto readVec2 = [&](float identity) {
-                return [&, identity](const Json& k, const std::string& kAt, Vec2Key& key) {
-                    r.CheckKeys(k, kAt, {"time", "x", "y", "curve"});
-                    key.Value = {r.Number(k, kAt, "x", identity), r.Number(k, kAt, "y", identity)};
-                    key.Curve = ReadCurve(k, kAt);
+        ForEachNamed(
+            bones, at, "bone", boneByName,
+            [&](int bone, const Json& timelines, const std::string& boneAt) {
+                r.CheckKeys(timelines, boneAt, {"rotate", "translate", "scale"});
+                RotateTimeline rotate{.Bone = bone, .Keys = {}};
+                if (ReadTimeline(timelines, boneAt, "rotate", rotate.Keys,
+                                 [&](const Json& k, const std::string& kAt, FloatKey& key) {
+                                     r.CheckKeys(k, kAt, {"time", "value", "curve"});
+                                     key.Value = r.Number(k, kAt, "value", 0);
+                                     key.Curve = ReadCurve(k, kAt);
+                                 })) {
+                    animation.Rotates.push_back(std::move(rotate));
+                }
+                // Translate offsets default to 0, scale factors to 1.
+                auto readVec2 = [&](float identity) {
+                    return [&, identity](const Json& k, const std::string& kAt, Vec2Key& key) {
+                        r.CheckKeys(k, kAt, {"time", "x", "y", "curve"});
+                        key.Value = {r.Number(k, kAt, "x", identity),
+                                     r.Number(k, kAt, "y", identity)};
+                        key.Curve = ReadCurve(k, kAt);
+                    };
                 };
-            };
-            TranslateTimeline translate{.Bone = bone, .Keys = {}};
-            if (ReadTimeline(timelines, boneAt, "translate", translate.Keys, readVec2(0))) {
-                animation.Translates.push_back(std::move(translate));
-            }
-            ScaleTimeline scale{.Bone = bone, .Keys = {}};
-            if (ReadTimeline(timelines, boneAt, "scale", scale.Keys, readVec2(1))) {
-                animation.Scales.push_back(std::move(scale));
-            }
-        });
+                TranslateTimeline translate{.Bone = bone, .Keys = {}};
+                if (ReadTimeline(timelines, boneAt, "translate", translate.Keys, readVec2(0))) {
+                    animation.Translates.push_back(std::move(translate));
+                }
+                ScaleTimeline scale{.Bone = bone, .Keys = {}};
+                if (ReadTimeline(timelines, boneAt, "scale", scale.Keys, readVec2(1))) {
+                    animation.Scales.push_back(std::move(scale));
+                }
+            });
     }
 
     void ReadSlotTimelines(const Json& slots, const std::string& at, Animation& animation) {
-        ForEachNamed(slots, at, "slot", slotByName,
-                     [&](int slotIndex, const Json& timelines, const std::string& slotAt) {
-            r.CheckKeys(timelines, slotAt, {"attachment", "color"});
-            const SlotData& slot = data.Slots[static_cast<size_t>(slotIndex)];
-            AttachmentTimeline attachment{.Slot = slotIndex, .Keys = {}};
-            if (ReadTimeline(timelines, slotAt, "attachment", attachment.Keys,
-                             [&](const Json& k, const std::string& kAt, AttachmentKey& key) {
-                                 r.CheckKeys(k, kAt, {"time", "name"});
-                                 ReadAttachmentKeyName(k, kAt, slot, key);
-                             })) {
-                animation.Attachments.push_back(std::move(attachment));
-            }
-            ColorTimeline color{.Slot = slotIndex, .Keys = {}};
-            if (ReadTimeline(timelines, slotAt, "color", color.Keys,
-                             [&](const Json& k, const std::string& kAt, ColorKey& key) {
-                                 r.CheckKeys(k, kAt, {"time", "color", "curve"});
-                                 key.Value = r.ColorField(k, kAt, "color", Color::White());
-                                 key.Curve = ReadCurve(k, kAt);
-                             })) {
-                animation.Colors.push_back(std::move(color));
-            }
-        });
+        ForEachNamed(
+            slots, at, "slot", slotByName,
+            [&](int slotIndex, const Json& timelines, const std::string& slotAt) {
+                r.CheckKeys(timelines, slotAt, {"attachment", "color"});
+                const SlotData& slot = data.Slots[static_cast<size_t>(slotIndex)];
+                AttachmentTimeline attachment{.Slot = slotIndex, .Keys = {}};
+                if (ReadTimeline(timelines, slotAt, "attachment", attachment.Keys,
+                                 [&](const Json& k, const std::string& kAt, AttachmentKey& key) {
+                                     r.CheckKeys(k, kAt, {"time", "name"});
+                                     ReadAttachmentKeyName(k, kAt, slot, key);
+                                 })) {
+                    animation.Attachments.push_back(std::move(attachment));
+                }
+                ColorTimeline color{.Slot = slotIndex, .Keys = {}};
+                if (ReadTimeline(timelines, slotAt, "color", color.Keys,
+                                 [&](const Json& k, const std::string& kAt, ColorKey& key) {
+                                     r.CheckKeys(k, kAt, {"time", "color", "curve"});
+                                     key.Value = r.ColorField(k, kAt, "color", Color::White());
+                                     key.Curve = ReadCurve(k, kAt);
+                                 })) {
+                    animation.Colors.push_back(std::move(color));
+                }
+            });
     }
 
     void ReadAttachmentKeyName(const Json& k, const std::string& at, const SlotData& slot,
@@ -541,8 +554,9 @@ private:
             key.Time = r.Number(list[i], kAt, "time", 0);
             if (key.Time < 0) r.Error(Child(kAt, "time"), "must not be negative");
             if (!keys.empty() && key.Time < keys.back().Time) {
-                r.Error(Child(kAt, "time"), "keys must be in time order; this one is earlier than "
-                                            "the key before it");
+                r.Error(Child(kAt, "time"),
+                        "keys must be in time order; this one is earlier than "
+                        "the key before it");
             }
             readValue(list[i], kAt, key);
             keys.push_back(key);

@@ -25,8 +25,7 @@ float InOutPow(float t, int n) {
 
 float OutBounce(float t) {
     constexpr float k = 7.5625f;
-    if (t < 1 / 2.75f)
-        return k * t * t;
+    if (t < 1 / 2.75f) return k * t * t;
     if (t < 2 / 2.75f) {
         t -= 1.5f / 2.75f;
         return k * t * t + 0.75f;
@@ -57,26 +56,22 @@ ElasticShape MakeElastic(const EaseParams& p, float defaultPeriod) {
     return {amplitude, period, shift};
 }
 float InElastic(float t, const EaseParams& p) {
-    if (t <= 0 || t >= 1)
-        return t <= 0 ? 0.0f : 1.0f;
+    if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
     ElasticShape e = MakeElastic(p, 0.3f);
     float u = t - 1;
     return -(e.Amplitude * std::exp2(10 * u) * std::sin((u - e.Shift) * kTwoPi / e.Period));
 }
 float OutElastic(float t, const EaseParams& p) {
-    if (t <= 0 || t >= 1)
-        return t <= 0 ? 0.0f : 1.0f;
+    if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
     ElasticShape e = MakeElastic(p, 0.3f);
     return e.Amplitude * std::exp2(-10 * t) * std::sin((t - e.Shift) * kTwoPi / e.Period) + 1;
 }
 float InOutElastic(float t, const EaseParams& p) {
-    if (t <= 0 || t >= 1)
-        return t <= 0 ? 0.0f : 1.0f;
+    if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
     ElasticShape e = MakeElastic(p, 0.45f);
     float u = 2 * t - 1;
     float wave = std::sin((u - e.Shift) * kTwoPi / e.Period);
-    if (u < 0)
-        return -0.5f * e.Amplitude * std::exp2(10 * u) * wave;
+    if (u < 0) return -0.5f * e.Amplitude * std::exp2(10 * u) * wave;
     return 0.5f * e.Amplitude * std::exp2(-10 * u) * wave + 1;
 }
 
@@ -92,8 +87,7 @@ float InOutBack(float t, float s) {
     // same 10% as a whole OutBack does.
     float s2 = s * 1.525f;
     float u = 2 * t;
-    if (u < 1)
-        return 0.5f * (u * u * ((s2 + 1) * u - s2));
+    if (u < 1) return 0.5f * (u * u * ((s2 + 1) * u - s2));
     u -= 2;
     return 0.5f * (u * u * ((s2 + 1) * u + s2) + 2);
 }
@@ -141,16 +135,14 @@ float EvaluateEase(Ease ease, float t, const EaseParams& params) {
         case Ease::OutExpo:
             return t >= 1 ? 1.0f : 1 - std::exp2(-10 * t);
         case Ease::InOutExpo:
-            if (t <= 0 || t >= 1)
-                return t;
+            if (t <= 0 || t >= 1) return t;
             return t < 0.5f ? 0.5f * std::exp2(20 * t - 10) : 1 - 0.5f * std::exp2(10 - 20 * t);
         case Ease::InCirc:
             return 1 - std::sqrt(1 - t * t);
         case Ease::OutCirc:
             return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
-            if (t < 0.5f)
-                return 0.5f * (1 - std::sqrt(1 - 4 * t * t));
+            if (t < 0.5f) return 0.5f * (1 - std::sqrt(1 - 4 * t * t));
             return 0.5f * (std::sqrt(1 - (2 - 2 * t) * (2 - 2 * t)) + 1);
         case Ease::InElastic:
             return InElastic(t, params);

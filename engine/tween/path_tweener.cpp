@@ -37,8 +37,7 @@ void PathTweener::SetSnapping(bool value) {
 
 bool PathTweener::ReadStartValues() {
     Vec3 current;
-    if (!Guarded("the getter", [&] { current = getter(); }))
-        return false;
+    if (!Guarded("the getter", [&] { current = getter(); })) return false;
     std::vector<Vec3> points = waypoints;
     if (relative) {
         for (Vec3& p : points) p += current;
@@ -48,16 +47,14 @@ bool PathTweener::ReadStartValues() {
 }
 
 bool PathTweener::Show(const TweenProgress& progress) {
-    if (!CheckTarget())
-        return false;
+    if (!CheckTarget()) return false;
     float linear = IsBackwardLeg(progress.Leg) ? 1 - progress.Fraction : progress.Fraction;
     Vec3 p = path.Evaluate(EvaluateEase(ease, linear, easeParams));
     if (loopType == LoopType::Incremental && progress.Leg > 0 && !path.Waypoints().empty()) {
         Vec3 lap = path.Waypoints().back() - path.Waypoints().front();
         p += lap * static_cast<float>(progress.Leg);
     }
-    if (snapping)
-        p = detail::Snap(p);
+    if (snapping) p = detail::Snap(p);
     return Guarded("the setter", [&] { setter(p); });
 }
 

@@ -21,15 +21,13 @@ bool Sequence::Editable(const char* op) const {
         why = "the sequence already started";
     else if (parent)
         why = "the sequence is inside another sequence; build it before adding it";
-    if (!why)
-        return true;
+    if (!why) return true;
     log::Warning(std::string("sequence: ") + op + " refused: " + why);
     return false;
 }
 
 bool Sequence::Adopt(const std::shared_ptr<Tween>& tween, const char* op) {
-    if (!Editable(op))
-        return false;
+    if (!Editable(op)) return false;
     const char* why = nullptr;
     if (!tween || tween->killed)
         why = "the tween no longer exists";
@@ -38,16 +36,14 @@ bool Sequence::Adopt(const std::shared_ptr<Tween>& tween, const char* op) {
     else if (tween->startFired)
         why = "the tween already started";
     for (const Tween* t = this; t && !why; t = t->parent) {
-        if (t == tween.get())
-            why = "a sequence cannot contain itself";
+        if (t == tween.get()) why = "a sequence cannot contain itself";
     }
     if (why) {
         log::Warning(std::string("sequence: ") + op + " refused: " + why);
         return false;
     }
     tween->parent = this;
-    if (tween->loops < 0)
-        tween->loops = 1;
+    if (tween->loops < 0) tween->loops = 1;
     tween->autoKill = false;
     return true;
 }
@@ -66,8 +62,7 @@ void Sequence::Shift(double seconds) {
 }
 
 bool Sequence::Insert(float time, const std::shared_ptr<Tween>& tween) {
-    if (!Adopt(tween, "Insert"))
-        return false;
+    if (!Adopt(tween, "Insert")) return false;
     double at = std::max(0.0f, time);
     lastStart = at;
     Place({at + tween->delay, tween->FullDuration(), tween, {}, false});
@@ -75,23 +70,20 @@ bool Sequence::Insert(float time, const std::shared_ptr<Tween>& tween) {
 }
 
 bool Sequence::Append(const std::shared_ptr<Tween>& tween) {
-    if (!Adopt(tween, "Append"))
-        return false;
+    if (!Adopt(tween, "Append")) return false;
     lastStart = duration;
     Place({duration + tween->delay, tween->FullDuration(), tween, {}, false});
     return true;
 }
 
 bool Sequence::Join(const std::shared_ptr<Tween>& tween) {
-    if (!Adopt(tween, "Join"))
-        return false;
+    if (!Adopt(tween, "Join")) return false;
     Place({lastStart + tween->delay, tween->FullDuration(), tween, {}, false});
     return true;
 }
 
 bool Sequence::Prepend(const std::shared_ptr<Tween>& tween) {
-    if (!Adopt(tween, "Prepend"))
-        return false;
+    if (!Adopt(tween, "Prepend")) return false;
     Shift(tween->delay + tween->FullDuration());
     Item item{tween->delay, tween->FullDuration(), tween, {}, false};
     duration = std::max(duration, item.Start + item.Length);
@@ -101,29 +93,25 @@ bool Sequence::Prepend(const std::shared_ptr<Tween>& tween) {
 }
 
 bool Sequence::AppendInterval(float seconds) {
-    if (!Editable("AppendInterval"))
-        return false;
+    if (!Editable("AppendInterval")) return false;
     duration += std::max(0.0f, seconds);
     return true;
 }
 
 bool Sequence::PrependInterval(float seconds) {
-    if (!Editable("PrependInterval"))
-        return false;
+    if (!Editable("PrependInterval")) return false;
     Shift(std::max(0.0f, seconds));
     return true;
 }
 
 bool Sequence::InsertCallback(float time, TweenCallback fn) {
-    if (!Editable("InsertCallback"))
-        return false;
+    if (!Editable("InsertCallback")) return false;
     Place({std::max(0.0f, time), 0, nullptr, std::move(fn), false});
     return true;
 }
 
 bool Sequence::AppendCallback(TweenCallback fn) {
-    if (!Editable("AppendCallback"))
-        return false;
+    if (!Editable("AppendCallback")) return false;
     Place({duration, 0, nullptr, std::move(fn), false});
     return true;
 }
@@ -141,8 +129,7 @@ bool Sequence::Apply(const TweenProgress&, const TweenProgress& after, const Not
     // Walk every loop boundary crossed in this move: finish the loop, then begin the next one
     // (rewinding for Restart, turning round for Yoyo).
     while (playLeg < after.Leg) {
-        if (!MovePlayhead(IsBackwardLeg(playLeg) ? 0 : duration, rev, notify))
-            return false;
+        if (!MovePlayhead(IsBackwardLeg(playLeg) ? 0 : duration, rev, notify)) return false;
         ++playLeg;
         if (loopType == LoopType::Yoyo) {
             if (!IsBackwardLeg(playLeg)) {
@@ -159,21 +146,17 @@ double Sequence::LocalTime(const Item& item, double playheadAt) {
     // Snapped to the ends: start + length − start need not give length back in floating point,
     // and a child left a hair short of its end would never complete.
     double local = playheadAt - item.Start;
-    if (local <= kTimeEpsilon)
-        return 0;
-    if (local >= item.Length - kTimeEpsilon)
-        return item.Length;
+    if (local <= kTimeEpsilon) return 0;
+    if (local >= item.Length - kTimeEpsilon) return item.Length;
     return local;
 }
 
 bool Sequence::Touch(Tween& child, double local, uint32_t rev, const Notify& notify) {
     Notify inner{notify.Internal, notify.Internal, notify.Internal};
-    if (!child.valuesRead && !child.Startup())
-        return false;
+    if (!child.valuesRead && !child.Startup()) return false;
     if (!child.startFired) {
         child.startFired = true;
-        if (inner.Update && !child.Fire(TweenEvent::Start, rev))
-            return false;
+        if (inner.Update && !child.Fire(TweenEvent::Start, rev)) return false;
     }
     return child.MoveTo(local, rev, inner);
 }
@@ -186,34 +169,26 @@ bool Sequence::MovePlayhead(double to, uint32_t rev, const Notify& notify) {
     if (forward) {
         for (size_t i = 0; i < items.size(); ++i) {
             Item& item = items[i];
-            if (item.Start > to + kTimeEpsilon)
-                break;
+            if (item.Start > to + kTimeEpsilon) break;
             if (!item.Child) {
-                if (item.Fired)
-                    continue;
+                if (item.Fired) continue;
                 item.Fired = true;
-                if (!notify.Internal)
-                    continue;
+                if (!notify.Internal) continue;
                 TweenCallback fn = item.Callback;
-                if (fn)
-                    Guarded("a sequence callback", fn);
-                if (!IsLive(rev))
-                    return false;
+                if (fn) Guarded("a sequence callback", fn);
+                if (!IsLive(rev)) return false;
                 continue;
             }
             Tween& child = *item.Child;
             double local = LocalTime(item, to);
-            if (child.valuesRead && child.complete && local == child.elapsed)
-                continue;
-            if (!Touch(child, local, rev, notify))
-                return false;
+            if (child.valuesRead && child.complete && local == child.elapsed) continue;
+            if (!Touch(child, local, rev, notify)) return false;
         }
         return true;
     }
     for (size_t i = items.size(); i-- > 0;) {
         Item& item = items[i];
-        if (!item.Child || !item.Child->valuesRead)
-            continue;
+        if (!item.Child || !item.Child->valuesRead) continue;
         if (item.Length <= 0) {
             // A zero-length tween is complete at any local time; once the playhead is back
             // before it, it shows its start value again.
@@ -224,10 +199,8 @@ bool Sequence::MovePlayhead(double to, uint32_t rev, const Notify& notify) {
             continue;
         }
         double local = LocalTime(item, to);
-        if (local == item.Child->elapsed)
-            continue;
-        if (!Touch(*item.Child, local, rev, notify))
-            return false;
+        if (local == item.Child->elapsed) continue;
+        if (!Touch(*item.Child, local, rev, notify)) return false;
     }
     return true;
 }
@@ -237,8 +210,7 @@ bool Sequence::RewindContent() {
     for (size_t i = items.size(); i-- > 0;) {
         Item& item = items[i];
         item.Fired = false;
-        if (item.Child && !item.Child->RewindState())
-            return false;
+        if (item.Child && !item.Child->RewindState()) return false;
     }
     playhead = 0;
     return true;
@@ -252,8 +224,7 @@ bool Sequence::Rewind() {
 void Sequence::FireKillEvents() {
     Tween::FireKillEvents();
     for (Item& item : items) {
-        if (item.Child)
-            item.Child->FireKillEvents();
+        if (item.Child) item.Child->FireKillEvents();
     }
 }
 

@@ -67,8 +67,7 @@ void WriteAnchored(Transform& t, Vec2 v) {
 }
 
 bool RequireRect(const Transform& t, const char* op) {
-    if (t.IsRect())
-        return true;
+    if (t.IsRect()) return true;
     log::Error(std::string("tween ") + op + ": '" + t.GetGameObject().Name +
                "' has no rect transform; no tween made");
     return false;
@@ -115,20 +114,17 @@ TweenHandle Scale(Transform& t, float to, float duration) {
 }
 
 TweenHandle AnchorPos(Transform& t, Vec2 to, float duration) {
-    if (!RequireRect(t, "AnchorPos"))
-        return {};
+    if (!RequireRect(t, "AnchorPos")) return {};
     return Make<Vec2>(
         t, [&t] { return t.AnchoredPosition(); }, [&t](Vec2 v) { t.SetAnchoredPosition(v); }, to,
         duration, "AnchorPos");
 }
 TweenHandle AnchorPosX(Transform& t, float to, float duration) {
-    if (!RequireRect(t, "AnchorPosX"))
-        return {};
+    if (!RequireRect(t, "AnchorPosX")) return {};
     return Axis<Vec2>(t, 0, to, duration, "AnchorPosX", ReadAnchored, WriteAnchored);
 }
 TweenHandle AnchorPosY(Transform& t, float to, float duration) {
-    if (!RequireRect(t, "AnchorPosY"))
-        return {};
+    if (!RequireRect(t, "AnchorPosY")) return {};
     return Axis<Vec2>(t, 1, to, duration, "AnchorPosY", ReadAnchored, WriteAnchored);
 }
 

@@ -50,29 +50,24 @@ Tween::~Tween() = default;
 int Tween::EffectiveLoops() const {
     // A nested tween cannot loop forever inside a finite timeline, and a zero-length tween
     // looping forever would never let its frame end.
-    if (loops < 0 && (parent || duration <= 0))
-        return 1;
+    if (loops < 0 && (parent || duration <= 0)) return 1;
     return loops;
 }
 
 double Tween::FullDuration() const {
     int n = EffectiveLoops();
-    if (n < 0)
-        return std::numeric_limits<double>::infinity();
+    if (n < 0) return std::numeric_limits<double>::infinity();
     return duration * n;
 }
 
 TweenProgress Tween::ProgressAt(double e) const {
     int n = EffectiveLoops();
-    if (duration <= 0)
-        return {n - 1, 1.0f, n, true};
+    if (duration <= 0) return {n - 1, 1.0f, n, true};
     double d = duration;
-    if (n > 0 && e >= d * n - kTimeEpsilon)
-        return {n - 1, 1.0f, n, true};
+    if (n > 0 && e >= d * n - kTimeEpsilon) return {n - 1, 1.0f, n, true};
     double legs = std::floor((e + kTimeEpsilon) / d);
     double position = e - legs * d;
-    if (position < 0)
-        position = 0;
+    if (position < 0) position = 0;
     int leg = static_cast<int>(legs);
     float fraction = static_cast<float>(position / d);
     return {leg, fraction > 1 ? 1.0f : fraction, leg, false};
@@ -95,14 +90,12 @@ bool Tween::TimingEditable(const char* op) const {
 }
 
 void Tween::SetDelay(float seconds) {
-    if (!TimingEditable("SetDelay"))
-        return;
+    if (!TimingEditable("SetDelay")) return;
     delay = seconds > 0 ? seconds : 0;
 }
 
 void Tween::SetLoops(int count, LoopType type) {
-    if (!TimingEditable("SetLoops"))
-        return;
+    if (!TimingEditable("SetLoops")) return;
     loops = count < 0 ? -1 : (count == 0 ? 1 : count);
     loopType = type;
     if (type == LoopType::Incremental && IsSequence()) {
@@ -130,8 +123,7 @@ void Tween::SetTimeScale(float scale) {
 
 void Tween::SetCallback(TweenEvent event, TweenCallback fn) {
     if (!callbacks) {
-        if (!fn)
-            return;
+        if (!fn) return;
         callbacks = std::make_unique<TweenCallback[]>(static_cast<size_t>(TweenEvent::Count));
     }
     callbacks[static_cast<size_t>(event)] = std::move(fn);
@@ -167,8 +159,7 @@ bool Tween::IsLive(uint32_t rev) const {
 }
 
 bool Tween::CheckTarget() {
-    if (target.Alive())
-        return true;
+    if (target.Alive()) return true;
     Root().KillNow();
     return false;
 }
@@ -176,8 +167,7 @@ bool Tween::CheckTarget() {
 void Tween::Fail(const char* where, const char* what) {
     Tween& root = Root();
     std::string line = std::string("tween ") + label + ": exception in " + where + ": " + what;
-    if (&root != this)
-        line += std::string(" (inside sequence ") + root.label + ")";
+    if (&root != this) line += std::string(" (inside sequence ") + root.label + ")";
     log::Error(line + "; tween killed");
     root.KillNow();
 }
@@ -198,8 +188,7 @@ void Tween::FireKillEvents() {
 }
 
 void Tween::KillNow() {
-    if (killed)
-        return;
+    if (killed) return;
     killed = true;
     playing = false;
     ++revision;
@@ -208,18 +197,15 @@ void Tween::KillNow() {
 
 bool Tween::Startup() {
     valuesRead = true;
-    if (!CheckTarget())
-        return false;
+    if (!CheckTarget()) return false;
     return ReadStartValues();
 }
 
 bool Tween::RewindState() {
     elapsed = 0;
     complete = false;
-    if (!valuesRead)
-        return true;
-    if (!CheckTarget())
-        return false;
+    if (!valuesRead) return true;
+    if (!CheckTarget()) return false;
     return Rewind();
 }
 
@@ -229,27 +215,21 @@ bool Tween::MoveTo(double e, uint32_t rev, const Notify& notify) {
     TweenProgress before = elapsed == 0 && !complete ? TweenProgress{} : ProgressAt(elapsed);
     TweenProgress after = ProgressAt(e);
     elapsed = after.Complete ? FullDuration() : e;
-    if (!Apply(before, after, notify, rev))
-        return false;
+    if (!Apply(before, after, notify, rev)) return false;
     if (notify.Update) {
-        if (!Fire(TweenEvent::Update, rev))
-            return false;
+        if (!Fire(TweenEvent::Update, rev)) return false;
         for (int i = before.CompletedLoops; i < after.CompletedLoops; ++i) {
-            if (!Fire(TweenEvent::StepComplete, rev))
-                return false;
+            if (!Fire(TweenEvent::StepComplete, rev)) return false;
         }
     }
     if (!after.Complete) {
         complete = false;
         return true;
     }
-    if (complete)
-        return true;
+    if (complete) return true;
     complete = true;
-    if (notify.Complete && !Fire(TweenEvent::Complete, rev))
-        return false;
-    if (parent)
-        return true;
+    if (notify.Complete && !Fire(TweenEvent::Complete, rev)) return false;
+    if (parent) return true;
     if (autoKill) {
         KillNow();
         return false;
@@ -266,28 +246,23 @@ bool Tween::MoveTo(double e, uint32_t rev, const Notify& notify) {
 void Tween::Advance(double dt) {
     // The target is checked even while paused, so a paused tween dies with its target too
     // instead of lingering with a live-looking handle.
-    if (killed || !CheckTarget() || !playing)
-        return;
+    if (killed || !CheckTarget() || !playing) return;
     const uint32_t rev = revision;
     if (delayElapsed < delay) {
         delayElapsed += dt;
-        if (delayElapsed < delay - kTimeEpsilon)
-            return;
+        if (delayElapsed < delay - kTimeEpsilon) return;
         // The part of this frame past the delay already counts, so timing stays exact.
         dt = delayElapsed > delay ? delayElapsed - delay : 0;
         delayElapsed = delay;
     }
-    if (!valuesRead && !Startup())
-        return;
+    if (!valuesRead && !Startup()) return;
     if (!startFired) {
         startFired = true;
-        if (!Fire(TweenEvent::Start, rev))
-            return;
+        if (!Fire(TweenEvent::Start, rev)) return;
     }
     if (playOwed) {
         playOwed = false;
-        if (!Fire(TweenEvent::Play, rev))
-            return;
+        if (!Fire(TweenEvent::Play, rev)) return;
     }
     MoveTo(elapsed + dt, rev, Notify{});
 }
@@ -295,15 +270,13 @@ void Tween::Advance(double dt) {
 // ---- controls ----------------------------------------------------------------------------
 
 void Tween::Pause() {
-    if (!playing || killed)
-        return;
+    if (!playing || killed) return;
     playing = false;
     Fire(TweenEvent::Pause, revision);
 }
 
 void Tween::Play() {
-    if (playing || complete || killed)
-        return;
+    if (playing || complete || killed) return;
     playing = true;
     if (startFired) {
         Fire(TweenEvent::Play, revision);
@@ -313,19 +286,15 @@ void Tween::Play() {
 }
 
 void Tween::Restart(bool includeDelay, float changeDelayTo) {
-    if (killed)
-        return;
-    if (changeDelayTo >= 0)
-        delay = changeDelayTo;
+    if (killed) return;
+    if (changeDelayTo >= 0) delay = changeDelayTo;
     delayElapsed = includeDelay ? 0 : delay;
     ++revision;
     const uint32_t rev = revision;
     bool wasPaused = !playing;
     playing = true;
-    if (!RewindState())
-        return;
-    if (!Fire(TweenEvent::Rewind, rev))
-        return;
+    if (!RewindState()) return;
+    if (!Fire(TweenEvent::Rewind, rev)) return;
     if (wasPaused) {
         if (startFired) {
             Fire(TweenEvent::Play, rev);
@@ -336,23 +305,19 @@ void Tween::Restart(bool includeDelay, float changeDelayTo) {
 }
 
 void Tween::Complete(bool withCallbacks) {
-    if (killed || complete || EffectiveLoops() < 0)
-        return;
+    if (killed || complete || EffectiveLoops() < 0) return;
     ++revision;
     const uint32_t rev = revision;
-    if (!valuesRead && !Startup())
-        return;
+    if (!valuesRead && !Startup()) return;
     delayElapsed = delay;
     MoveTo(FullDuration(), rev, Notify{false, true, withCallbacks});
 }
 
 void Tween::Kill(bool completeFirst) {
-    if (killed)
-        return;
+    if (killed) return;
     if (completeFirst && !complete && EffectiveLoops() >= 0) {
         Complete();
-        if (killed)
-            return;
+        if (killed) return;
     }
     KillNow();
 }

@@ -120,8 +120,7 @@ protected:
 
     template <class F>
     Self& Set(const char* op, F&& fn) {
-        if (auto t = Live(op, false))
-            fn(*t);
+        if (auto t = Live(op, false)) fn(*t);
         return static_cast<Self&>(*this);
     }
     Self& On(TweenEvent event, TweenCallback fn) {
@@ -129,8 +128,7 @@ protected:
     }
     template <class F>
     void Control(const char* op, F&& fn) const {
-        if (auto t = Live(op, true))
-            fn(*t);
+        if (auto t = Live(op, true)) fn(*t);
     }
 };
 

@@ -7,8 +7,7 @@ namespace aha::tween {
 TweenManager::TweenManager() = default;
 
 TweenManager::~TweenManager() {
-    if (detach)
-        detach();
+    if (detach) detach();
 }
 
 TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
@@ -36,8 +35,7 @@ void TweenManager::Update(float dt) {
     const size_t count = active.size();
     for (size_t i = 0; i < count; ++i) {
         Tween* t = active[i].get();  // stays alive: nothing is freed before the pass ends
-        if (t->killed || t->parent)
-            continue;
+        if (t->killed || t->parent) continue;
         t->Advance(static_cast<double>(dt) * TimeScale * t->timeScale);
     }
     inPass = false;
@@ -59,13 +57,11 @@ void TweenManager::OnTweenKilled(std::shared_ptr<Tween> tween) {
 int TweenManager::KillMatching(const std::function<bool(const Tween&)>& match, bool complete) {
     std::vector<std::shared_ptr<Tween>> found;
     for (const auto& t : active) {
-        if (!t->killed && !t->parent && match(*t))
-            found.push_back(t);
+        if (!t->killed && !t->parent && match(*t)) found.push_back(t);
     }
     int count = 0;
     for (const auto& t : found) {
-        if (t->killed)
-            continue;  // a callback of an earlier kill got there first
+        if (t->killed) continue;  // a callback of an earlier kill got there first
         t->Kill(complete);
         ++count;
     }
@@ -73,8 +69,7 @@ int TweenManager::KillMatching(const std::function<bool(const Tween&)>& match, b
 }
 
 int TweenManager::KillTweensOf(const TweenTarget& target, bool complete) {
-    if (target.IsEmpty())
-        return 0;
+    if (target.IsEmpty()) return 0;
     const void* key = target.Key();
     TweenId asId = TweenId::FromKey(key);
     return KillMatching([&](const Tween& t) { return t.Target().Key() == key || t.Id() == asId; },
@@ -82,8 +77,7 @@ int TweenManager::KillTweensOf(const TweenTarget& target, bool complete) {
 }
 
 int TweenManager::KillById(const TweenId& id, bool complete) {
-    if (id.IsEmpty())
-        return 0;
+    if (id.IsEmpty()) return 0;
     return KillMatching([&](const Tween& t) { return t.Id() == id; }, complete);
 }
 
@@ -98,11 +92,9 @@ int TweenManager::ActiveCount() const {
 }
 
 bool TweenManager::IsTweening(const TweenTarget& target) const {
-    if (target.IsEmpty())
-        return false;
+    if (target.IsEmpty()) return false;
     for (const auto& t : active) {
-        if (!t->killed && !t->parent && t->Target().Key() == target.Key())
-            return true;
+        if (!t->killed && !t->parent && t->Target().Key() == target.Key()) return true;
     }
     return false;
 }

@@ -8,8 +8,7 @@ namespace aha::tween {
 TweenPath::TweenPath(std::vector<Vec3> points, PathType pathType, int resolution)
     : waypoints(std::move(points)), type(pathType) {
     int count = static_cast<int>(waypoints.size());
-    if (count < 2)
-        return;
+    if (count < 2) return;
     if (type == PathType::Linear) {
         cumulative.reserve(waypoints.size());
         cumulative.push_back(0);
@@ -44,11 +43,9 @@ Vec3 TweenPath::SegmentPoint(int segment, float u) const {
 }
 
 Vec3 TweenPath::EvaluateRaw(float u) const {
-    if (waypoints.empty())
-        return {};
+    if (waypoints.empty()) return {};
     int segments = static_cast<int>(waypoints.size()) - 1;
-    if (segments == 0)
-        return waypoints[0];
+    if (segments == 0) return waypoints[0];
     float scaled = Clamp01(u) * static_cast<float>(segments);
     int segment = std::min(static_cast<int>(scaled), segments - 1);
     float local = scaled - static_cast<float>(segment);
@@ -58,18 +55,15 @@ Vec3 TweenPath::EvaluateRaw(float u) const {
 }
 
 Vec3 TweenPath::Evaluate(float fraction) const {
-    if (waypoints.empty())
-        return {};
-    if (length <= 0)
-        return waypoints[0];
+    if (waypoints.empty()) return {};
+    if (length <= 0) return waypoints[0];
     float target = Clamp01(fraction) * length;
     // First entry past the target: the target lies between entries i − 1 and i.
     auto it = std::upper_bound(cumulative.begin() + 1, cumulative.end() - 1, target);
     int i = static_cast<int>(it - cumulative.begin());
     float span = cumulative[i] - cumulative[i - 1];
     float local = span > 0 ? (target - cumulative[i - 1]) / span : 0;
-    if (type == PathType::Linear)
-        return Vec3::Lerp(waypoints[i - 1], waypoints[i], local);
+    if (type == PathType::Linear) return Vec3::Lerp(waypoints[i - 1], waypoints[i], local);
     int samples = static_cast<int>(cumulative.size()) - 1;
     float u = (static_cast<float>(i - 1) + local) / static_cast<float>(samples);
     return EvaluateRaw(u);

@@ -19,8 +19,7 @@ TweenManager& TweenManager::Install(World& world) {
 }
 
 TweenManager& TweenManager::Of(World& world) {
-    if (TweenManager* existing = world.GetService<TweenManager>())
-        return *existing;
+    if (TweenManager* existing = world.GetService<TweenManager>()) return *existing;
     return Install(world);
 }
 

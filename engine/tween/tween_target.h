@@ -46,8 +46,7 @@ public:
     TweenId(const Transform& transform) : value(static_cast<const void*>(&transform)) {}
     static TweenId FromKey(const void* key) {
         TweenId id;
-        if (key)
-            id.value = key;
+        if (key) id.value = key;
         return id;
     }
 

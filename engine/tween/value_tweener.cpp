@@ -39,11 +39,9 @@ void ValueTweener<T>::From(bool fromRelative) {
         return;
     }
     valuesRead = true;
-    if (!CheckTarget())
-        return;
+    if (!CheckTarget()) return;
     T current{};
-    if (!Guarded("the getter", [&] { current = getter(); }))
-        return;
+    if (!Guarded("the getter", [&] { current = getter(); })) return;
     start = fromRelative ? detail::Sum(current, given) : given;
     end = current;
     relative = false;
@@ -53,8 +51,7 @@ void ValueTweener<T>::From(bool fromRelative) {
 template <TweenValue T>
 bool ValueTweener<T>::ReadStartValues() {
     T current{};
-    if (!Guarded("the getter", [&] { current = getter(); }))
-        return false;
+    if (!Guarded("the getter", [&] { current = getter(); })) return false;
     start = current;
     end = relative ? detail::Sum(current, given) : given;
     return true;
@@ -62,16 +59,14 @@ bool ValueTweener<T>::ReadStartValues() {
 
 template <TweenValue T>
 bool ValueTweener<T>::Show(const TweenProgress& progress) {
-    if (!CheckTarget())
-        return false;
+    if (!CheckTarget()) return false;
     float linear = IsBackwardLeg(progress.Leg) ? 1 - progress.Fraction : progress.Fraction;
     T change = detail::Difference(end, start);
     T value = detail::Sum(start, detail::Scaled(change, EvaluateEase(ease, linear, easeParams)));
     if (loopType == LoopType::Incremental && progress.Leg > 0) {
         value = detail::Sum(value, detail::Scaled(change, static_cast<float>(progress.Leg)));
     }
-    if (snapping)
-        value = detail::Snap(value);
+    if (snapping) value = detail::Snap(value);
     return Guarded("the setter", [&] { setter(value); });
 }
 

@@ -24,10 +24,8 @@ namespace detail {
 inline float RoundHalfEven(float v) {
     float down = std::floor(v);
     float rest = v - down;
-    if (rest > 0.5f)
-        return down + 1;
-    if (rest < 0.5f)
-        return down;
+    if (rest > 0.5f) return down + 1;
+    if (rest < 0.5f) return down;
     return std::fmod(down, 2.0f) == 0 ? down : down + 1;
 }
 

@@ -53,9 +53,13 @@ void Button::OnPointerUp(const PointerEventData&) {
     ApplyTint();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Click(); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Click();
+}
 
-void Button::OnEnable() { ApplyTint(); }
+void Button::OnEnable() {
+    ApplyTint();
+}
 
 void Button::OnDisable() {
     // A button switched off mid-press must not come back pressed.
@@ -64,6 +68,8 @@ void Button::OnDisable() {
     if (Graphic* g = Target()) g->Tint = NormalColor;
 }
 
-void Button::LateUpdate() { ApplyTint(); }
+void Button::LateUpdate() {
+    ApplyTint();
+}
 
 }  // namespace aha::ui

@@ -109,7 +109,11 @@ void Canvas::Awake() {
     CheckEnumField(MatchMode, 3, ScreenMatchMode::MatchWidthOrHeight, kTypeName, GetGameObject(),
                    "MatchMode", "0 MatchWidthOrHeight, 1 Expand, 2 Shrink");
 }
-void Canvas::OnEnable() { UpdateLayout(); }
-void Canvas::LateUpdate() { UpdateLayout(); }
+void Canvas::OnEnable() {
+    UpdateLayout();
+}
+void Canvas::LateUpdate() {
+    UpdateLayout();
+}
 
 }  // namespace aha::ui

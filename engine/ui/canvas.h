@@ -27,12 +27,12 @@ public:
     // ---- fields (root canvases) ----
     Vec2 ReferenceResolution{1080, 1920};
     ScreenMatchMode MatchMode = ScreenMatchMode::MatchWidthOrHeight;
-    float MatchWidthOrHeight = 1;   // 0: match width, 1: match height
-    float PlaneDistance = 100;      // world units in front of the camera, along +z
-    Handle<Camera> WorldCamera;     // none: Camera::Main
+    float MatchWidthOrHeight = 1;  // 0: match width, 1: match height
+    float PlaneDistance = 100;     // world units in front of the camera, along +z
+    Handle<Camera> WorldCamera;    // none: Camera::Main
     // ---- fields (any canvas) ----
-    bool OverrideSorting = false;   // nested canvases: use SortingOrder instead of the parent's
-    int SortingOrder = 0;           // root canvases always use theirs
+    bool OverrideSorting = false;  // nested canvases: use SortingOrder instead of the parent's
+    int SortingOrder = 0;          // root canvases always use theirs
 
     void Visit(FieldVisitor& v) override;
 

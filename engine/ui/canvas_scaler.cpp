@@ -11,9 +11,12 @@ float ScaleFactor(Vec2 screenPixels, const CanvasScaling& scaling) {
     float wRatio = screenPixels.x / ref.x;
     float hRatio = screenPixels.y / ref.y;
     switch (scaling.Mode) {
-        case ScreenMatchMode::Expand: return std::min(wRatio, hRatio);
-        case ScreenMatchMode::Shrink: return std::max(wRatio, hRatio);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenMatchMode::Expand:
+            return std::min(wRatio, hRatio);
+        case ScreenMatchMode::Shrink:
+            return std::max(wRatio, hRatio);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
     }
     float match = Clamp01(scaling.Match);
     float logWeighted = Lerp(std::log2(wRatio), std::log2(hRatio), match);

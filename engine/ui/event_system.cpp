@@ -24,7 +24,9 @@ EventSystem& EventSystem::Install(World& world) {
     return system;
 }
 
-EventSystem* EventSystem::Get(const World& world) { return world.GetService<EventSystem>(); }
+EventSystem* EventSystem::Get(const World& world) {
+    return world.GetService<EventSystem>();
+}
 
 const PointerInput* EventSystem::Pointer() const {
     return source ? source : world.GetService<PointerInput>();

@@ -35,10 +35,10 @@ namespace aha::ui {
 class Graphic;
 
 struct RaycastResult {
-    Graphic* Target = nullptr;        // valid until the hierarchy changes
+    Graphic* Target = nullptr;  // valid until the hierarchy changes
     GameObject* Object = nullptr;
-    int SortingOrder = 0;             // what the graphic draws at (Graphic::SortingOrder)
-    int Depth = 0;                    // draw index among canvas graphics (higher: drawn later)
+    int SortingOrder = 0;  // what the graphic draws at (Graphic::SortingOrder)
+    int Depth = 0;         // draw index among canvas graphics (higher: drawn later)
 };
 
 class EventSystem {
@@ -90,8 +90,8 @@ private:
     const PointerInput* source = nullptr;
     bool pointerOver = false;
     Handle<GameObject> hoverObject;
-    Handle<Component> hovered;   // handler under the pointer
-    Handle<Component> pressed;   // handler that took the current press
+    Handle<Component> hovered;  // handler under the pointer
+    Handle<Component> pressed;  // handler that took the current press
     Vec2 pressPosition;
     Handle<Component> selected;
 };

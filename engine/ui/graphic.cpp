@@ -20,7 +20,9 @@ aha::Color Graphic::DrawColor() const {
     return {Color.r * Tint.r, Color.g * Tint.g, Color.b * Tint.b, Color.a * Tint.a};
 }
 
-Canvas* Graphic::GetCanvas() const { return Canvas::Of(GetGameObject()); }
+Canvas* Graphic::GetCanvas() const {
+    return Canvas::Of(GetGameObject());
+}
 
 bool Graphic::IsRaycastable() const {
     return RaycastTarget && IsActiveAndEnabled() && GetCanvas() != nullptr;

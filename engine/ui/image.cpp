@@ -92,7 +92,8 @@ void Image::BuildMesh(render::Mesh& out, float pixelsPerUnit,
             case ImageShape::Polygon: {
                 std::vector<Vec2> outline;
                 outline.reserve(Points.size());
-                for (Vec2 p : Points) outline.push_back({r.x + p.x * r.width, r.y + p.y * r.height});
+                for (Vec2 p : Points)
+                    outline.push_back({r.x + p.x * r.width, r.y + p.y * r.height});
                 if (!render::AppendPolygon(shape, outline, white) && !reportedPolygon) {
                     reportedPolygon = true;
                     log::Error("Image '" + GetGameObject().Name + "': Points (" +
@@ -102,7 +103,9 @@ void Image::BuildMesh(render::Mesh& out, float pixelsPerUnit,
                 break;
             }
             case ImageShape::Rectangle:
-            default: render::AppendRect(shape, r, white); break;
+            default:
+                render::AppendRect(shape, r, white);
+                break;
         }
     }
     if (Type == ImageType::Filled) {
@@ -122,8 +125,10 @@ void Image::DrawGraphic(render::DrawContext& context) {
     params.Tint = color;
     std::optional<render::PixelSize> spritePixels;
     if (!Sprite.empty()) {
-        params.Texture = SpriteLibrary::Of(GetWorld()).Texture(renderer, Sprite, GetGameObject().Name);
-        if (params.Texture != renderer.MissingTexture()) spritePixels = renderer.TextureSize(params.Texture);
+        params.Texture =
+            SpriteLibrary::Of(GetWorld()).Texture(renderer, Sprite, GetGameObject().Name);
+        if (params.Texture != renderer.MissingTexture())
+            spritePixels = renderer.TextureSize(params.Texture);
     }
     render::Mesh mesh;
     BuildMesh(mesh, context.PixelsPerUnit(GetTransform()), spritePixels);

@@ -34,10 +34,10 @@ enum class ImageShape { Rectangle, RoundedRectangle, Ellipse, Polygon };
 class Image final : public Graphic {
     AHA_COMPONENT(Image)
 public:
-    std::string Sprite;               // resource path of a PNG or SVG; empty: Shape
+    std::string Sprite;  // resource path of a PNG or SVG; empty: Shape
     ImageShape Shape = ImageShape::Rectangle;
-    float CornerRadius = 0;           // RoundedRectangle, canvas units
-    std::vector<Vec2> Points;         // Polygon, normalised rect space
+    float CornerRadius = 0;    // RoundedRectangle, canvas units
+    std::vector<Vec2> Points;  // Polygon, normalised rect space
     ImageType Type = ImageType::Simple;
     ui::FillMethod FillMethod = ui::FillMethod::Radial360;
     int FillOrigin = 0;

@@ -145,7 +145,8 @@ void AppendFilled(const Mesh& mesh, Rect rect, const FillSettings& fill, Mesh& o
                          fill.Origin == 1 ? OnePlane(0, 1, 1 - amount) : OnePlane(0, -1, -amount),
                          out);
             return;
-        default: break;
+        default:
+            break;
     }
     float dir = fill.Clockwise ? -1.0f : 1.0f;  // angles grow counter-clockwise (y up)
     RadialFrame frame = FrameFor(fill.Method, fill.Origin, dir);
@@ -154,8 +155,8 @@ void AppendFilled(const Mesh& mesh, Rect rect, const FillSettings& fill, Mesh& o
     float first = sweep > 180 ? 180 : sweep;
     AppendRegion(mesh, rect, Wedge(frame.Centre, frame.StartDeg, dir * first), out);
     if (sweep > 180) {
-        AppendRegion(mesh, rect, Wedge(frame.Centre, frame.StartDeg + dir * 180, dir * (sweep - 180)),
-                     out);
+        AppendRegion(mesh, rect,
+                     Wedge(frame.Centre, frame.StartDeg + dir * 180, dir * (sweep - 180)), out);
     }
 }
 

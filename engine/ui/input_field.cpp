@@ -65,7 +65,9 @@ void InputField::DeactivateInputField() {
     }
 }
 
-void InputField::OnPointerClick(const PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(const PointerEventData&) {
+    ActivateInputField();
+}
 
 void InputField::OnSelect() {
     if (focused) return;
@@ -103,11 +105,15 @@ void InputField::OnKey(UiKey key) {
             utf8::PopBack(value);
             Changed();
             return;
-        case UiKey::Enter: DeactivateInputField(); return;
+        case UiKey::Enter:
+            DeactivateInputField();
+            return;
     }
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    DeactivateInputField();
+}
 
 void InputField::LateUpdate() {
     if (!focused) return;

@@ -64,7 +64,9 @@ void ParticleBurst::Play() {
     }
 }
 
-void ParticleBurst::Clear() { particles.clear(); }
+void ParticleBurst::Clear() {
+    particles.clear();
+}
 
 void ParticleBurst::Simulate(float dt) {
     if (dt <= 0) return;

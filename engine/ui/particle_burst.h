@@ -20,8 +20,8 @@ namespace aha::ui {
 enum class ParticleShape { Circle, Square, Star };
 
 struct Particle {
-    Vec2 Position;      // local canvas units from the pivot
-    Vec2 Velocity;      // units per second
+    Vec2 Position;           // local canvas units from the pivot
+    Vec2 Velocity;           // units per second
     float Rotation = 0;      // degrees
     float AngularSpeed = 0;  // degrees per second
     float Age = 0;           // seconds since the burst
@@ -36,16 +36,16 @@ public:
     ParticleBurst() { RaycastTarget = false; }
 
     int Count = 20;
-    Vec2 Lifetime{0.6f, 1.0f};     // seconds, min..max
-    Vec2 Speed{300, 600};          // canvas units per second, min..max
-    float Direction = 90;          // centre of the spread, degrees
-    float SpreadAngle = 360;       // full width of the cone, degrees
-    Vec2 Gravity{0, -1500};        // canvas units per second²
+    Vec2 Lifetime{0.6f, 1.0f};  // seconds, min..max
+    Vec2 Speed{300, 600};       // canvas units per second, min..max
+    float Direction = 90;       // centre of the spread, degrees
+    float SpreadAngle = 360;    // full width of the cone, degrees
+    Vec2 Gravity{0, -1500};     // canvas units per second²
     aha::Color StartColor = aha::Color::White();
     aha::Color EndColor{1, 1, 1, 0};
-    float StartSize = 24;          // canvas units, diameter (circle) or width (square, star)
+    float StartSize = 24;  // canvas units, diameter (circle) or width (square, star)
     float EndSize = 8;
-    Vec2 AngularSpeed{0, 0};       // degrees per second, min..max
+    Vec2 AngularSpeed{0, 0};  // degrees per second, min..max
     ParticleShape Shape = ParticleShape::Circle;
     bool PlayOnEnable = true;
     bool UseUnscaledTime = false;

@@ -26,9 +26,9 @@ class GameObject;
 namespace aha::ui {
 
 struct PointerEventData {
-    Vec2 Position;                   // screen pixels, origin bottom-left
-    Vec2 PressPosition;              // where the pointer went down
-    Handle<GameObject> RaycastHit;   // the object of the topmost graphic under the pointer
+    Vec2 Position;                  // screen pixels, origin bottom-left
+    Vec2 PressPosition;             // where the pointer went down
+    Handle<GameObject> RaycastHit;  // the object of the topmost graphic under the pointer
 };
 
 class PointerHandler {

@@ -22,17 +22,17 @@
 namespace aha::render {
 class Renderer;
 struct DrawParams;
-}
+}  // namespace aha::render
 
 namespace aha::ui {
 
 class RawImage final : public Graphic {
     AHA_COMPONENT(RawImage)
 public:
-    Handle<Camera> SourceCamera; // shows this camera's TargetTexture
-    std::string TexturePath;   // resource path of a PNG or SVG
-    Rect UvRect{0, 0, 1, 1};   // part of the texture shown, normalised, origin bottom-left
-    Handle<RawImage> CutOutBy; // another raw image whose texture cuts this one away
+    Handle<Camera> SourceCamera;  // shows this camera's TargetTexture
+    std::string TexturePath;      // resource path of a PNG or SVG
+    Rect UvRect{0, 0, 1, 1};      // part of the texture shown, normalised, origin bottom-left
+    Handle<RawImage> CutOutBy;    // another raw image whose texture cuts this one away
 
     // Set by code, not serialised: a texture owned by the renderer (the raw image never frees it).
     render::TextureId Texture;

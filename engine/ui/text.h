@@ -14,9 +14,15 @@
 namespace aha::ui {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Text final : public Graphic {
@@ -25,11 +31,11 @@ public:
     Text() { Color = {0.196f, 0.196f, 0.196f, 1}; }
 
     std::string Value;
-    float FontSize = 40;       // em height, canvas units
+    float FontSize = 40;  // em height, canvas units
     TextAnchor Alignment = TextAnchor::UpperLeft;
     bool Bold = false;
-    bool Wrap = true;          // break lines at the rect's width; off: only at line breaks
-    std::string FontPath;      // a .ttf/.otf file; empty: the renderer's default face
+    bool Wrap = true;      // break lines at the rect's width; off: only at line breaks
+    std::string FontPath;  // a .ttf/.otf file; empty: the renderer's default face
 
     void Visit(FieldVisitor& v) override;
 

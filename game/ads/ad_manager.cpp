@@ -20,7 +20,9 @@ using services::AdErrorCode::NoNetwork;
 
 constexpr const char* kNeverWritten = "O";
 
-KeyValueStore* Store(const World& world) { return world.GetService<KeyValueStore>(); }
+KeyValueStore* Store(const World& world) {
+    return world.GetService<KeyValueStore>();
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ void AdsSetting::Visit(FieldVisitor& v) {
     v("IsRefocusShowAds", IsRefocusShowAds);
 }
 
-AdManager* AdManager::Ins() { return SingleInstance<AdManager>::Ins(); }
+AdManager* AdManager::Ins() {
+    return SingleInstance<AdManager>::Ins();
+}
 
 void AdManager::Visit(FieldVisitor& v) {
     v("androidSetting", androidSetting);
@@ -51,10 +55,16 @@ void AdManager::Visit(FieldVisitor& v) {
     v("showFirstOpen", showFirstOpen);
 }
 
-services::MediationSdk* AdManager::Mediation() const { return GetWorld().GetService<services::MediationSdk>(); }
-services::AppOpenSdk* AdManager::AppOpenSdk() const { return GetWorld().GetService<services::AppOpenSdk>(); }
+services::MediationSdk* AdManager::Mediation() const {
+    return GetWorld().GetService<services::MediationSdk>();
+}
+services::AppOpenSdk* AdManager::AppOpenSdk() const {
+    return GetWorld().GetService<services::AppOpenSdk>();
+}
 
-float AdManager::GameTime() const { return static_cast<float>(GetWorld().GetTime().Now); }
+float AdManager::GameTime() const {
+    return static_cast<float>(GetWorld().GetTime().Now);
+}
 
 WallTime AdManager::LocalNow() const {
     const AdWallClock* clock = GetWorld().GetService<AdWallClock>();
@@ -108,13 +118,16 @@ void AdManager::Start() {
 void AdManager::InitAds() {
     log::Info("InitAds");
     std::string stored = kNeverWritten;
-    if (KeyValueStore* store = Store(GetWorld())) stored = store->GetString(kKeyLastTimeRefocusShow, kNeverWritten);
+    if (KeyValueStore* store = Store(GetWorld()))
+        stored = store->GetString(kKeyLastTimeRefocusShow, kNeverWritten);
     std::optional<WallTime> parsed;
     if (stored != kNeverWritten) {
         parsed = ParseRoundTrip(stored);
         // Only this manager writes the key, always in the round-trip form; anything else is
         // damage, and is read as never written.
-        if (!parsed) log::Warning("AdManager: stored LastTimeRefocusShow '" + stored + "' does not parse; read as never written");
+        if (!parsed)
+            log::Warning("AdManager: stored LastTimeRefocusShow '" + stored +
+                         "' does not parse; read as never written");
     }
     lastTimeRefocusShow = parsed ? *parsed : LocalNow() - std::chrono::hours(24);
     RemoteConfigManager* remote = RemoteConfigManager::Ins();
@@ -140,7 +153,9 @@ void AdManager::InitAds() {
     }
 }
 
-void AdManager::OnAppOpenSdkInitialized(const services::InitializationStatus&) { RequestAppOpen(); }
+void AdManager::OnAppOpenSdkInitialized(const services::InitializationStatus&) {
+    RequestAppOpen();
+}
 
 void AdManager::OnMediationSdkInitialized(const services::SdkConfiguration&) {
     RequestRewardBasedVideo();
@@ -160,7 +175,8 @@ void AdManager::OnMediationSdkInitialized(const services::SdkConfiguration&) {
 // Deferred callbacks
 
 template <class Fn>
-void AdManager::StartDeferred(const char* logLine, std::function<Fn>& slot, std::function<void(std::function<Fn>&)> call) {
+void AdManager::StartDeferred(const char* logLine, std::function<Fn>& slot,
+                              std::function<void(std::function<Fn>&)> call) {
     Handle<AdManager> self(this);
     std::function<Fn>* slotPtr = &slot;
     bool first = true;
@@ -181,15 +197,18 @@ void AdManager::StartDeferred(const char* logLine, std::function<Fn>& slot, std:
 }
 
 void AdManager::CompleteMethodfull() {
-    StartDeferred<void()>("StartCompleteMethod", OnFullClosed, [](std::function<void()>& f) { f(); });
+    StartDeferred<void()>("StartCompleteMethod", OnFullClosed,
+                          [](std::function<void()>& f) { f(); });
 }
 
 void AdManager::CompleteMethodRewardedVideo(bool val) {
-    StartDeferred<void(bool)>(nullptr, OnCompleteMethod, [val](std::function<void(bool)>& f) { f(val); });
+    StartDeferred<void(bool)>(nullptr, OnCompleteMethod,
+                              [val](std::function<void(bool)>& f) { f(val); });
 }
 
 void AdManager::CompleteMethodAOA() {
-    StartDeferred<void()>("StartCompleteMethod", OnAOAClosed, [](std::function<void()>& f) { f(); });
+    StartDeferred<void()>("StartCompleteMethod", OnAOAClosed,
+                          [](std::function<void()>& f) { f(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,14 +239,17 @@ void AdManager::ShowBanner() {
 void AdManager::HideBanner() {
     if (IsAdsInited) {
         if (curSetting && curSetting->IsUseMediation) {
-            if (services::MediationSdk* sdk = Mediation()) sdk->HideBanner(curSetting->BANNER_ID_MEDIATION);
+            if (services::MediationSdk* sdk = Mediation())
+                sdk->HideBanner(curSetting->BANNER_ID_MEDIATION);
         }
     } else {
         IsHideBanner = true;
     }
 }
 
-void AdManager::OnBannerAdLoadedEvent(const std::string&, const services::AdInfo&) { bannerLoaded = true; }
+void AdManager::OnBannerAdLoadedEvent(const std::string&, const services::AdInfo&) {
+    bannerLoaded = true;
+}
 
 void AdManager::OnBannerAdFailedEvent(const std::string&, const services::AdErrorInfo&) {
     log::Info("FailLoadBanner");
@@ -248,8 +270,9 @@ void AdManager::ShowFull(const std::string& location, std::function<void()> call
     const std::string unit = curSetting ? curSetting->FULL_ID_MEDIATION : std::string();
     bool ready = sdk && sdk->IsInterstitialReady(unit);
     if (auto* analytics = GetWorld().GetService<services::Analytics>()) {
-        analytics->LogEvent("show_interstitial_ads", {{"has_ads", std::string(ready ? "True" : "False")},
-                                                      {"placement", location}});
+        analytics->LogEvent(
+            "show_interstitial_ads",
+            {{"has_ads", std::string(ready ? "True" : "False")}, {"placement", location}});
     }
     if (CanShowFull()) {
         if (sdk && sdk->IsInterstitialReady(unit)) {
@@ -285,12 +308,16 @@ void AdManager::AttachInterstitialHandlers() {
 
 void AdManager::RequestFull() {
     services::MediationSdk* sdk = Mediation();
-    if (!sdk || !curSetting->IsUseMediation || sdk->IsInterstitialReady(curSetting->FULL_ID_MEDIATION)) return;
+    if (!sdk || !curSetting->IsUseMediation ||
+        sdk->IsInterstitialReady(curSetting->FULL_ID_MEDIATION))
+        return;
     AttachInterstitialHandlers();
     sdk->LoadInterstitial(curSetting->FULL_ID_MEDIATION);
 }
 
-void AdManager::OnInterstitialLoadedEvent(const std::string&, const services::AdInfo&) { curRetryFull = 0; }
+void AdManager::OnInterstitialLoadedEvent(const std::string&, const services::AdInfo&) {
+    curRetryFull = 0;
+}
 
 void AdManager::OnInterstitialClickedEvent(const std::string&, const services::AdInfo&) {
     isAdsLeaveApp = true;
@@ -306,7 +333,8 @@ void AdManager::OnInterstitialFailedEvent(const std::string&, const services::Ad
     }
     if (curRetryFull < maxFullRetryCount) {
         ++curRetryFull;
-        if (services::MediationSdk* sdk = Mediation()) sdk->LoadInterstitial(curSetting->FULL_ID_MEDIATION);
+        if (services::MediationSdk* sdk = Mediation())
+            sdk->LoadInterstitial(curSetting->FULL_ID_MEDIATION);
     }
 }
 
@@ -314,19 +342,22 @@ void AdManager::OnInterstitialShowEvent(const std::string&, const services::AdIn
     LogEvent("Monetize_interstitial_success");
 }
 
-void AdManager::InterstitialFailedToDisplayEvent(const std::string&, const services::AdErrorInfo& error,
+void AdManager::InterstitialFailedToDisplayEvent(const std::string&,
+                                                 const services::AdErrorInfo& error,
                                                  const services::AdInfo&) {
     LogEvent("Monetize_interstitial_failed");
     log::Error(error.Message);
     if (isAutoLoadFull) {
-        if (services::MediationSdk* sdk = Mediation()) sdk->LoadInterstitial(curSetting->FULL_ID_MEDIATION);
+        if (services::MediationSdk* sdk = Mediation())
+            sdk->LoadInterstitial(curSetting->FULL_ID_MEDIATION);
     }
     CompleteMethodfull();
 }
 
 void AdManager::OnInterstitialDismissedEvent(const std::string&, const services::AdInfo&) {
     if (isAutoLoadFull) {
-        if (services::MediationSdk* sdk = Mediation()) sdk->LoadInterstitial(curSetting->FULL_ID_MEDIATION);
+        if (services::MediationSdk* sdk = Mediation())
+            sdk->LoadInterstitial(curSetting->FULL_ID_MEDIATION);
     }
     CompleteMethodfull();
     CountMilestone(numInterShowed, kKeyNumInterShowed, "impdau_inter_passed");
@@ -335,7 +366,9 @@ void AdManager::OnInterstitialDismissedEvent(const std::string&, const services:
 // ---------------------------------------------------------------------------------------------
 // Rewarded
 
-bool AdManager::IsRewardVideoAvailable() { return IsRewardVideoMediationAvailable(); }
+bool AdManager::IsRewardVideoAvailable() {
+    return IsRewardVideoMediationAvailable();
+}
 
 bool AdManager::IsRewardVideoMediationAvailable() {
     services::MediationSdk* sdk = Mediation();
@@ -347,8 +380,9 @@ void AdManager::ShowRewardedVideo(const std::string& location, std::function<voi
     triggerCompleteMethod = true;
     bool ready = IsRewardVideoMediationAvailable();
     if (auto* analytics = GetWorld().GetService<services::Analytics>()) {
-        analytics->LogEvent("show_rewarded_ads", {{"has_ads", std::string(ready ? "True" : "False")},
-                                                  {"placement", location}});
+        analytics->LogEvent(
+            "show_rewarded_ads",
+            {{"has_ads", std::string(ready ? "True" : "False")}, {"placement", location}});
     }
     services::MediationSdk* sdk = Mediation();
     const std::string unit = curSetting ? curSetting->REWARD_ID_MEDIATION : std::string();
@@ -377,7 +411,9 @@ void AdManager::RequestRewardBasedVideo() {
     sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
 }
 
-void AdManager::OnRewardedAdLoadedEvent(const std::string&, const services::AdInfo&) { currentRetryRewardedVideo = 0; }
+void AdManager::OnRewardedAdLoadedEvent(const std::string&, const services::AdInfo&) {
+    currentRetryRewardedVideo = 0;
+}
 
 void AdManager::OnRewardedAdFailedEvent(const std::string&, const services::AdErrorInfo& error) {
     if (error.Code == NoFill || error.Code == AdLoadFailed) {
@@ -388,15 +424,18 @@ void AdManager::OnRewardedAdFailedEvent(const std::string&, const services::AdEr
     log::Info("Rewarded ad failed to load with error code: " + error.CodeName);
     if (currentRetryRewardedVideo < maxRetryCount) {
         ++currentRetryRewardedVideo;
-        if (services::MediationSdk* sdk = Mediation()) sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
+        if (services::MediationSdk* sdk = Mediation())
+            sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
     }
 }
 
-void AdManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const services::AdErrorInfo& error,
+void AdManager::OnRewardedAdFailedToDisplayEvent(const std::string&,
+                                                 const services::AdErrorInfo& error,
                                                  const services::AdInfo&) {
     LogEvent("Monetize_reward_failed");
     log::Info("Rewarded ad failed to display with error code: " + error.CodeName);
-    if (services::MediationSdk* sdk = Mediation()) sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
+    if (services::MediationSdk* sdk = Mediation())
+        sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
 }
 
 void AdManager::OnRewardedAdDisplayedEvent(const std::string&, const services::AdInfo&) {
@@ -409,14 +448,16 @@ void AdManager::OnRewardedAdClickedEvent(const std::string&, const services::AdI
 }
 
 void AdManager::OnRewardedAdDismissedEvent(const std::string&, const services::AdInfo&) {
-    if (services::MediationSdk* sdk = Mediation()) sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
+    if (services::MediationSdk* sdk = Mediation())
+        sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
     if (triggerCompleteMethod) CompleteMethodRewardedVideo(false);
 }
 
 void AdManager::OnRewardedAdReceivedRewardEvent(const std::string&, const services::AdReward&,
                                                 const services::AdInfo&) {
     triggerCompleteMethod = false;
-    if (services::MediationSdk* sdk = Mediation()) sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
+    if (services::MediationSdk* sdk = Mediation())
+        sdk->LoadRewardedAd(curSetting->REWARD_ID_MEDIATION);
     CompleteMethodRewardedVideo(true);
     CountMilestone(numRewardShowed, kKeyNumRewardShowed, "impdau_reward_passed");
 }
@@ -427,12 +468,14 @@ void AdManager::OnRewardedAdReceivedRewardEvent(const std::string&, const servic
 void AdManager::RequestAppOpen() {
     services::AppOpenSdk* sdk = AppOpenSdk();
     if (!sdk || !curSetting) return;
-    const std::string& unit = tierIndex == 2 ? curSetting->ID_TIER_2 : tierIndex == 3 ? curSetting->ID_TIER_3
-                                                                                       : curSetting->ID_TIER_1;
+    const std::string& unit = tierIndex == 2   ? curSetting->ID_TIER_2
+                              : tierIndex == 3 ? curSetting->ID_TIER_3
+                                               : curSetting->ID_TIER_1;
     log::Info("Start request Open App Ads Tier " + std::to_string(tierIndex) + " " + unit);
     Handle<AdManager> self(this);
     sdk->Load(unit, services::ScreenOrientation::Portrait, services::AdRequest{},
-              [self](std::shared_ptr<services::AppOpenAd> ad, const std::optional<services::AdError>& error) {
+              [self](std::shared_ptr<services::AppOpenAd> ad,
+                     const std::optional<services::AdError>& error) {
                   if (self) self->OnAppOpenLoadFinished(std::move(ad), error);
               });
 }
@@ -441,7 +484,8 @@ void AdManager::OnAppOpenLoadFinished(std::shared_ptr<services::AppOpenAd> ad,
                                       const std::optional<services::AdError>& error) {
     if (error || !ad) {
         std::string reason = error ? error->GetMessage() : std::string("no ad");
-        log::Info("Failed to load the ad. (reason: " + reason + "), tier " + std::to_string(tierIndex));
+        log::Info("Failed to load the ad. (reason: " + reason + "), tier " +
+                  std::to_string(tierIndex));
         ++tierIndex;
         if (tierIndex > 3) {
             tierIndex = 1;
@@ -482,10 +526,13 @@ void AdManager::HandleAdDidPresentFullScreenContent() {
     isShowingAd = true;
 }
 
-void AdManager::HandleAdDidRecordImpression() { log::Info("Recorded ad impression"); }
+void AdManager::HandleAdDidRecordImpression() {
+    log::Info("Recorded ad impression");
+}
 
 void AdManager::HandlePaidEvent(const services::AdValue& value) {
-    log::Info("Received paid event. (currency: " + value.CurrencyCode + ", value: " + std::to_string(value.Value));
+    log::Info("Received paid event. (currency: " + value.CurrencyCode +
+              ", value: " + std::to_string(value.Value));
 }
 
 void AdManager::HandleAdFailedToPresentFullScreenContent(const services::AdError& error) {
@@ -538,15 +585,19 @@ std::vector<std::string> AdManager::DebugLines() {
     char capping[96];
     RemoteConfigManager* remote = RemoteConfigManager::Ins();
     float cap = remote ? remote->fullCappingTime : 0.0f;
-    std::snprintf(capping, sizeof capping, "capping: %.1f s since the last interstitial, %.1f s needed",
+    std::snprintf(capping, sizeof capping,
+                  "capping: %.1f s since the last interstitial, %.1f s needed",
                   static_cast<double>(GameTime() - lastTimeShowFull), static_cast<double>(cap));
     return {
         std::string("ad manager: ") + (IsAdsInited ? "ads started" : "starting"),
-        "NumInterShowed " + std::to_string(numInterShowed) + ", NumRewardShowed " + std::to_string(numRewardShowed),
+        "NumInterShowed " + std::to_string(numInterShowed) + ", NumRewardShowed " +
+            std::to_string(numRewardShowed),
         capping,
-        "retries: interstitial " + std::to_string(curRetryFull) + ", rewarded " + std::to_string(currentRetryRewardedVideo) +
-            "; app-open tier " + std::to_string(tierIndex) + (appOpen ? " (loaded)" : ""),
-        std::string("leave-app flag ") + (isAdsLeaveApp ? "set" : "clear") + ", refocus " + FormatRoundTrip(lastTimeRefocusShow),
+        "retries: interstitial " + std::to_string(curRetryFull) + ", rewarded " +
+            std::to_string(currentRetryRewardedVideo) + "; app-open tier " +
+            std::to_string(tierIndex) + (appOpen ? " (loaded)" : ""),
+        std::string("leave-app flag ") + (isAdsLeaveApp ? "set" : "clear") + ", refocus " +
+            FormatRoundTrip(lastTimeRefocusShow),
     };
 }
 

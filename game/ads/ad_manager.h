@@ -35,14 +35,14 @@ struct AdsSetting {
     std::string FULL_REWARD_ID_MEDIATION;  // configured, consulted by nothing
     std::string FULL_ID_MEDIATION;
     std::string REWARD_ID_MEDIATION;
-    bool IsUseAppOpenAd = false;           // configured, consulted by nothing
+    bool IsUseAppOpenAd = false;  // configured, consulted by nothing
     std::string ID_TIER_1;
     std::string ID_TIER_2;
     std::string ID_TIER_3;
     bool IsShowBanner = false;
     bool IsBannerInStart = false;
     game::BannerType BannerType = game::BannerType::Banner;  // configured, consulted by nothing
-    int TimeBetweenRefocusShow = 5;        // seconds
+    int TimeBetweenRefocusShow = 5;                          // seconds
     bool IsRefocusShowAds = false;
 
     void Visit(FieldVisitor& v);
@@ -136,7 +136,8 @@ private:
     void CountMilestone(int& counter, const char* key, const char* event);
     // Starts a two-step routine: log, wait one frame, then call what `slot` holds and empty it.
     template <class Fn>
-    void StartDeferred(const char* logLine, std::function<Fn>& slot, std::function<void(std::function<Fn>&)> call);
+    void StartDeferred(const char* logLine, std::function<Fn>& slot,
+                       std::function<void(std::function<Fn>&)> call);
 
     // banner
     void RequestMediationBanner();
@@ -151,26 +152,32 @@ private:
     void OnInterstitialClickedEvent(const std::string& adUnit, const services::AdInfo& info);
     void OnInterstitialFailedEvent(const std::string& adUnit, const services::AdErrorInfo& error);
     void OnInterstitialShowEvent(const std::string& adUnit, const services::AdInfo& info);
-    void InterstitialFailedToDisplayEvent(const std::string& adUnit, const services::AdErrorInfo& error,
+    void InterstitialFailedToDisplayEvent(const std::string& adUnit,
+                                          const services::AdErrorInfo& error,
                                           const services::AdInfo& info);
     void OnInterstitialDismissedEvent(const std::string& adUnit, const services::AdInfo& info);
     // rewarded
     bool IsRewardVideoMediationAvailable();
     void RequestRewardBasedVideo();
     void OnRewardedAdLoadedEvent(const std::string& adUnit, const services::AdInfo& info);
+
 public:
     void OnRewardedAdFailedEvent(const std::string& adUnit, const services::AdErrorInfo& error);
     void OnRewardedAdDismissedEvent(const std::string& adUnit, const services::AdInfo& info);
-    void OnRewardedAdReceivedRewardEvent(const std::string& adUnit, const services::AdReward& reward,
+    void OnRewardedAdReceivedRewardEvent(const std::string& adUnit,
+                                         const services::AdReward& reward,
                                          const services::AdInfo& info);
+
 private:
-    void OnRewardedAdFailedToDisplayEvent(const std::string& adUnit, const services::AdErrorInfo& error,
+    void OnRewardedAdFailedToDisplayEvent(const std::string& adUnit,
+                                          const services::AdErrorInfo& error,
                                           const services::AdInfo& info);
     void OnRewardedAdDisplayedEvent(const std::string& adUnit, const services::AdInfo& info);
     void OnRewardedAdClickedEvent(const std::string& adUnit, const services::AdInfo& info);
     // app-open
     void RequestAppOpen();
-    void OnAppOpenLoadFinished(std::shared_ptr<services::AppOpenAd> ad, const std::optional<services::AdError>& error);
+    void OnAppOpenLoadFinished(std::shared_ptr<services::AppOpenAd> ad,
+                               const std::optional<services::AdError>& error);
     void HandleAdDidDismissFullScreenContent();
     void HandleAdFailedToPresentFullScreenContent(const services::AdError& error);
     void HandleAdDidPresentFullScreenContent();

@@ -48,29 +48,30 @@ std::string FormatRoundTrip(WallTime t) {
     char sign = offset < 0 ? '-' : '+';
     if (offset < 0) offset = -offset;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02ld:%02ld", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long long>(frac),
-                  sign, offset / 60, offset % 60);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02ld:%02ld",
+                  tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<long long>(frac), sign, offset / 60, offset % 60);
     return buf;
 }
 
 std::optional<WallTime> ParseRoundTrip(const std::string& s) {
     int year, month, day, hour, minute, second, fracHi, fracLo;
-    if (s.size() < 27 || !Digits(s, 0, 4, year) || s[4] != '-' || !Digits(s, 5, 2, month) || s[7] != '-' ||
-        !Digits(s, 8, 2, day) || s[10] != 'T' || !Digits(s, 11, 2, hour) || s[13] != ':' ||
-        !Digits(s, 14, 2, minute) || s[16] != ':' || !Digits(s, 17, 2, second) || s[19] != '.' ||
-        !Digits(s, 20, 3, fracHi) || !Digits(s, 23, 4, fracLo)) {
+    if (s.size() < 27 || !Digits(s, 0, 4, year) || s[4] != '-' || !Digits(s, 5, 2, month) ||
+        s[7] != '-' || !Digits(s, 8, 2, day) || s[10] != 'T' || !Digits(s, 11, 2, hour) ||
+        s[13] != ':' || !Digits(s, 14, 2, minute) || s[16] != ':' || !Digits(s, 17, 2, second) ||
+        s[19] != '.' || !Digits(s, 20, 3, fracHi) || !Digits(s, 23, 4, fracLo)) {
         return std::nullopt;
     }
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || (month == 2 && day == 29 && !leap) ||
-        hour > 23 || minute > 59 || second > 59) {
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
+        (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
     }
     int64_t frac = static_cast<int64_t>(fracHi) * 10000 + fracLo;
-    int64_t local = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-                    hour * 3600 + minute * 60 + second;
+    int64_t local =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+        hour * 3600 + minute * 60 + second;
     int64_t utc = 0;
     std::string zone = s.substr(27);
     if (zone == "Z") {
@@ -88,8 +89,8 @@ std::optional<WallTime> ParseRoundTrip(const std::string& s) {
         utc = static_cast<int64_t>(std::mktime(&tm));
     } else {
         int oh, om;
-        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !Digits(zone, 1, 2, oh) || zone[3] != ':' ||
-            !Digits(zone, 4, 2, om) || oh > 14 || om > 59) {
+        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !Digits(zone, 1, 2, oh) ||
+            zone[3] != ':' || !Digits(zone, 4, 2, om) || oh > 14 || om > 59) {
             return std::nullopt;
         }
         int64_t offset = (oh * 60 + om) * 60;

@@ -5,6 +5,8 @@
 
 namespace aha::game {
 
-void RegisterSoundComponents(ComponentRegistry& registry) { registry.Register<SoundManager>(); }
+void RegisterSoundComponents(ComponentRegistry& registry) {
+    registry.Register<SoundManager>();
+}
 
 }  // namespace aha::game

@@ -15,7 +15,9 @@ namespace aha::game {
 namespace {
 
 // Only 1 reads as on: a corrupt or foreign stored value must not turn sound on by surprise.
-bool StoredOn(KeyValueStore& store, const char* key) { return store.GetInt(key, 1) == 1; }
+bool StoredOn(KeyValueStore& store, const char* key) {
+    return store.GetInt(key, 1) == 1;
+}
 
 std::string MixerFile(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -28,8 +30,9 @@ std::string MixerFile(const std::string& path) {
 // half-way leaves the loaded list short, and that index then plays nothing instead of reading
 // past the end.
 audio::ClipPtr ClipAt(const std::vector<audio::ClipPtr>& clips, int index) {
-    return index >= 0 && static_cast<size_t>(index) < clips.size() ? clips[static_cast<size_t>(index)]
-                                                                   : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < clips.size()
+               ? clips[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 // Stands in for a mixer asset that failed to load: the groups and parameters the switches use,
@@ -38,14 +41,17 @@ audio::ClipPtr ClipAt(const std::vector<audio::ClipPtr>& clips, int index) {
 std::shared_ptr<audio::Mixer> SilentMixer() {
     auto mix = audio::Mixer::Create("SilentMix", SoundManager::kOffVolume);
     for (auto [group, parameter] : {std::pair{"Music", "MusicVol"}, std::pair{"SFX", "SFXVol"}}) {
-        if (audio::GroupPtr g = mix->AddGroup(*mix->Master(), group)) mix->ExposeParameter(parameter, *g);
+        if (audio::GroupPtr g = mix->AddGroup(*mix->Master(), group))
+            mix->ExposeParameter(parameter, *g);
     }
     return mix;
 }
 
 }  // namespace
 
-SoundManager* SoundManager::Ins() { return SingleInstance<SoundManager>::Ins(); }
+SoundManager* SoundManager::Ins() {
+    return SingleInstance<SoundManager>::Ins();
+}
 
 void SoundManager::Visit(FieldVisitor& v) {
     v("mainMix", mainMixPath);
@@ -59,11 +65,17 @@ void SoundManager::Visit(FieldVisitor& v) {
     v("isSFXOn", isSFXOn);
 }
 
-void SoundManager::Awake() { SingleInstance<SoundManager>::RegisterFirst(this); }
+void SoundManager::Awake() {
+    SingleInstance<SoundManager>::RegisterFirst(this);
+}
 
-void SoundManager::OnDestroy() { SingleInstance<SoundManager>::Unregister(this); }
+void SoundManager::OnDestroy() {
+    SingleInstance<SoundManager>::Unregister(this);
+}
 
-audio::AudioSystem* SoundManager::System() { return GetWorld().GetService<audio::AudioSystem>(); }
+audio::AudioSystem* SoundManager::System() {
+    return GetWorld().GetService<audio::AudioSystem>();
+}
 
 KeyValueStore& SoundManager::Store() {
     World& world = GetWorld();
@@ -103,8 +115,8 @@ void SoundManager::LoadAssets() {
         for (size_t i = 0; i < paths.size(); ++i) {
             audio::ClipPtr clip = paths[i].empty() ? nullptr : system->LoadClip(paths[i]);
             if (!clip)
-                log::Error(std::string("SoundManager: ") + field + "[" + std::to_string(i) +
-                           "] '" + paths[i] + "' is missing; that sound stays silent");
+                log::Error(std::string("SoundManager: ") + field + "[" + std::to_string(i) + "] '" +
+                           paths[i] + "' is missing; that sound stays silent");
             clips.push_back(std::move(clip));
         }
         return clips;
@@ -131,7 +143,9 @@ void SoundManager::ApplyVolume(const char* parameter, bool on, float onVolume) {
                    "\"");
 }
 
-void SoundManager::StoreSwitch(const char* key, bool on) { Store().SetInt(key, on ? 1 : 0); }
+void SoundManager::StoreSwitch(const char* key, bool on) {
+    Store().SetInt(key, on ? 1 : 0);
+}
 
 void SoundManager::Start() {
     // A copy brought by a later scene destroyed its root in Awake. Whatever order the hooks run
@@ -208,7 +222,9 @@ Handle<audio::AudioSource> SoundManager::PlaySFX(int sfxId, bool IsLoop) {
     return source;
 }
 
-void SoundManager::PlayButtonSFX() { PlaySFX(kButtonSFX, false); }
+void SoundManager::PlayButtonSFX() {
+    PlaySFX(kButtonSFX, false);
+}
 
 void SoundManager::ChangeBGM(int musicId) {
     if (!assetsLoaded) LoadAssets();

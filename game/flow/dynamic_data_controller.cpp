@@ -19,9 +19,13 @@ void DynamicDataController::Visit(FieldVisitor& v) {
     v("TotalLevelIQNum", TotalLevelIQNum);
 }
 
-void DynamicDataController::Awake() { SingleInstance<DynamicDataController>::Register(this); }
+void DynamicDataController::Awake() {
+    SingleInstance<DynamicDataController>::Register(this);
+}
 
-void DynamicDataController::OnDestroy() { SingleInstance<DynamicDataController>::Unregister(this); }
+void DynamicDataController::OnDestroy() {
+    SingleInstance<DynamicDataController>::Unregister(this);
+}
 
 KeyValueStore& DynamicDataController::Store() {
     World& world = GetWorld();
@@ -38,8 +42,9 @@ namespace {
 // level does. The store keeps its value until the next level is stored.
 int InRange(int stored, int total, const char* key) {
     if (stored >= 1 && (total < 1 || stored <= total)) return stored;
-    log::Warning(std::string("DynamicDataController: stored ") + key + " " + std::to_string(stored) +
-                 " is outside 1.." + std::to_string(total) + "; playing level 1");
+    log::Warning(std::string("DynamicDataController: stored ") + key + " " +
+                 std::to_string(stored) + " is outside 1.." + std::to_string(total) +
+                 "; playing level 1");
     return 1;
 }
 

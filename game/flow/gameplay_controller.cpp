@@ -14,7 +14,9 @@
 
 namespace aha::game {
 
-GameplayController* GameplayController::Ins() { return SingleInstance<GameplayController>::Ins(); }
+GameplayController* GameplayController::Ins() {
+    return SingleInstance<GameplayController>::Ins();
+}
 
 void GameplayController::Visit(FieldVisitor& v) {
     v("is11LevelUp", is11LevelUp);
@@ -24,13 +26,18 @@ void GameplayController::Visit(FieldVisitor& v) {
     v("levelParent", levelParent);
 }
 
-void GameplayController::Awake() { SingleInstance<GameplayController>::Register(this); }
+void GameplayController::Awake() {
+    SingleInstance<GameplayController>::Register(this);
+}
 
-void GameplayController::OnDestroy() { SingleInstance<GameplayController>::Unregister(this); }
+void GameplayController::OnDestroy() {
+    SingleInstance<GameplayController>::Unregister(this);
+}
 
 void GameplayController::Start() {
     Screen screen = Screen::Of(GetWorld());
-    render::TextureId texture = render::CreateRenderTexture(GetWorld(), {screen.Width, screen.Height});
+    render::TextureId texture =
+        render::CreateRenderTexture(GetWorld(), {screen.Width, screen.Height});
     eraseTexture = texture.ToInt();
     if (EraseCam) {
         EraseCam->TargetTexture = eraseTexture;
@@ -64,7 +71,8 @@ bool GameplayController::TryLoadLevel(const std::string& path) {
     }
     LevelController* level = root->GetComponent<LevelController>();
     if (!level) {
-        log::Error("level " + path + ": its root object '" + root->Name + "' has no level component");
+        log::Error("level " + path + ": its root object '" + root->Name +
+                   "' has no level component");
         GetWorld().DestroyImmediate(*root);
         return false;
     }
@@ -102,7 +110,8 @@ void GameplayController::CreateLevel(int Level) {
     // A missing or broken level must not leave the player on an empty screen: an alternate
     // Classic level falls back to the regular one of the same number, then the following numbers
     // of the mode are tried in turn (wrapping), and the log names every resource that failed.
-    int total = data ? (mode == TypeLevel::IQ ? data->TotalLevelIQNum : data->TotalLevelNum) : Level;
+    int total =
+        data ? (mode == TypeLevel::IQ ? data->TotalLevelIQNum : data->TotalLevelNum) : Level;
     total = std::max(total, Level);
     bool loaded = false;
     int number = Level;
@@ -147,7 +156,8 @@ void GameplayController::HideHintForFirstLevels() {
     bool alternate = rc && rc->IsChangeLevel;
     TypeLevel mode = data ? data->typeLevel : TypeLevel::Classic;
     log::Info(alternate ? "alo2" : "alo");
-    if (alternate && mode == TypeLevel::Classic && data && data->CurLevel() == 1) log::Info("lv1 here");
+    if (alternate && mode == TypeLevel::Classic && data && data->CurLevel() == 1)
+        log::Info("lv1 here");
     bool hide = data && (mode == TypeLevel::IQ ? data->CurLevelIQ() == 1
                                                : (data->CurLevel() == 1 || data->CurLevel() == 2));
     if (hide && HideHintButton) HideHintButton();

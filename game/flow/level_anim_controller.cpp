@@ -21,13 +21,14 @@ void LevelAnimController::Start() {
     Anim->GetAnimationState().SetAnimation(0, "quest", true);
 }
 
-void LevelAnimController::PlayAnimation(int runIndex, int animStep, std::function<void()> OnComplete) {
+void LevelAnimController::PlayAnimation(int runIndex, int animStep,
+                                        std::function<void()> OnComplete) {
     // Bad level data must not strand the player: a missing step or animation still hands
     // control back (OnComplete) so the level goes on, and the log says what was missing.
     if (animStep < 0 || animStep >= static_cast<int>(AnimData.size()) ||
         AnimData[static_cast<size_t>(animStep)].Anim.empty()) {
-        log::Error("LevelAnimController on '" + GetGameObject().Name + "': no animations for step " +
-                   std::to_string(animStep));
+        log::Error("LevelAnimController on '" + GetGameObject().Name +
+                   "': no animations for step " + std::to_string(animStep));
         if (OnComplete) OnComplete();
         return;
     }
@@ -41,14 +42,16 @@ void LevelAnimController::PlayAnimation(int runIndex, int animStep, std::functio
     }
     skeleton::AnimationState& state = Anim->GetAnimationState();
     if (runIndex < n - 1) {
-        skeleton::TrackEntry* entry = state.SetAnimation(0, list[static_cast<size_t>(runIndex)], false);
+        skeleton::TrackEntry* entry =
+            state.SetAnimation(0, list[static_cast<size_t>(runIndex)], false);
         if (!entry) {
             // An unknown name: skip to the next animation of the chain rather than hang.
             PlayAnimation(runIndex + 1, animStep, std::move(OnComplete));
             return;
         }
         Handle<LevelAnimController> self(this);
-        entry->OnComplete = [self, runIndex, animStep, done = std::move(OnComplete)](skeleton::TrackEntry&) {
+        entry->OnComplete = [self, runIndex, animStep,
+                             done = std::move(OnComplete)](skeleton::TrackEntry&) {
             if (self) self->PlayAnimation(runIndex + 1, animStep, done);
         };
         return;

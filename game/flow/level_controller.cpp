@@ -107,8 +107,8 @@ void NoOrderLevelController::OnEndCheckStep(bool IsClear, int ZoneId) {
         return;
     }
     if (ZoneId < 0 || ZoneId >= ZoneCount()) {
-        log::Error("Level '" + GetGameObject().Name + "': zone reported id " + std::to_string(ZoneId) +
-                   " outside its zone list");
+        log::Error("Level '" + GetGameObject().Name + "': zone reported id " +
+                   std::to_string(ZoneId) + " outside its zone list");
         return;
     }
     SetPlaying(false);

@@ -11,14 +11,17 @@
 
 namespace aha::game {
 
-void PlayerController::Start() { raycastMask = physics::GetMask({"Zone"}); }
+void PlayerController::Start() {
+    raycastMask = physics::GetMask({"Zone"});
+}
 
 ZoneController* PlayerController::FindZoneUnderPointer() {
     PointerInput* pointer = GetWorld().GetService<PointerInput>();
     Camera* camera = Camera::Main(GetWorld());
     if (!pointer || !camera) return nullptr;
     Vec3 world = camera->ScreenToWorldPoint(Vec3(pointer->Position()));
-    auto hits = physics::PhysicsWorld::Of(GetWorld()).RaycastAll(world.xy(), {0, 0}, 10, raycastMask);
+    auto hits =
+        physics::PhysicsWorld::Of(GetWorld()).RaycastAll(world.xy(), {0, 0}, 10, raycastMask);
     ZoneController* winner = nullptr;
     for (const auto& hit : hits) {
         GameObject* parent = hit.Object ? hit.Object->Parent() : nullptr;

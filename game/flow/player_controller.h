@@ -18,7 +18,9 @@ public:
         slots.push_back({nextId, std::move(fn)});
         return nextId++;
     }
-    void Remove(int id) { std::erase_if(slots, [id](const Slot& s) { return s.Id == id; }); }
+    void Remove(int id) {
+        std::erase_if(slots, [id](const Slot& s) { return s.Id == id; });
+    }
     bool Empty() const { return slots.empty(); }
     void Invoke() const {
         std::vector<Slot> copy = slots;  // a subscriber may unsubscribe while we call

@@ -8,7 +8,9 @@
 
 namespace aha::game {
 
-RemoteConfigManager* RemoteConfigManager::Ins() { return SingleInstance<RemoteConfigManager>::Ins(); }
+RemoteConfigManager* RemoteConfigManager::Ins() {
+    return SingleInstance<RemoteConfigManager>::Ins();
+}
 
 void RemoteConfigManager::Visit(FieldVisitor& v) {
     v("IsUseRemoteConfig", IsUseRemoteConfig);
@@ -37,7 +39,9 @@ void RemoteConfigManager::Awake() {
     service->CheckAndFixDependencies(WhileAlive(self, &RemoteConfigManager::OnDependencies));
 }
 
-void RemoteConfigManager::OnDestroy() { SingleInstance<RemoteConfigManager>::Unregister(this); }
+void RemoteConfigManager::OnDestroy() {
+    SingleInstance<RemoteConfigManager>::Unregister(this);
+}
 
 void RemoteConfigManager::OnDependencies(services::DependencyStatus status) {
     if (status != services::DependencyStatus::Available) {
@@ -47,7 +51,8 @@ void RemoteConfigManager::OnDependencies(services::DependencyStatus status) {
     }
     log::Info("RemoteConfig: initialisation completed");
     // Each key once: a duplicate would make the table ambiguous, so the first entry stands.
-    defaults.emplace(FullCappingTimeKey, services::DefaultValue::Of(static_cast<double>(fullCappingTime)));
+    defaults.emplace(FullCappingTimeKey,
+                     services::DefaultValue::Of(static_cast<double>(fullCappingTime)));
     defaults.emplace(ChangeLevelKey, services::DefaultValue::Of(IsChangeLevel));
     Handle<RemoteConfigManager> self(this);
     services::RemoteConfig* service = Service();
@@ -66,8 +71,8 @@ void RemoteConfigManager::OnFetched() {
     services::FetchInfo info = service->Info();
     if (info.LastFetchStatus != services::FetchStatus::Success) {
         log::Info("RemoteConfig: fetch failed (" +
-                     (info.LastError.empty() ? std::string("no reason given") : info.LastError) +
-                     "); playing on the last activated or default values");
+                  (info.LastError.empty() ? std::string("no reason given") : info.LastError) +
+                  "); playing on the last activated or default values");
         ReadValues();
         return;
     }

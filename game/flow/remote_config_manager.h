@@ -19,7 +19,7 @@ public:
     bool IsFetchComplete = false;
     bool IsUseRemoteConfig = true;  // editor setting; nothing reads it
     std::string FullCappingTimeKey = "inter_capping_time";
-    float fullCappingTime = 45;      // seconds between two interstitials
+    float fullCappingTime = 45;  // seconds between two interstitials
     // A remote capping outside 0 … this many seconds (or not finite) is refused and the current
     // value kept: an hour between two interstitials is already far beyond any sane setting.
     static constexpr double kMaxCappingSeconds = 3600;

@@ -15,7 +15,9 @@ void ZoneController::Visit(FieldVisitor& v) {
     v("InZoneCheck", InZoneCheck);
 }
 
-void ZoneController::Start() { log::Info("RunStart"); }
+void ZoneController::Start() {
+    log::Info("RunStart");
+}
 
 void ZoneController::TurnOnZone(bool /*IsHintOn*/) {
     if (Bg) Bg->SetActive(true);

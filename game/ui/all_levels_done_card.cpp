@@ -54,6 +54,8 @@ void AllLevelsDoneCard::Hide() {
     if (Transform* panel = Panel.Get()) panel->GetGameObject().SetActive(false);
 }
 
-bool AllLevelsDoneCard::IsShown() const { return Panel && Panel->GetGameObject().ActiveSelf(); }
+bool AllLevelsDoneCard::IsShown() const {
+    return Panel && Panel->GetGameObject().ActiveSelf();
+}
 
 }  // namespace aha::game

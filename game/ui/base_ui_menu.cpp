@@ -4,8 +4,12 @@
 
 namespace aha::game {
 
-void BaseUIMenu::Close() { GetGameObject().SetActive(false); }
+void BaseUIMenu::Close() {
+    GetGameObject().SetActive(false);
+}
 
-void BaseUIMenu::Visit(FieldVisitor& v) { v("UILayer", UILayer); }
+void BaseUIMenu::Visit(FieldVisitor& v) {
+    v("UILayer", UILayer);
+}
 
 }  // namespace aha::game

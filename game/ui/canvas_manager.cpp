@@ -24,9 +24,13 @@ const char* const kLayerNames[] = {"Menu", "Popup", "Top"};
 
 }  // namespace
 
-CanvasManager* CanvasManager::Ins() { return SingleInstance<CanvasManager>::Ins(); }
+CanvasManager* CanvasManager::Ins() {
+    return SingleInstance<CanvasManager>::Ins();
+}
 
-void CanvasManager::Visit(FieldVisitor& v) { v("dontDestroyOnLoad", dontDestroyOnLoad); }
+void CanvasManager::Visit(FieldVisitor& v) {
+    v("dontDestroyOnLoad", dontDestroyOnLoad);
+}
 
 void CanvasManager::Awake() {
     World& world = GetWorld();
@@ -47,7 +51,9 @@ void CanvasManager::Awake() {
     }
 }
 
-void CanvasManager::OnDestroy() { SingleInstance<CanvasManager>::Unregister(this); }
+void CanvasManager::OnDestroy() {
+    SingleInstance<CanvasManager>::Unregister(this);
+}
 
 void CanvasManager::Init(const std::string& firstOpenUI, const UIParams& initParams,
                          const std::string& uiDataPath) {
@@ -61,7 +67,8 @@ void CanvasManager::Place(BaseUIMenu& ui, int overrideChildIndex, bool firstOpen
         t.SetAsLastSibling();
         return;
     }
-    log::Info(firstOpening ? "OverrideIndex " + std::to_string(overrideChildIndex) : std::string("OverrideIndex"));
+    log::Info(firstOpening ? "OverrideIndex " + std::to_string(overrideChildIndex)
+                           : std::string("OverrideIndex"));
     t.SetSiblingIndex(overrideChildIndex);
 }
 
@@ -77,7 +84,8 @@ BaseUIMenu* CanvasManager::OpenUI(const std::string& name, const UIParams& initP
     } else {
         // The template says its layer; read it from a trial instance's screen component, then
         // move the instance under that layer's root.
-        GameObject* root = Instantiate(GetWorld(), UIPath + name, &UILayerParents[0]->GetGameObject());
+        GameObject* root =
+            Instantiate(GetWorld(), UIPath + name, &UILayerParents[0]->GetGameObject());
         BaseUIMenu* screen = root ? root->GetComponent<BaseUIMenu>() : nullptr;
         if (!screen) {
             // A screen that cannot be shown must not strand the player on a blank canvas silently.
@@ -88,7 +96,8 @@ BaseUIMenu* CanvasManager::OpenUI(const std::string& name, const UIParams& initP
         }
         int layer = static_cast<int>(screen->UILayer);
         if (layer < 0 || layer > 2) {
-            log::Error("screen " + name + ": UILayer " + std::to_string(layer) + " is not a layer; using Menu");
+            log::Error("screen " + name + ": UILayer " + std::to_string(layer) +
+                       " is not a layer; using Menu");
             layer = 0;
             screen->UILayer = game::UILayer::Menu;
         }

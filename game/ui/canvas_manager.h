@@ -22,10 +22,12 @@ public:
     bool dontDestroyOnLoad = false;  // editor setting: survive scene loads, refuse a second one
 
     // Stores the screen folder and opens the first screen (child index 99).
-    void Init(const std::string& firstOpenUI, const UIParams& initParams, const std::string& uiDataPath);
+    void Init(const std::string& firstOpenUI, const UIParams& initParams,
+              const std::string& uiDataPath);
     // Opens a screen by name; 99 puts it on top of its layer. Returns the screen, or nullptr
     // (logged) when its template is missing or broken.
-    BaseUIMenu* OpenUI(const std::string& name, const UIParams& initParams, int overrideChildIndex = 99);
+    BaseUIMenu* OpenUI(const std::string& name, const UIParams& initParams,
+                       int overrideChildIndex = 99);
     void CloseUI(BaseUIMenu& ui);
     void CloseUI(const std::string& name);
 

@@ -90,14 +90,18 @@ void GameplayUIController::ConnectAdManager() {
     if (!AdManager::Ins()) return;
     if (!ShowRewardedVideo) {
         ShowRewardedVideo = [](const std::string& location, std::function<void(bool)> done) {
-            if (AdManager* ads = AdManager::Ins()) ads->ShowRewardedVideo(location, std::move(done));
-            else if (done) done(true);
+            if (AdManager* ads = AdManager::Ins())
+                ads->ShowRewardedVideo(location, std::move(done));
+            else if (done)
+                done(true);
         };
     }
     if (!ShowFull) {
         ShowFull = [](const std::string& location, std::function<void()> done) {
-            if (AdManager* ads = AdManager::Ins()) ads->ShowFull(location, std::move(done));
-            else if (done) done();
+            if (AdManager* ads = AdManager::Ins())
+                ads->ShowFull(location, std::move(done));
+            else if (done)
+                done();
         };
     }
     if (!ShowMediationDebugger) {
@@ -142,7 +146,8 @@ void GameplayUIController::UpdateGameplayUI() {
     CancelInvoke("WaitShowNext");
     GameplayController* gameplay = GameplayController::Ins();
     LevelController* level = gameplay ? gameplay->CurLevel.Get() : nullptr;
-    if (LevelText) LevelText->Value = "Level " + std::to_string(gameplay ? gameplay->CurLevelId : 0);
+    if (LevelText)
+        LevelText->Value = "Level " + std::to_string(gameplay ? gameplay->CurLevelId : 0);
     if (LevelCommentText) LevelCommentText->Value = level ? level->LevelCommentText : std::string();
     LevelWinText = level ? level->LevelWinText : std::string();
     if (HintButton) HintButton->GetGameObject().SetActive(true);
@@ -160,7 +165,8 @@ void GameplayUIController::OnLevelWin() {
     if (Transform* tick = WinTick.Get()) {
         tick->GetGameObject().SetActive(true);
         tick->SetLocalScale({kTickStartScale, kTickStartScale, 1});
-        tween::Scale(*tick, 1.0f, kTickPopSeconds).SetEase(tween::Ease::OutBack, tween::kDefaultOvershoot);
+        tween::Scale(*tick, 1.0f, kTickPopSeconds)
+            .SetEase(tween::Ease::OutBack, tween::kDefaultOvershoot);
     }
     int serial = levelSerial;
     Handle<GameplayUIController> self(this);
@@ -258,10 +264,12 @@ void GameplayUIController::OnGoToButtonClick() {
     std::string text = LevelId ? LevelId->Text() : std::string();
     std::optional<int> number = ParseLevelNumber(text);
     if (!number || *number < 1) {
-        log::Error(std::string(kName) + ": LevelId '" + text + "' is not a level number; no level created");
+        log::Error(std::string(kName) + ": LevelId '" + text +
+                   "' is not a level number; no level created");
         return;
     }
-    if (GameplayController* gameplay = Gameplay("no level can be created")) gameplay->CreateLevel(*number);
+    if (GameplayController* gameplay = Gameplay("no level can be created"))
+        gameplay->CreateLevel(*number);
 }
 
 void GameplayUIController::OnTestAdsButtonClick() {

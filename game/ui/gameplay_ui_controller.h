@@ -51,7 +51,8 @@ public:
     // Where the ad manager plugs in (not serialised). Empty means no ad manager: hints are free,
     // the win goes straight to ShowNext and the debug ads button only logs.
     // Rewarded ad at `location`; the callback gets whether the reward was earned.
-    std::function<void(const std::string& location, std::function<void(bool)> done)> ShowRewardedVideo;
+    std::function<void(const std::string& location, std::function<void(bool)> done)>
+        ShowRewardedVideo;
     // Interstitial at `location`; the callback runs exactly once, after the ad or without one.
     std::function<void(const std::string& location, std::function<void()> done)> ShowFull;
     // The mediation SDK's debugging view.

@@ -34,15 +34,20 @@ CanvasManager* Canvas(const char* what) {
 
 }  // namespace
 
-void HomeUIController::Init(const UIParams& /*initParams*/) { ShowProgress(); }
+void HomeUIController::Init(const UIParams& /*initParams*/) {
+    ShowProgress();
+}
 
 void HomeUIController::ShowProgress() {
     DynamicDataController* data = DynamicDataController::Ins();
     auto line = [data](int current, int total) {
-        return data ? "Level " + std::to_string(current) + " of " + std::to_string(total) : std::string();
+        return data ? "Level " + std::to_string(current) + " of " + std::to_string(total)
+                    : std::string();
     };
-    if (classicProgress) classicProgress->Value = line(data ? data->CurLevel() : 0, data ? data->TotalLevelNum : 0);
-    if (iqProgress) iqProgress->Value = line(data ? data->CurLevelIQ() : 0, data ? data->TotalLevelIQNum : 0);
+    if (classicProgress)
+        classicProgress->Value = line(data ? data->CurLevel() : 0, data ? data->TotalLevelNum : 0);
+    if (iqProgress)
+        iqProgress->Value = line(data ? data->CurLevelIQ() : 0, data ? data->TotalLevelIQNum : 0);
 }
 
 void HomeUIController::Start() {

@@ -29,7 +29,8 @@ void WinPopupController::Init(const UIParams& initParams) {
         int gain = GetWorld().GetRandom().Range(kMinIQGain, kMaxIQGainExclusive);
         int now = data->IQCurrent();
         // A score at the top of the range stays there rather than wrapping to a negative one.
-        int raised = now > std::numeric_limits<int>::max() - gain ? std::numeric_limits<int>::max() : now + gain;
+        int raised = now > std::numeric_limits<int>::max() - gain ? std::numeric_limits<int>::max()
+                                                                  : now + gain;
         data->SetIQCurrent(raised);  // stored at once by the game data
     }
     if (iqText) iqText->Value = "IQ:" + std::to_string(data ? data->IQCurrent() : 0);

@@ -21,15 +21,12 @@ namespace {
 enum class CheckPointFault { None, Missing, WrongLayer, Unreachable, Repeat };
 
 CheckPointFault FaultOf(const physics::Collider2D* point, const physics::Collider2D* previous) {
-    if (!point)
-        return CheckPointFault::Missing;
+    if (!point) return CheckPointFault::Missing;
     if (point->GetGameObject().Layer != physics::kPassPointLayer)
         return CheckPointFault::WrongLayer;
-    if (!point->IsRegistered())
-        return CheckPointFault::Unreachable;
+    if (!point->IsRegistered()) return CheckPointFault::Unreachable;
     // A stroke never meets the same checkpoint twice in a row (it stays met while touched).
-    if (point == previous)
-        return CheckPointFault::Repeat;
+    if (point == previous) return CheckPointFault::Repeat;
     return CheckPointFault::None;
 }
 
@@ -52,11 +49,9 @@ void DrawPathZoneController::Visit(FieldVisitor& v) {
 void DrawPathZoneController::TurnOnZone(bool IsHintOn) {
     ZoneController::TurnOnZone(IsHintOn);
     for (auto& point : CheckPoints) {
-        if (point)
-            point->SetEnabled(true);
+        if (point) point->SetEnabled(true);
     }
-    if (CheckZone)
-        CheckZone->SetEnabled(true);
+    if (CheckZone) CheckZone->SetEnabled(true);
     if (IsHintOn) {
         TurnOnHint();
     } else {
@@ -70,14 +65,11 @@ void DrawPathZoneController::TurnOffZone() {
     ZoneController::TurnOffZone();
     // A zone that is off must not report: a late release would otherwise step its level on as if
     // the zone that is on now had been solved.
-    if (IsTouched)
-        AbandonStroke();
+    if (IsTouched) AbandonStroke();
     for (auto& point : CheckPoints) {
-        if (point)
-            point->SetEnabled(false);
+        if (point) point->SetEnabled(false);
     }
-    if (CheckZone)
-        CheckZone->SetEnabled(false);
+    if (CheckZone) CheckZone->SetEnabled(false);
     TurnOffHint();
     SetInZoneCheckEnabled(false);
 }
@@ -96,13 +88,11 @@ void DrawPathZoneController::SetRaycastMask() {
 void DrawPathZoneController::CircleTest(Vec3 p, float radius, bool logCount) {
     auto hits = physics::PhysicsWorld::Of(GetWorld())
                     .CircleCastAll(p.xy(), radius, {0, 0}, 10, raycastMask);
-    if (logCount)
-        log::Info(std::to_string(hits.size()));
+    if (logCount) log::Info(std::to_string(hits.size()));
     IsClear = false;
     std::vector<Handle<physics::Collider2D>> found;
     for (const auto& hit : hits) {
-        if (!hit.Collider || !hit.Object)
-            continue;
+        if (!hit.Collider || !hit.Object) continue;
         if (hit.Object->Layer == physics::kPassBoxLayer) {
             IsClear = true;
         } else if (hit.Object->Layer == physics::kPassPointLayer) {
@@ -114,8 +104,7 @@ void DrawPathZoneController::CircleTest(Vec3 p, float radius, bool logCount) {
             bool again = !listPointPass.empty() && listPointPass.back() == point;
             bool stillTouching =
                 std::find(foundLastTest.begin(), foundLastTest.end(), point) != foundLastTest.end();
-            if (!again && !stillTouching)
-                listPointPass.push_back(point);
+            if (!again && !stillTouching) listPointPass.push_back(point);
         }
     }
     foundLastTest = std::move(found);
@@ -125,42 +114,33 @@ void DrawPathZoneController::CheckUserInput() {
     ZonePointer pointer = ReadZonePointer(GetWorld());
     render::LineRenderer* line = drawLine.Get();
     if (pointer.Pressed) {
-        if (pointer.OverUserInterface)
-            return;
+        if (pointer.OverUserInterface) return;
         IsTouched = true;
         // A stroke begins with nothing met, even if an earlier one never saw its release.
         listPointPass.clear();
         foundLastTest.clear();
         Vec3 p = pointer.WorldPoint;
-        if (line)
-            line->SetPositions(std::vector<Vec3>{p, p});
+        if (line) line->SetPositions(std::vector<Vec3>{p, p});
         lastPoint = p;
         CircleTest(p, kPressRadius, false);
     } else if (pointer.Held) {
-        if (!IsTouched)
-            return;
+        if (!IsTouched) return;
         Vec3 p = pointer.WorldPoint;
         Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
                                                       : lastPoint;
         float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f)
-            return;
-        if (line)
-            line->AddPosition(p);
+        if (dx * dx + dy * dy < 1e-10f) return;
+        if (line) line->AddPosition(p);
         lastPoint = p;
         // Once the stroke has left the pass area it has failed; nothing more is tested or met.
-        if (IsClear)
-            CircleTest(p, kHoldRadius, true);
+        if (IsClear) CircleTest(p, kHoldRadius, true);
     } else {
-        if (!IsTouched)
-            return;
-        if (line)
-            line->SetPositionCount(0);
+        if (!IsTouched) return;
+        if (line) line->SetPositionCount(0);
         // The report may end the level and, with it, this zone.
         Handle<DrawPathZoneController> self(this);
         CheckPassZone();
-        if (!self)
-            return;
+        if (!self) return;
         listPointPass.clear();
         foundLastTest.clear();
         IsClear = false;
@@ -181,8 +161,7 @@ std::vector<physics::Collider2D*> DrawPathZoneController::RequiredCheckPoints() 
 }
 
 void DrawPathZoneController::ReportBadCheckPoints() {
-    if (reportedBadData)
-        return;
+    if (reportedBadData) return;
     reportedBadData = true;
     std::string zone = "DrawPathZoneController on '";
     zone += ObjectPath(GetGameObject());
@@ -197,8 +176,7 @@ void DrawPathZoneController::ReportBadCheckPoints() {
         }
         std::string line = zone;
         line += "CheckPoints[" + std::to_string(i) + "] ";
-        if (point)
-            line += "'" + point->GetGameObject().Name + "' ";
+        if (point) line += "'" + point->GetGameObject().Name + "' ";
         switch (fault) {
             case CheckPointFault::Missing:
                 line += "is missing";
@@ -226,8 +204,7 @@ void DrawPathZoneController::ReportBadCheckPoints() {
 }
 
 void DrawPathZoneController::AbandonStroke() {
-    if (render::LineRenderer* line = drawLine.Get())
-        line->SetPositionCount(0);
+    if (render::LineRenderer* line = drawLine.Get()) line->SetPositionCount(0);
     listPointPass.clear();
     foundLastTest.clear();
     IsClear = false;
@@ -241,8 +218,7 @@ void DrawPathZoneController::CheckPassZone() {
         cleared = listPointPass[i].Get() == required[i];
     }
     listPointPass.clear();
-    if (OnZoneEndCheck)
-        OnZoneEndCheck(cleared, ZoneId);
+    if (OnZoneEndCheck) OnZoneEndCheck(cleared, ZoneId);
 }
 
 }  // namespace aha::game

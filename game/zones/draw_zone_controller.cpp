@@ -46,7 +46,9 @@ void DrawZoneController::SetRaycastMask() {
 }
 
 bool DrawZoneController::InPassArea(Vec3 p) {
-    return !physics::PhysicsWorld::Of(GetWorld()).RaycastAll(p.xy(), {0, 0}, 10, raycastMask).empty();
+    return !physics::PhysicsWorld::Of(GetWorld())
+                .RaycastAll(p.xy(), {0, 0}, 10, raycastMask)
+                .empty();
 }
 
 void DrawZoneController::CheckUserInput() {
@@ -62,7 +64,8 @@ void DrawZoneController::CheckUserInput() {
     } else if (pointer.Held) {
         if (!IsTouched) return;
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1) : lastPoint;
+        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
+                                                      : lastPoint;
         float dx = p.x - last.x, dy = p.y - last.y;
         if (dx * dx + dy * dy < 1e-10f) return;
         lineLong += std::sqrt(dx * dx + dy * dy);

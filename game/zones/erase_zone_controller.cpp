@@ -108,8 +108,9 @@ void EraseZoneController::CheckPointList() {
             continue;
         }
         if (point->GetGameObject().Layer != physics::kPassPointLayer) {
-            log::Error(where + " ('" + point->GetGameObject().Name +
-                       "') is not on the PassPoint layer; no stroke can find it, so it is not required");
+            log::Error(
+                where + " ('" + point->GetGameObject().Name +
+                "') is not on the PassPoint layer; no stroke can find it, so it is not required");
             continue;
         }
         if (!point->GetGameObject().ActiveInHierarchy()) {
@@ -122,7 +123,8 @@ void EraseZoneController::CheckPointList() {
 }
 
 bool EraseZoneController::IsOwnPoint(const physics::Collider2D* collider) const {
-    return std::any_of(Point.begin(), Point.end(), [collider](const auto& p) { return p.Get() == collider; });
+    return std::any_of(Point.begin(), Point.end(),
+                       [collider](const auto& p) { return p.Get() == collider; });
 }
 
 void EraseZoneController::SetPointsEnabled(bool on) {
@@ -132,8 +134,8 @@ void EraseZoneController::SetPointsEnabled(bool on) {
 }
 
 void EraseZoneController::CircleTest(Vec3 p) {
-    auto hits =
-        physics::PhysicsWorld::Of(GetWorld()).CircleCastAll(p.xy(), kTestRadius, {0, 0}, 10, raycastMask);
+    auto hits = physics::PhysicsWorld::Of(GetWorld())
+                    .CircleCastAll(p.xy(), kTestRadius, {0, 0}, 10, raycastMask);
     IsClear = false;
     for (const physics::Hit2D& hit : hits) {
         int layer = hit.Object->Layer;
@@ -166,8 +168,8 @@ void EraseZoneController::CheckUserInput() {
         CircleTest(p);
     } else if (pointer.Held && IsTouched) {
         Vec3 p = pointer.WorldPoint;
-        Vec3 last =
-            line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1) : lastPoint;
+        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
+                                                      : lastPoint;
         float dx = p.x - last.x, dy = p.y - last.y;
         if (dx * dx + dy * dy < 1e-10f) return;
         if (line) line->AddPosition(p);

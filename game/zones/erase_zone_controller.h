@@ -34,10 +34,11 @@ public:
     // all of them; a point the stroke found stays disabled until that stroke ends. Their order
     // is also the path the erase tutorial traces.
     std::vector<Handle<physics::Collider2D>> Point;
-    Handle<ui::Image> Base;                 // the picture scratched away; shown while the zone is on
-    Handle<ui::Image> HideBase;             // optional second picture, shown while the zone is on
-    Handle<physics::Collider2D> CheckZone;  // the touch area ("Zone" layer), on while the zone is on
-    Handle<ui::RawImage> MaskImage;         // shows eraseTexture; a full-screen rect
+    Handle<ui::Image> Base;      // the picture scratched away; shown while the zone is on
+    Handle<ui::Image> HideBase;  // optional second picture, shown while the zone is on
+    Handle<physics::Collider2D>
+        CheckZone;                   // the touch area ("Zone" layer), on while the zone is on
+    Handle<ui::RawImage> MaskImage;  // shows eraseTexture; a full-screen rect
 
     void TurnOnZone(bool IsHintOn) override;
     void TurnOffZone() override;

@@ -32,13 +32,11 @@ Vec2 MoveItemController::CurrentPos() const {
 
 void MoveItemController::MoveBackToFirstPos() {
     IsMoving = true;
-    if (MoveBackTween.IsActive())
-        MoveBackTween.Kill(false);
+    if (MoveBackTween.IsActive()) MoveBackTween.Kill(false);
     MoveBackTween.Reset();
     DynamicDataController* data = DynamicDataController::Ins();
     if (data && data->IsVibrateOn()) {
-        if (auto* vibrator = GetWorld().GetService<Vibrator>())
-            vibrator->Vibrate();
+        if (auto* vibrator = GetWorld().GetService<Vibrator>()) vibrator->Vibrate();
     }
     float distance = Vec2::Distance(FirstPos, CurrentPos());
     Transform& t = GetTransform();
@@ -48,8 +46,7 @@ void MoveItemController::MoveBackToFirstPos() {
                                       distance / kMoveBackSpeed);
     Handle<MoveItemController> self(this);
     glide.SetEase(tween::Ease::Linear).SetSnapping(false).OnComplete([self] {
-        if (!self)
-            return;
+        if (!self) return;
         self->MoveBackTween.Reset();
         self->IsMoving = false;
     });
@@ -57,8 +54,7 @@ void MoveItemController::MoveBackToFirstPos() {
 }
 
 void MoveItemController::OnSelectItem() {
-    if (!MoveBackTween.IsActive())
-        return;
+    if (!MoveBackTween.IsActive()) return;
     MoveBackTween.Kill(false);
     MoveBackTween.Reset();
     // Killed without completing, so the completion never clears the flag; the item is at rest.
@@ -69,8 +65,7 @@ void MoveItemController::OnPointerDown(const ui::PointerEventData&) {
     // While a step animation plays the zone takes no press; stopping the glide then would leave
     // the item halfway home with nobody holding it.
     GameplayController* gc = GameplayController::Ins();
-    if (gc && !gc->IsPlaying)
-        return;
+    if (gc && !gc->IsPlaying) return;
     OnSelectItem();
 }
 

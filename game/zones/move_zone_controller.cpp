@@ -32,8 +32,7 @@ void MoveZoneController::Start() {
 }
 
 void MoveZoneController::CheckLevelData() {
-    if (levelDataChecked)
-        return;
+    if (levelDataChecked) return;
     levelDataChecked = true;
     const std::string where = "MoveZoneController on '" + GetGameObject().Name + "': ";
     itemsToWin = std::max(totalItemWin, 0);
@@ -61,8 +60,7 @@ void MoveZoneController::CheckLevelData() {
         // A place no item can fill would leave the player stuck: the zone settles for the places
         // its items can fill in order.
         for (int place = 0; place < itemsToWin; ++place) {
-            if (places.count(place))
-                continue;
+            if (places.count(place)) continue;
             log::Error(where + "no item of Items has CorrectZoneId " + std::to_string(place) +
                        " of totalItemWin " + std::to_string(totalItemWin) +
                        "; the zone is cleared after " + std::to_string(place) + " item(s)");
@@ -70,8 +68,7 @@ void MoveZoneController::CheckLevelData() {
             break;
         }
     }
-    if (!baseImage)
-        log::Error(where + "baseImage is not set; placed items show on no picture");
+    if (!baseImage) log::Error(where + "baseImage is not set; placed items show on no picture");
     const int places = std::max(totalItemWin, 0);
     if (static_cast<int>(listSprite.size()) < places + 1) {
         log::Error(where + "listSprite has " + std::to_string(listSprite.size()) +
@@ -114,11 +111,9 @@ GameObject* MoveZoneController::PointTest(Vec2 p, int mask) {
 }
 
 bool MoveZoneController::PressIsOverInterface(bool overUserInterface) const {
-    if (!overUserInterface)
-        return false;
+    if (!overUserInterface) return false;
     ui::EventSystem* events = ui::EventSystem::Get(GetWorld());
-    if (!events)
-        return true;
+    if (!events) return true;
     Component* handler = ui::EventSystem::HandlerFor(events->PointerOverObject());
     return dynamic_cast<MoveItemController*>(handler) == nullptr;
 }
@@ -126,12 +121,10 @@ bool MoveZoneController::PressIsOverInterface(bool overUserInterface) const {
 void MoveZoneController::CheckUserInput() {
     ZonePointer pointer = ReadZonePointer(GetWorld());
     if (pointer.Pressed) {
-        if (PressIsOverInterface(pointer.OverUserInterface))
-            return;
+        if (PressIsOverInterface(pointer.OverUserInterface)) return;
         // A zone waiting for its turn, or done, starts no drag: its items must not be placed
         // out of turn.
-        if (!isOn)
-            return;
+        if (!isOn) return;
         statusItem = false;
         IsTouched = true;
         Vec2 p = pointer.WorldPoint.xy();
@@ -147,18 +140,15 @@ void MoveZoneController::CheckUserInput() {
         Transform& t = tool->GetTransform();
         float z = t.Position().z;
         t.SetPosition({p.x - moveItemDistance.x, p.y - moveItemDistance.y, z});
-        if (!PointTest(t.Position().xy(), raycastMask))
-            return;
+        if (!PointTest(t.Position().xy(), raycastMask)) return;
         auto* item = tool->GetComponent<MoveItemController>();
-        if (!item || item->CorrectZoneId != curItem)
-            return;
+        if (!item || item->CorrectZoneId != curItem) return;
         PlaceTool();
     } else {
         IsTouched = false;
         CheckPassZone();
         if (tool && !statusItem) {
-            if (auto* item = tool->GetComponent<MoveItemController>())
-                item->MoveBackToFirstPos();
+            if (auto* item = tool->GetComponent<MoveItemController>()) item->MoveBackToFirstPos();
         }
         tool.Reset();
     }
@@ -166,8 +156,7 @@ void MoveZoneController::CheckUserInput() {
 
 void MoveZoneController::PlaceTool() {
     if (listHint.size() > 1 && curItem < static_cast<int>(listHint.size())) {
-        if (GameObject* hint = listHint[static_cast<size_t>(curItem)].Get())
-            hint->SetActive(false);
+        if (GameObject* hint = listHint[static_cast<size_t>(curItem)].Get()) hint->SetActive(false);
     }
     statusItem = true;
     ++curItem;
@@ -179,48 +168,39 @@ void MoveZoneController::PlaceTool() {
     }
     if (static_cast<int>(lisItem.size()) >= itemsToWin) {
         log::Info("Win");
-        if (baseImage)
-            baseImage->GetGameObject().SetActive(false);
+        if (baseImage) baseImage->GetGameObject().SetActive(false);
         CheckPassZone();
     }
     tool.Reset();
 }
 
 void MoveZoneController::CheckPassZone() {
-    if (curItem < itemsToWin)
-        return;
+    if (curItem < itemsToWin) return;
     // Once is enough: the level counts one step per report, so a second one would pass the zone
     // the level turned on next.
-    if (passReported)
-        return;
+    if (passReported) return;
     passReported = true;
-    if (OnZoneEndCheck)
-        OnZoneEndCheck(true, ZoneId);
+    if (OnZoneEndCheck) OnZoneEndCheck(true, ZoneId);
     HideTutorialHand();
     for (auto& item : Items) {
-        if (item)
-            item->SetActive(false);
+        if (item) item->SetActive(false);
     }
 }
 
 void MoveZoneController::HideTutorialHand() {
     GameplayController* gc = GameplayController::Ins();
-    if (!gc || !gc->TutorialHand)
-        return;
+    if (!gc || !gc->TutorialHand) return;
     // The hand's class belongs to the tutorial, above this file; its handle's liveness token
     // tells which object carries it.
     const auto& token = gc->TutorialHand.Token();
     GameObject* hand = nullptr;
     GetWorld().ForEachObject([&](GameObject& object) {
-        if (hand)
-            return;
+        if (hand) return;
         for (const auto& component : object.Components()) {
-            if (component->LivenessToken() == token)
-                hand = &object;
+            if (component->LivenessToken() == token) hand = &object;
         }
     });
-    if (hand)
-        hand->SetActive(false);
+    if (hand) hand->SetActive(false);
 }
 
 }  // namespace aha::game

@@ -50,8 +50,7 @@ void ScanZoneController::SetRaycastMask() {
 void ScanZoneController::showBox() {
     size_t shown = std::min(PointWin.size(), Box.size());
     for (size_t i = 0; i < shown; ++i) {
-        if (Box[i])
-            Box[i]->SetActive(true);
+        if (Box[i]) Box[i]->SetActive(true);
     }
 }
 
@@ -59,8 +58,7 @@ int ScanZoneController::PointsToFind() const {
     std::vector<const physics::Collider2D*> seen;
     for (const auto& point : PointWin) {
         const physics::Collider2D* c = point.Get();
-        if (c && std::find(seen.begin(), seen.end(), c) == seen.end())
-            seen.push_back(c);
+        if (c && std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
     }
     return static_cast<int>(seen.size());
 }
@@ -89,8 +87,7 @@ void ScanZoneController::ReportBadData() const {
         }
     }
     for (size_t i = 0; i < std::min(PointWin.size(), Box.size()); ++i) {
-        if (!Box[i])
-            log::Error(Describe() + ": Box[" + std::to_string(i) + "] is empty");
+        if (!Box[i]) log::Error(Describe() + ": Box[" + std::to_string(i) + "] is empty");
     }
     if (PointsToFind() == 0) {
         log::Error(Describe() + ": PointWin has no points; the zone can never be cleared");
@@ -107,8 +104,7 @@ void ScanZoneController::ReportBadData() const {
 void ScanZoneController::CheckUserInput() {
     ZonePointer pointer = ReadZonePointer(GetWorld());
     if (pointer.Pressed) {
-        if (pointer.OverUserInterface)
-            return;
+        if (pointer.OverUserInterface) return;
         Press(pointer.WorldPoint);
     } else if (pointer.Held) {
         Hold(pointer.WorldPoint);
@@ -118,8 +114,7 @@ void ScanZoneController::CheckUserInput() {
 }
 
 Vec3 ScanZoneController::ScanPoint(Vec3 finger) const {
-    if (Transform* tool = ScanItem.Get())
-        return tool->Position();
+    if (Transform* tool = ScanItem.Get()) return tool->Position();
     return {finger.x + offSet.x, finger.y + offSet.y, offSet.z};
 }
 
@@ -132,27 +127,21 @@ void ScanZoneController::MoveTool(Vec3 finger) {
 void ScanZoneController::Press(Vec3 finger) {
     // A zone that is not playing (an ordered level's later zone, or one already solved) must not
     // find points: its report would clear whichever zone is current.
-    if (!isOn)
-        return;
+    if (!isOn) return;
     IsTouched = true;
     IsClear = true;
     Transform* tool = ScanItem.Get();
-    if (!tool)
-        log::Info("scan item null");
-    if (tool)
-        originScanToolPos = tool->Position();
+    if (!tool) log::Info("scan item null");
+    if (tool) originScanToolPos = tool->Position();
     MoveTool(finger);
 }
 
 void ScanZoneController::Hold(Vec3 finger) {
-    if (!IsTouched || !isOn)
-        return;
-    if (IsClear)
-        MoveTool(finger);
+    if (!IsTouched || !isOn) return;
+    if (IsClear) MoveTool(finger);
     IsClear = true;
     physics::Collider2D* point = PointUnder(ScanPoint(finger).xy());
-    if (!point)
-        return;
+    if (!point) return;
     if (time >= overtime && !Pass) {
         Find(*point);
     } else if (time <= overtime && !Pass) {
@@ -161,21 +150,17 @@ void ScanZoneController::Hold(Vec3 finger) {
 }
 
 void ScanZoneController::Release() {
-    if (!IsTouched)
-        return;
+    if (!IsTouched) return;
     IsClear = false;
     IsTouched = false;
     Pass = false;
-    if (Transform* tool = ScanItem.Get())
-        tool->SetPosition(originScanToolPos);
+    if (Transform* tool = ScanItem.Get()) tool->SetPosition(originScanToolPos);
 }
 
 bool ScanZoneController::IsOwnPoint(const physics::Collider2D* collider) const {
-    if (!collider)
-        return false;
+    if (!collider) return false;
     for (const auto& point : PointWin) {
-        if (point.Get() == collider)
-            return true;
+        if (point.Get() == collider) return true;
     }
     return false;
 }
@@ -183,8 +168,7 @@ bool ScanZoneController::IsOwnPoint(const physics::Collider2D* collider) const {
 physics::Collider2D* ScanZoneController::PointUnder(Vec2 p) {
     auto hits = physics::PhysicsWorld::Of(GetWorld()).RaycastAll(p, {0, 0}, 10, raycastMask);
     for (const auto& hit : hits) {
-        if (IsOwnPoint(hit.Collider))
-            return hit.Collider;
+        if (IsOwnPoint(hit.Collider)) return hit.Collider;
     }
     return nullptr;
 }
@@ -207,10 +191,8 @@ void ScanZoneController::Find(physics::Collider2D& point) {
     point.SetEnabled(false);
     if (numPointPass >= PointsToFind()) {
         TurnOffHint();
-        if (playZone)
-            playZone->SetActive(false);
-        if (hideBase)
-            hideBase->SetActive(false);
+        if (playZone) playZone->SetActive(false);
+        if (hideBase) hideBase->SetActive(false);
         CheckPassZone();
     } else {
         Pass = false;
@@ -218,8 +200,7 @@ void ScanZoneController::Find(physics::Collider2D& point) {
 }
 
 void ScanZoneController::CheckPassZone() {
-    if (OnZoneEndCheck)
-        OnZoneEndCheck(IsClear && numPointPass >= PointsToFind(), ZoneId);
+    if (OnZoneEndCheck) OnZoneEndCheck(IsClear && numPointPass >= PointsToFind(), ZoneId);
 }
 
 }  // namespace aha::game

@@ -38,16 +38,19 @@ template <class Kind>
 Kind* ZoneOfKind(ZoneController* zone, const char* tutorial) {
     auto* kind = dynamic_cast<Kind*>(zone);
     if (!kind) {
-        log::Error(std::string("TutorialControl: ") + tutorial +
-                   (zone ? " needs a zone of its own kind; '" + zone->GetGameObject().Name + "' is not one"
-                         : std::string(" has no zone")));
+        log::Error(
+            std::string("TutorialControl: ") + tutorial +
+            (zone ? " needs a zone of its own kind; '" + zone->GetGameObject().Name + "' is not one"
+                  : std::string(" has no zone")));
     }
     return kind;
 }
 
 }  // namespace
 
-void TutorialControl::Visit(FieldVisitor& v) { v("hand", hand); }
+void TutorialControl::Visit(FieldVisitor& v) {
+    v("hand", hand);
+}
 
 void TutorialControl::Start() {
     GameplayController* gc = GameplayController::Ins();
@@ -55,7 +58,9 @@ void TutorialControl::Start() {
         log::Error("TutorialControl: no GameplayController; the hand never plays");
     } else {
         gc->TutorialHand = Handle<TutorialControl>(this);
-        gc->RunTutorialCheck = [](GameplayController& controller) { CheckTutorialTable(controller); };
+        gc->RunTutorialCheck = [](GameplayController& controller) {
+            CheckTutorialTable(controller);
+        };
         Handle<TutorialControl> self(this);
         gc->ReturnTutorialHand = [self] {
             GameplayController* controller = GameplayController::Ins();
@@ -63,7 +68,8 @@ void TutorialControl::Start() {
             // Under the gameplay screen; a level runner has none, and parks it beside its levels.
             Transform* park = controller->gamePlayUIController
                                   ? &controller->gamePlayUIController->GetTransform()
-                                  : controller->levelParent ? controller->levelParent->Parent() : nullptr;
+                              : controller->levelParent ? controller->levelParent->Parent()
+                                                        : nullptr;
             if (park) self->SetParentGamePlay(park);
         };
     }
@@ -91,7 +97,9 @@ void TutorialControl::OnDestroy() {
 }
 
 // Hidden directly or with the hint it sits under (its zone was cleared): the demonstration ends.
-void TutorialControl::OnDisable() { KillTween(); }
+void TutorialControl::OnDisable() {
+    KillTween();
+}
 
 void TutorialControl::KillTween() {
     if (tutorialTween) tutorialTween.Kill(false);
@@ -151,7 +159,8 @@ void TutorialControl::PlayEraseTutorial(ZoneController* zone) {
         if (point) points.push_back(point->GetTransform().Position());
     }
     if (points.empty()) {
-        log::Error("TutorialControl: erase zone '" + zone->GetGameObject().Name + "' has no Point to scratch along");
+        log::Error("TutorialControl: erase zone '" + zone->GetGameObject().Name +
+                   "' has no Point to scratch along");
         return;
     }
     SetColor({1, 1, 1, 0});
@@ -167,19 +176,21 @@ void TutorialControl::PlayEraseTutorial(ZoneController* zone) {
         return gc ? gc->EraseLine.Get() : nullptr;
     };
     tween::SequenceHandle sequence = tween::CreateSequence(GetWorld());
-    sequence.Append(ui::Fade(*image, 1, kFadeSeconds).SetEase(tween::Ease::Linear).OnComplete([me, eraseLine] {
-        render::LineRenderer* line = eraseLine();
-        if (me && line) line->SetPositions(std::vector<Vec3>{me->Position(), me->Position()});
-    }));
+    sequence.Append(
+        ui::Fade(*image, 1, kFadeSeconds).SetEase(tween::Ease::Linear).OnComplete([me, eraseLine] {
+            render::LineRenderer* line = eraseLine();
+            if (me && line) line->SetPositions(std::vector<Vec3>{me->Position(), me->Position()});
+        }));
     sequence.Append(tween::Path(self, points, kTraceSeconds, CatmullRom())
                         .SetEase(tween::Ease::Linear)
                         .OnUpdate([me, eraseLine] {
                             render::LineRenderer* line = eraseLine();
                             if (me && line) line->AddPosition(me->Position());
                         }));
-    sequence.Append(ui::Fade(*image, 0, kFadeSeconds).SetEase(tween::Ease::Linear).OnComplete([eraseLine] {
-        if (render::LineRenderer* line = eraseLine()) line->SetPositionCount(0);
-    }));
+    sequence.Append(
+        ui::Fade(*image, 0, kFadeSeconds).SetEase(tween::Ease::Linear).OnComplete([eraseLine] {
+            if (render::LineRenderer* line = eraseLine()) line->SetPositionCount(0);
+        }));
     self.SetRotation(0);
     self.SetPosition(points.front());
     sequence.SetLoops(-1, tween::LoopType::Restart);
@@ -199,8 +210,10 @@ void TutorialControl::PlayHintTutorial(Transform* hintButton) {
     Vec3 button = hintButton->Position();
     self.SetPosition(button + Vec3(0, kHintLow, 0));
     tween::SequenceHandle sequence = tween::CreateSequence(GetWorld());
-    sequence.Append(tween::MoveY(self, button.y + kHintHigh, kBobSeconds).SetEase(tween::Ease::Linear));
-    sequence.Append(tween::MoveY(self, button.y + kHintLow, kBobSeconds).SetEase(tween::Ease::Linear));
+    sequence.Append(
+        tween::MoveY(self, button.y + kHintHigh, kBobSeconds).SetEase(tween::Ease::Linear));
+    sequence.Append(
+        tween::MoveY(self, button.y + kHintLow, kBobSeconds).SetEase(tween::Ease::Linear));
     sequence.SetLoops(-1, tween::LoopType::Restart);
     tutorialTween = sequence;
 }
@@ -221,12 +234,13 @@ void TutorialControl::PlayScanTutorial(ZoneController* zone) {
     Handle<Transform> tool = scan->ScanItem;
     self.SetPosition(tool->Position());
     Handle<Transform> me(&self);
-    tutorialTween = tween::Move(self, scan->PointWin.front()->GetTransform().Position(), kTraceSeconds)
-                        .SetEase(tween::Ease::Linear)
-                        .SetLoops(-1, tween::LoopType::Restart)
-                        .OnStart([me, tool] {
-                            if (me && tool) me->SetPosition(tool->Position());
-                        });
+    tutorialTween =
+        tween::Move(self, scan->PointWin.front()->GetTransform().Position(), kTraceSeconds)
+            .SetEase(tween::Ease::Linear)
+            .SetLoops(-1, tween::LoopType::Restart)
+            .OnStart([me, tool] {
+                if (me && tool) me->SetPosition(tool->Position());
+            });
 }
 
 void TutorialControl::PlayMoveTutorial(ZoneController* zone) {
@@ -235,7 +249,9 @@ void TutorialControl::PlayMoveTutorial(ZoneController* zone) {
     SetSortingOverride(false);
     std::vector<Vec3> points;
     for (int i = 0; i < move->totalItemWin; ++i) {
-        GameObject* item = i < static_cast<int>(move->Items.size()) ? move->Items[static_cast<size_t>(i)].Get() : nullptr;
+        GameObject* item = i < static_cast<int>(move->Items.size())
+                               ? move->Items[static_cast<size_t>(i)].Get()
+                               : nullptr;
         if (!item || !move->checkZone) {
             log::Error("TutorialControl: move zone '" + zone->GetGameObject().Name +
                        "' lacks item " + std::to_string(i) + " or its checkZone");
@@ -245,7 +261,8 @@ void TutorialControl::PlayMoveTutorial(ZoneController* zone) {
         points.push_back(move->checkZone->GetTransform().Position());
     }
     if (points.empty()) {
-        log::Error("TutorialControl: move zone '" + zone->GetGameObject().Name + "' has no item to show");
+        log::Error("TutorialControl: move zone '" + zone->GetGameObject().Name +
+                   "' has no item to show");
         return;
     }
     for (Vec3 p : points) log::Info(PointText(p));
@@ -255,7 +272,8 @@ void TutorialControl::PlayMoveTutorial(ZoneController* zone) {
     if (!image) return;
     tween::SequenceHandle sequence = tween::CreateSequence(GetWorld());
     sequence.Append(ui::Fade(*image, 1, kFadeSeconds).SetEase(tween::Ease::Linear));
-    sequence.Append(tween::Path(self, points, kMoveSeconds, CatmullRom()).SetEase(tween::Ease::Linear));
+    sequence.Append(
+        tween::Path(self, points, kMoveSeconds, CatmullRom()).SetEase(tween::Ease::Linear));
     sequence.Append(ui::Fade(*image, 0, kFadeSeconds).SetEase(tween::Ease::Linear));
     sequence.SetLoops(-1, tween::LoopType::Restart);
     tutorialTween = sequence;

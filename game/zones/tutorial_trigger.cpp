@@ -17,7 +17,8 @@ namespace {
 // The level the gameplay screen shows: the first child of its level parent. The level runner has
 // no screen; there the controller's own level parent stands in.
 Transform* LevelParentOf(GameplayController& gc) {
-    if (GameplayUIController* screen = gc.gamePlayUIController.Get()) return screen->LevelParent.Get();
+    if (GameplayUIController* screen = gc.gamePlayUIController.Get())
+        return screen->LevelParent.Get();
     return gc.levelParent.Get();
 }
 

@@ -11,9 +11,9 @@ class World;
 namespace aha::game {
 
 struct ZonePointer {
-    bool Pressed = false;    // went down this frame
-    bool Held = false;       // down (this frame or earlier)
-    Vec3 WorldPoint;         // z = 0
+    bool Pressed = false;  // went down this frame
+    bool Held = false;     // down (this frame or earlier)
+    Vec3 WorldPoint;       // z = 0
     bool OverUserInterface = false;
 };
 

@@ -6,9 +6,10 @@ namespace aha::app {
 namespace {
 
 TEST(AppOptions, ParsesEngineAndGameFlags) {
-    auto r = ParseOptions({"--offscreen", "--screenshot", "a.png", "--at-frame", "30", "--frames",
-                           "40", "--fixed-dt", "0.02", "--seed", "7", "--mode", "iq", "--expect-win"},
-                          {"--mode", "--expect-win!"});
+    auto r =
+        ParseOptions({"--offscreen", "--screenshot", "a.png", "--at-frame", "30", "--frames", "40",
+                      "--fixed-dt", "0.02", "--seed", "7", "--mode", "iq", "--expect-win"},
+                     {"--mode", "--expect-win!"});
     ASSERT_EQ(r.Error, "");
     EXPECT_EQ(r.Options.Display, Backend::Offscreen);
     EXPECT_EQ(r.Options.ScreenshotFile, "a.png");
@@ -22,8 +23,8 @@ TEST(AppOptions, ParsesEngineAndGameFlags) {
 
 TEST(AppOptions, RejectsBadValuesWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "ten"}, {"--fixed-dt", "0"}, {"--at-frame", "0"},
-        {"--size", "12"}, {"--bogus"}, {"--seed", "1.5"}};
+        {"--frames"},     {"--frames", "ten"}, {"--fixed-dt", "0"}, {"--at-frame", "0"},
+        {"--size", "12"}, {"--bogus"},         {"--seed", "1.5"}};
     for (const auto& args : bad) {
         auto r = ParseOptions(args);
         EXPECT_FALSE(r.Error.empty()) << args[0];

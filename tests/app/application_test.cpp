@@ -81,7 +81,8 @@ TEST(Application, BrokenSceneOrScriptFailsTheBootWithAClearLine) {
     EXPECT_FALSE(b.Boot());
     EXPECT_TRUE(log.Contains("solution.input"));
     int lines = 0;
-    for (const LogLine& line : log.Lines()) lines += line.Text.find("solution.input") != std::string::npos;
+    for (const LogLine& line : log.Lines())
+        lines += line.Text.find("solution.input") != std::string::npos;
     EXPECT_EQ(lines, 1) << "the script error is logged once";
 }
 

@@ -22,8 +22,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/text.h"
-#include "tests/engine/render/render_test_util.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/engine/render/render_test_util.h"
 
 namespace aha::app {
 namespace {

@@ -88,7 +88,9 @@ struct Game {
         ScriptPlayerDef def;
         def.StartFrame = App.FrameCount() + 1;
         World* w = &App.GetWorld();
-        def.WorldToScreen = [w](Vec2 p) { return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy(); };
+        def.WorldToScreen = [w](Vec2 p) {
+            return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy();
+        };
         ScriptPlayer player(std::move(script.Script), def);
         while (App.FrameCount() < player.EndFrame() + extraFrames) {
             player.Feed(App.FrameCount() + 1, App.Pointer());
@@ -96,7 +98,8 @@ struct Game {
         }
     }
     game::GameplayUIController* Screen() {
-        return static_cast<game::GameplayUIController*>(game::CanvasManager::Ins()->Loaded(game::UIConfig::Gameplay));
+        return static_cast<game::GameplayUIController*>(
+            game::CanvasManager::Ins()->Loaded(game::UIConfig::Gameplay));
     }
     bool NextShown() {
         game::GameplayUIController* s = Screen();
@@ -105,31 +108,38 @@ struct Game {
 };
 
 TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
-    std::string data = (fs::temp_directory_path() / ("aha-flow-" + std::to_string(::getpid()))).string();
+    std::string data =
+        (fs::temp_directory_path() / ("aha-flow-" + std::to_string(::getpid()))).string();
     fs::remove_all(data);
     {
         Game game(data);
         ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
-        EXPECT_FALSE(game.ScreenShown(game::UIConfig::Loading)) << "the loading screen hides itself";
+        EXPECT_FALSE(game.ScreenShown(game::UIConfig::Loading))
+            << "the loading screen hides itself";
         game.TapNamed(game::UIConfig::Home, "ClassicButton");
-        ASSERT_TRUE(game.StepUntil([&] { return static_cast<bool>(game::GameplayController::Ins()->CurLevel); }));
+        ASSERT_TRUE(game.StepUntil(
+            [&] { return static_cast<bool>(game::GameplayController::Ins()->CurLevel); }));
         EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 1);
 
         for (int level : {1, 2}) {
             SCOPED_TRACE("level " + std::to_string(level));
             game.Play(kAssets + "/Levels/Level" + std::to_string(level) + ".solution.json", 0);
-            ASSERT_TRUE(game.StepUntil([&] { return game.NextShown(); })) << "won, then the next button";
+            ASSERT_TRUE(game.StepUntil([&] { return game.NextShown(); }))
+                << "won, then the next button";
             game.Tap(game.Screen()->NextLevelButton->GetGameObject());
-            ASSERT_TRUE(game.StepUntil([&] { return game::GameplayController::Ins()->CurLevelId == level + 1; }));
+            ASSERT_TRUE(game.StepUntil(
+                [&] { return game::GameplayController::Ins()->CurLevelId == level + 1; }));
         }
         EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 3);
     }
     {
         Game again(data);
         ASSERT_TRUE(again.StepUntil([&] { return again.ScreenShown(game::UIConfig::Home); }));
-        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 3) << "progress survives the restart";
+        EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 3)
+            << "progress survives the restart";
         again.TapNamed(game::UIConfig::Home, "ClassicButton");
-        ASSERT_TRUE(again.StepUntil([&] { return static_cast<bool>(game::GameplayController::Ins()->CurLevel); }));
+        ASSERT_TRUE(again.StepUntil(
+            [&] { return static_cast<bool>(game::GameplayController::Ins()->CurLevel); }));
         EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 3);
     }
     fs::remove_all(data);
@@ -139,7 +149,8 @@ TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
 // matters, with no further frame and no quit, as a killed process would: every store write is
 // durable when its setter returns, so whatever the next boot finds was stored by then.
 TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
-    std::string data = (fs::temp_directory_path() / ("aha-kept-" + std::to_string(::getpid()))).string();
+    std::string data =
+        (fs::temp_directory_path() / ("aha-kept-" + std::to_string(::getpid()))).string();
     fs::remove_all(data);
     auto tickShown = [](Game& g) {
         game::GameplayUIController* s = g.Screen();
@@ -158,7 +169,8 @@ TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
         game.TapNamed(game::UIConfig::Setting, "Box/HomeButton");
         ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
         for (int i = 0; i < 120; ++i) game.App.StepFrame();  // well past the 1.5 s win wait
-        EXPECT_FALSE(game.ScreenShown(game::UIConfig::Gameplay)) << "the gameplay screen closed with Home";
+        EXPECT_FALSE(game.ScreenShown(game::UIConfig::Gameplay))
+            << "the gameplay screen closed with Home";
         EXPECT_FALSE(game.NextShown()) << "the won level's next step never ran";
         EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 2);
     }
@@ -186,7 +198,8 @@ TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
     {
         Game game(data);
         ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
-        EXPECT_EQ(game::DynamicDataController::Ins()->IQCurrent(), iq) << "raised once for the one win";
+        EXPECT_EQ(game::DynamicDataController::Ins()->IQCurrent(), iq)
+            << "raised once for the one win";
         game.TapNamed(game::UIConfig::Home, "IQButton");
         EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 2) << "IQ 1 is not offered again";
     }
@@ -213,8 +226,9 @@ TEST(GameFlow, AWinSurvivesTheGameBeingKilledRightAfterIt) {
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
         // Without ads: an app-open ad would take the script's taps.
-        ::execl(AHA_GAME_BINARY, AHA_GAME_BINARY, "--headless", "--ads", "off", "--assets", kAssets.c_str(), "--replay",
-                script.c_str(), "--frames", "2000000000", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        ::execl(AHA_GAME_BINARY, AHA_GAME_BINARY, "--headless", "--ads", "off", "--assets",
+                kAssets.c_str(), "--replay", script.c_str(), "--frames", "2000000000", "--data-dir",
+                data.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ASSERT_GT(pid, 0);

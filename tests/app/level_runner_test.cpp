@@ -33,7 +33,9 @@ int RunLevel(int level, const std::string& replay, long frames) {
     return code;
 }
 
-int RunLevelOne(const std::string& replay, long frames) { return RunLevel(1, replay, frames); }
+int RunLevelOne(const std::string& replay, long frames) {
+    return RunLevel(1, replay, frames);
+}
 
 TEST(LevelRunner, ExpectWinExitsZeroOnlyForAWin) {
     std::string solution = std::string(AHA_SOURCE_DIR) + "/assets/Levels/Level1.solution.json";
@@ -56,7 +58,8 @@ TEST(LevelRunner, ResumeOpensTheStoredLevelAndTakesNoLevelNumber) {
     std::string data = ::testing::TempDir() + "aha-runner-resume";
     std::filesystem::remove_all(data);
     auto run = [&](std::vector<std::string> args) {
-        ParseResult parsed = ParseOptions(args, {"--mode", "--level", "--expect-win!", "--resume!"});
+        ParseResult parsed =
+            ParseOptions(args, {"--mode", "--level", "--expect-win!", "--resume!"});
         EXPECT_EQ(parsed.Error, "");
         parsed.Options.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
         parsed.Options.DataDir = data;
@@ -72,9 +75,11 @@ TEST(LevelRunner, ResumeOpensTheStoredLevelAndTakesNoLevelNumber) {
     std::string levels = std::string(AHA_SOURCE_DIR) + "/assets/Levels/";
     // Level 1 won and the runner moved on to level 2 (stored as current) before the budget ran out.
     EXPECT_EQ(run({"--headless", "--mode", "classic", "--level", "1", "--frames", "330", "--replay",
-                   levels + "Level1.solution.json"}), 0);
+                   levels + "Level1.solution.json"}),
+              0);
     EXPECT_EQ(run({"--headless", "--mode", "classic", "--resume", "--expect-win", "--replay",
-                   levels + "Level2.solution.json"}), 0)
+                   levels + "Level2.solution.json"}),
+              0)
         << "the stored level 2 opens and its solution wins it";
     std::filesystem::remove_all(data);
 

@@ -64,13 +64,15 @@ std::string MonkeyScript(uint64_t seed, long frames) {
                 break;
             case 2: {
                 int n = 2 + dice.Below(40);
-                script += "drag " + std::to_string(n) + " " + point() + " " + point() + " " + point() + "\n";
+                script += "drag " + std::to_string(n) + " " + point() + " " + point() + " " +
+                          point() + "\n";
                 covered += n + 1;
                 break;
             }
             case 3: {
                 int n = 1 + dice.Below(30);
-                script += "down " + point() + "\nslide " + std::to_string(n) + " " + point() + "\nup\n";
+                script +=
+                    "down " + point() + "\nslide " + std::to_string(n) + " " + point() + "\nup\n";
                 covered += n + 2;
                 break;
             }
@@ -113,7 +115,9 @@ struct Level {
     int Number = 0;
 };
 
-void PrintTo(const Level& l, std::ostream* os) { *os << l.Folder << "/Level" << l.Number; }
+void PrintTo(const Level& l, std::ostream* os) {
+    *os << l.Folder << "/Level" << l.Number;
+}
 
 std::vector<Level> ShippedLevels() {
     static const std::regex pattern(R"(Level([1-9][0-9]*)\.json)");
@@ -136,7 +140,8 @@ class MonkeyLevel : public ::testing::TestWithParam<Level> {};
 
 TEST_P(MonkeyLevel, RandomPointerInputNeverBreaksTheLevel) {
     const Level& level = GetParam();
-    uint64_t seed = std::hash<std::string>{}(level.Folder) % 1000 + static_cast<uint64_t>(level.Number);
+    uint64_t seed =
+        std::hash<std::string>{}(level.Folder) % 1000 + static_cast<uint64_t>(level.Number);
     MonkeyRun run(seed);
     LogCapture log;
     Application app(run.Options);

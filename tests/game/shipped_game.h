@@ -41,7 +41,8 @@ struct ShippedGameOptions {
 
 class ShippedGame {
 public:
-    explicit ShippedGame(ShippedGameOptions options = {}) : app(Options(data.Path().string(), options)) {
+    explicit ShippedGame(ShippedGameOptions options = {})
+        : app(Options(data.Path().string(), options)) {
         GameplayController::BootScreens = BootScreens;
         app.RegisterComponents = [](ComponentRegistry& r) { RegisterGameComponents(r); };
         ok = app.Boot();
@@ -61,7 +62,8 @@ public:
     render::Renderer* Renderer() { return render::FindRenderer(app.GetWorld()); }
     GameplayController& Gameplay() { return *GameplayController::Ins(); }
     GameplayUIController* Screen() {
-        return dynamic_cast<GameplayUIController*>(CanvasManager::Ins()->Loaded(UIConfig::Gameplay));
+        return dynamic_cast<GameplayUIController*>(
+            CanvasManager::Ins()->Loaded(UIConfig::Gameplay));
     }
     // Whether the screen `name` has been opened and is showing now.
     bool Shown(const char* name) {
@@ -84,7 +86,8 @@ public:
     // player would, and steps one frame.
     void Open(TypeLevel mode, int level) {
         DynamicDataController& progress = *DynamicDataController::Ins();
-        auto* home = dynamic_cast<HomeUIController*>(CanvasManager::Ins()->OpenUI(UIConfig::Home, {}, 99));
+        auto* home =
+            dynamic_cast<HomeUIController*>(CanvasManager::Ins()->OpenUI(UIConfig::Home, {}, 99));
         ASSERT_NE(home, nullptr);
         if (mode == TypeLevel::IQ) {
             progress.SetCurLevelIQ(level);
@@ -109,9 +112,11 @@ public:
         InputScriptResult script = LoadInputScript(kShippedAssets + "/" + file);
         ASSERT_TRUE(script.Ok) << script.Error;
         World* w = &app.GetWorld();
-        ScriptPlayer player(std::move(script.Script),
-                            {.WorldToScreen = [w](Vec2 p) { return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy(); },
-                             .StartFrame = app.FrameCount() + 1});
+        ScriptPlayer player(
+            std::move(script.Script),
+            {.WorldToScreen =
+                 [w](Vec2 p) { return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy(); },
+             .StartFrame = app.FrameCount() + 1});
         while (app.FrameCount() < player.EndFrame()) {
             player.Feed(app.FrameCount() + 1, app.Pointer());
             app.StepFrame();
@@ -119,7 +124,9 @@ public:
     }
 
 private:
-    Vec2 ToScreen(Vec3 world) { return Camera::Main(app.GetWorld())->WorldToScreenPoint(world).xy(); }
+    Vec2 ToScreen(Vec3 world) {
+        return Camera::Main(app.GetWorld())->WorldToScreenPoint(world).xy();
+    }
     static app::AppOptions Options(const std::string& dataDir, const ShippedGameOptions& options) {
         app::AppOptions o;
         o.Display = options.Display;

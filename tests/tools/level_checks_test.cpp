@@ -33,7 +33,8 @@ TEST(LevelChecks, EachAuthoringFaultIsOneLineNamingTheFileAndTheObject) {
         "touch area of "
         "the first zone",
         "Levels/Level8.solution.json: does not parse: ",
-        "Levels/Level9.json: Level1/Zone0/Home: the checkpoint's centre (at 410, -660) is under the "
+        "Levels/Level9.json: Level1/Zone0/Home: the checkpoint's centre (at 410, -660) is under "
+        "the "
         "hint button (x 330..490, y -740..-580), where a press goes to the button: move it clear",
     };
     ASSERT_EQ(lines.size(), std::size(expected)) << ::testing::PrintToString(lines);
@@ -57,7 +58,8 @@ TEST(LevelChecks, HintButtonAreaIsReadFromTheGameplayScreen) {
     HintButtonArea renamed = ReadHintButtonArea(fixtures + "/validator_screen_nohint");
     EXPECT_TRUE(renamed.Present);
     EXPECT_FALSE(renamed.Known);
-    EXPECT_NE(renamed.Error.find("no object named \"HintButton\""), std::string::npos) << renamed.Error;
+    EXPECT_NE(renamed.Error.find("no object named \"HintButton\""), std::string::npos)
+        << renamed.Error;
 
     HintButtonArea none = ReadHintButtonArea(fixtures + "/validator_move");
     EXPECT_FALSE(none.Present);

@@ -47,7 +47,8 @@ TEST(LevelValidator, RunsKeepTheirDataInTheGivenFolderOrAPrivateOneRemovedAfter)
     }
     fs::remove_all(temp);
 
-    fs::path given = fs::temp_directory_path() / ("aha-validate-data-" + std::to_string(::getpid()));
+    fs::path given =
+        fs::temp_directory_path() / ("aha-validate-data-" + std::to_string(::getpid()));
     options.DataDir = given.string();
     MakeGameValidator(options).ValidateAll();
     EXPECT_TRUE(fs::exists(given / "settings.sqlite3"));
@@ -61,16 +62,20 @@ TEST(LevelValidator, BrokenFixturesAreRejectedWithFileAndObject) {
     std::vector<std::string> lines = Lines(MakeGameValidator(options).ValidateAll());
     const char* expected[] = {
         "Levels/Level2.json: Level1/Zone0: ZoneId is 3 but the zone is Zone[0] of the level",
-        "Levels/Level2.json: Level1: AnimData[0] names \"fly\", which the skeleton Skeletons/Bridge lacks",
+        "Levels/Level2.json: Level1: AnimData[0] names \"fly\", which the skeleton "
+        "Skeletons/Bridge lacks",
         "Levels/Level2.json: Level1/Art: the level's skeleton takes pointer events",
         "Levels/Level3.json: Level1: AnimData has 2 entries; step 2 is needed",
         "Levels/Level3.json: Level1/Zone1: no collider on layer \"Zone\" on a direct child",
-        "Levels/Level3.json: Level1/Zone1/Holder/Touch: collider on layer \"Zone\" whose parent carries no zone",
-        "Levels/Level3.json: an unordered level needs a second solution Levels/Level3.solution2.json",
+        "Levels/Level3.json: Level1/Zone1/Holder/Touch: collider on layer \"Zone\" whose parent "
+        "carries no zone",
+        "Levels/Level3.json: an unordered level needs a second solution "
+        "Levels/Level3.solution2.json",
         "Levels/Level4.json: missing: the game expects levels 1 to 4 here",
         "Levels/Level5.json: no solution script Levels/Level5.solution.json beside it",
     };
-    for (const char* e : expected) EXPECT_TRUE(AnyContains(lines, e)) << e << "\n" << ::testing::PrintToString(lines);
+    for (const char* e : expected)
+        EXPECT_TRUE(AnyContains(lines, e)) << e << "\n" << ::testing::PrintToString(lines);
     EXPECT_FALSE(AnyContains(lines, "Levels/Level1.json")) << "the good level is clean";
 }
 

@@ -19,19 +19,24 @@ TEST(TutorialChecks, FirstLevelsThatTheTutorialCannotPlayOnAreRejected) {
     options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator_tutorial";
     options.RequireSolutions = false;
     std::vector<std::string> lines;
-    for (const LevelProblem& p : MakeGameValidator(options).ValidateAll()) lines.push_back(p.Text());
+    for (const LevelProblem& p : MakeGameValidator(options).ValidateAll())
+        lines.push_back(p.Text());
     const char* expected[] = {
-        "Levels/Level1.json: Level1/Zone0/Hint: the draw tutorial traces the line on the first child of Hint",
+        "Levels/Level1.json: Level1/Zone0/Hint: the draw tutorial traces the line on the first "
+        "child of Hint",
         "Levels/Level2.json: Level2: the erase tutorial needs an ordered level",
         "Levels/Level2.json: Level2/Zone0: the erase tutorial needs Zone[0] to be an erase zone",
         "Levelss/Level1.json: Level1/Zone0: the draw tutorial needs Zone[0] to be a draw zone",
-        "LevelsIQ/Level1.json: LevelIQ1/Zone0: the first IQ level shows its hint at the start; Zone[0] has no Hint",
+        "LevelsIQ/Level1.json: LevelIQ1/Zone0: the first IQ level shows its hint at the start; "
+        "Zone[0] has no Hint",
     };
-    for (const char* e : expected) EXPECT_TRUE(AnyContains(lines, e)) << e << "\n" << ::testing::PrintToString(lines);
+    for (const char* e : expected)
+        EXPECT_TRUE(AnyContains(lines, e)) << e << "\n" << ::testing::PrintToString(lines);
 
     options.TutorialLevels = false;
     lines.clear();
-    for (const LevelProblem& p : MakeGameValidator(options).ValidateAll()) lines.push_back(p.Text());
+    for (const LevelProblem& p : MakeGameValidator(options).ValidateAll())
+        lines.push_back(p.Text());
     EXPECT_FALSE(AnyContains(lines, "tutorial")) << "switched off, the checks are not run";
 }
 

@@ -16,7 +16,8 @@ inline std::vector<std::string> ValidateFixtureRoot(const std::string& root) {
     options.Folders = {"Levels"};
     options.TutorialLevels = false;  // fixture levels 1 and 2 show other things
     std::vector<std::string> lines;
-    for (const LevelProblem& p : MakeGameValidator(options).ValidateAll()) lines.push_back(p.Text());
+    for (const LevelProblem& p : MakeGameValidator(options).ValidateAll())
+        lines.push_back(p.Text());
     return lines;
 }
 
@@ -28,7 +29,8 @@ inline bool AnyContains(const std::vector<std::string>& lines, std::string_view 
 }
 
 // The lines about one file ("Levels/Level3.json").
-inline std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const std::string& file) {
+inline std::vector<std::string> LinesOf(const std::vector<std::string>& lines,
+                                        const std::string& file) {
     std::vector<std::string> out;
     for (const auto& l : lines) {
         if (l.rfind(file + ":", 0) == 0) out.push_back(l);

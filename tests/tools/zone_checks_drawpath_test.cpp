@@ -21,15 +21,18 @@ using test::ValidateFixtureRoot;
 TEST(DrawPathZoneChecks, BrokenLevelsAreRejectedWithFileAndObject) {
     std::vector<std::string> lines = ValidateFixtureRoot("validator_drawpath");
     const char* expected[] = {
-        "Levels/Level2.json: Level2/Zone0/Corner: CheckPoints[1] lies in none of the zone's pass boxes",
+        "Levels/Level2.json: Level2/Zone0/Corner: CheckPoints[1] lies in none of the zone's pass "
+        "boxes",
         "Levels/Level2.json: Level2/Zone0/Wrong: CheckPoints[2] must be on layer \"PassPoint\"",
         "Levels/Level3.json: Level3/Zone0: CheckZone is not set",
         "Levels/Level3.json: Level3/Zone0: CheckPoints[1] is not set",
         "Levels/Level3.json: Level3/Zone0/End: CheckPoints[3] repeats the entry before it",
         "Levels/Level4.json: Level4/Zone0: InZoneCheck lists no pass box",
-        "Levels/Level4.json: Level4/Zone0/Start: CheckPoints[0] lies in none of the zone's pass boxes",
+        "Levels/Level4.json: Level4/Zone0/Start: CheckPoints[0] lies in none of the zone's pass "
+        "boxes",
     };
-    for (const char* e : expected) EXPECT_TRUE(AnyContains(lines, e)) << e << "\n" << ::testing::PrintToString(lines);
+    for (const char* e : expected)
+        EXPECT_TRUE(AnyContains(lines, e)) << e << "\n" << ::testing::PrintToString(lines);
 }
 
 // The good level's points sit inside the turned corridor (one of them through its collider's
@@ -43,7 +46,8 @@ TEST(DrawPathZoneChecks, SoundCheckPointsAreNotReported) {
         "CheckPoints[2] repeats",
         "Level3/Zone0/End: CheckPoints[2]",
     };
-    for (const char* c : clean) EXPECT_FALSE(AnyContains(lines, c)) << c << "\n" << ::testing::PrintToString(lines);
+    for (const char* c : clean)
+        EXPECT_FALSE(AnyContains(lines, c)) << c << "\n" << ::testing::PrintToString(lines);
 }
 
 }  // namespace

@@ -24,14 +24,16 @@ TEST(FallZoneChecks, BrokenFallZonesAreRejectedWithFileAndObject) {
     const Case cases[] = {
         {"Levels/Level1.json", {}},
         {"Levels/Level2.json",
-         {"Levels/Level2.json: Level1/FallZone: listSpriteBowl has 1 entries; order number 1 has no picture"}},
+         {"Levels/Level2.json: Level1/FallZone: listSpriteBowl has 1 entries; order number 1 has "
+          "no picture"}},
         {"Levels/Level3.json",
          {"Levels/Level3.json: Level1/FallZone: startPos has 3 entries; it needs exactly 4",
           "Levels/Level3.json: Level1/FallZone: targetPos[1] is not set",
           "Levels/Level3.json: Level1/FallZone: matrixPos has 9 entries; it needs exactly 8"}},
         {"Levels/Level4.json",
          {"Levels/Level4.json: Level1/FallZone: listFallItem[1] is not set",
-          "Levels/Level4.json: Level1/FallZone/Stone: listFallItem[2] has no collider on layer \"FallItem\"",
+          "Levels/Level4.json: Level1/FallZone/Stone: listFallItem[2] has no collider on layer "
+          "\"FallItem\"",
           "Levels/Level4.json: Level1/FallZone: listSpriteBowl[2] is empty",
           "Levels/Level4.json: Level1/FallZone: bowl is not set"}},
         {"Levels/Level5.json",
@@ -48,10 +50,12 @@ TEST(FallZoneChecks, BrokenFallZonesAreRejectedWithFileAndObject) {
         total += got.size();
         ASSERT_EQ(got.size(), c.expected.size()) << c.file << "\n" << ::testing::PrintToString(got);
         for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u) << c.expected[i] << "\n" << ::testing::PrintToString(got);
+            EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u) << c.expected[i] << "\n"
+                                                          << ::testing::PrintToString(got);
         }
     }
-    EXPECT_EQ(lines.size(), total) << "only the fall levels' faults\n" << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.size(), total) << "only the fall levels' faults\n"
+                                   << ::testing::PrintToString(lines);
 }
 
 }  // namespace

@@ -31,19 +31,24 @@ TEST(MoveZoneChecks, BrokenMoveZonesAreRejectedWithFileAndObject) {
          {"Levels/Level4.json: Level1/MoveZone: Items[1] is not set",
           "Levels/Level4.json: Level1/MoveZone/Stone: Items[3] carries no MoveItemController"}},
         {"Levels/Level5.json",
-         {"Levels/Level5.json: Level1/MoveZone: no item of Items has CorrectZoneId 1; the zone can never be "
+         {"Levels/Level5.json: Level1/MoveZone: no item of Items has CorrectZoneId 1; the zone can "
+          "never be "
           "completed"}},
         {"Levels/Level6.json", {"Levels/Level6.json: Level1/MoveZone: checkZone is not set"}},
         {"Levels/Level7.json",
-         {"Levels/Level7.json: Level1/MoveZone/First: Items[0] has no collider on layer \"MoveItem\"",
-          "Levels/Level7.json: Level1/MoveZone/Spot: the target (checkZone) must be on layer \"PassBox\"",
-          "Levels/Level7.json: Level1/MoveZone/Second: the item reaches y -960, in the banner area"}},
+         {"Levels/Level7.json: Level1/MoveZone/First: Items[0] has no collider on layer "
+          "\"MoveItem\"",
+          "Levels/Level7.json: Level1/MoveZone/Spot: the target (checkZone) must be on layer "
+          "\"PassBox\"",
+          "Levels/Level7.json: Level1/MoveZone/Second: the item reaches y -960, in the banner "
+          "area"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> got = LinesOf(lines, c.file);
         ASSERT_EQ(got.size(), c.expected.size()) << c.file << "\n" << ::testing::PrintToString(got);
         for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u) << c.expected[i] << "\n" << ::testing::PrintToString(got);
+            EXPECT_EQ(got[i].rfind(c.expected[i], 0), 0u) << c.expected[i] << "\n"
+                                                          << ::testing::PrintToString(got);
         }
     }
     EXPECT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);

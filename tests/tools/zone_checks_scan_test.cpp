@@ -23,7 +23,8 @@ TEST(ScanZoneChecks, BrokenFixturesAreRejectedWithFileAndObject) {
         "Levels/Level3.json: Level3/Zone0/PointB: PointWin[1] must be on layer \"PassPoint\"",
         "Levels/Level4.json: Level4/Zone0: ScanItem is not set",
         "Levels/Level4.json: Level4/Zone0/PointB: PointWin[1] has no ItemFly",
-        "Levels/Level5.json: Level5/Zone0/PointA: the finger rests 288 units below this spot, at y -888, in the "
+        "Levels/Level5.json: Level5/Zone0/PointA: the finger rests 288 units below this spot, at y "
+        "-888, in the "
         "banner area",
     };
     for (const char* e : expected) {
@@ -31,9 +32,12 @@ TEST(ScanZoneChecks, BrokenFixturesAreRejectedWithFileAndObject) {
     }
     EXPECT_FALSE(AnyContains(lines, "Levels/Level1.json")) << ::testing::PrintToString(lines);
     // Each broken level breaks only what it says: no check fires where its fault is absent.
-    EXPECT_FALSE(AnyContains(lines, "Levels/Level2.json: Level2/Zone0/")) << ::testing::PrintToString(lines);
-    EXPECT_FALSE(AnyContains(lines, "Levels/Level3.json: Level3/Zone0: ScanItem")) << ::testing::PrintToString(lines);
-    EXPECT_FALSE(AnyContains(lines, "Levels/Level4.json: Level4/Zone0: 2 Box")) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(AnyContains(lines, "Levels/Level2.json: Level2/Zone0/"))
+        << ::testing::PrintToString(lines);
+    EXPECT_FALSE(AnyContains(lines, "Levels/Level3.json: Level3/Zone0: ScanItem"))
+        << ::testing::PrintToString(lines);
+    EXPECT_FALSE(AnyContains(lines, "Levels/Level4.json: Level4/Zone0: 2 Box"))
+        << ::testing::PrintToString(lines);
 }
 
 // The shipped scan levels pass the checks (the whole shipped set is covered elsewhere; this
@@ -43,7 +47,8 @@ TEST(ScanZoneChecks, ShippedScanLevelsPass) {
     options.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
     std::vector<std::string> lines;
     for (const auto& p : MakeGameValidator(options).ValidateAll()) {
-        if (p.Text().find("PointWin") != std::string::npos || p.Text().find("ScanItem") != std::string::npos ||
+        if (p.Text().find("PointWin") != std::string::npos ||
+            p.Text().find("ScanItem") != std::string::npos ||
             p.Text().find("Box slots") != std::string::npos)
             lines.push_back(p.Text());
     }

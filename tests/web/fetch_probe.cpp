@@ -26,8 +26,8 @@ struct Probe {
         request.Url = Urls[Next];
         request.MaxBody = 64 * 1024;
         Transport->Get(request, [this](aha::services::HttpResult r) {
-            std::printf("fetch %s %s %zu %s\n", Urls[Next].c_str(), r.Ok ? "ok" : "failed", r.Body.size(),
-                        r.Error.c_str());
+            std::printf("fetch %s %s %zu %s\n", Urls[Next].c_str(), r.Ok ? "ok" : "failed",
+                        r.Body.size(), r.Error.c_str());
             std::fflush(stdout);
             ++Next;
             Start();

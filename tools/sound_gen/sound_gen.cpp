@@ -30,15 +30,17 @@ constexpr double kPi = 3.14159265358979323846;
 // ---- notes and envelopes ------------------------------------------------------------------
 
 // Frequency of a MIDI note number (69 = A4 = 440 Hz).
-double Hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double Hz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 enum class Voice { Bell, Pad, Bass };
 
 struct Note {
-    double Start = 0;     // seconds
-    double Length = 0;    // seconds the note is held
+    double Start = 0;   // seconds
+    double Length = 0;  // seconds the note is held
     int Midi = 60;
-    double Level = 0.2;   // peak amplitude
+    double Level = 0.2;  // peak amplitude
     Voice Kind = Voice::Bell;
 };
 
@@ -47,34 +49,36 @@ double VoiceSample(const Note& n, double t) {
     double f = Hz(n.Midi);
     double phase = 2 * kPi * f * t;
     switch (n.Kind) {
-    case Voice::Bell: {
-        // A mallet: a quick attack, a warm fundamental and a faster-fading octave and twelfth.
-        double attack = std::min(1.0, t / 0.006);
-        double body = std::exp(-t * 3.2);
-        double shimmer = std::exp(-t * 7.0);
-        return attack * (body * std::sin(phase) + 0.25 * shimmer * std::sin(2 * phase) +
-                         0.08 * shimmer * std::sin(3 * phase));
-    }
-    case Voice::Pad: {
-        // A slow swell with two slightly detuned partials: soft, with a gentle movement.
-        double attack = std::min(1.0, t / 0.6);
-        double release = t > n.Length ? std::exp(-(t - n.Length) * 3.0) : 1.0;
-        double detune = 2 * kPi * f * 1.003 * t;
-        return attack * release *
-               (0.5 * std::sin(phase) + 0.5 * std::sin(detune) + 0.12 * std::sin(2 * phase));
-    }
-    case Voice::Bass: {
-        double attack = std::min(1.0, t / 0.02);
-        double release = t > n.Length ? std::exp(-(t - n.Length) * 6.0) : 1.0;
-        double decay = 0.6 + 0.4 * std::exp(-t * 2.0);
-        return attack * release * decay * (std::sin(phase) + 0.2 * std::sin(2 * phase));
-    }
+        case Voice::Bell: {
+            // A mallet: a quick attack, a warm fundamental and a faster-fading octave and twelfth.
+            double attack = std::min(1.0, t / 0.006);
+            double body = std::exp(-t * 3.2);
+            double shimmer = std::exp(-t * 7.0);
+            return attack * (body * std::sin(phase) + 0.25 * shimmer * std::sin(2 * phase) +
+                             0.08 * shimmer * std::sin(3 * phase));
+        }
+        case Voice::Pad: {
+            // A slow swell with two slightly detuned partials: soft, with a gentle movement.
+            double attack = std::min(1.0, t / 0.6);
+            double release = t > n.Length ? std::exp(-(t - n.Length) * 3.0) : 1.0;
+            double detune = 2 * kPi * f * 1.003 * t;
+            return attack * release *
+                   (0.5 * std::sin(phase) + 0.5 * std::sin(detune) + 0.12 * std::sin(2 * phase));
+        }
+        case Voice::Bass: {
+            double attack = std::min(1.0, t / 0.02);
+            double release = t > n.Length ? std::exp(-(t - n.Length) * 6.0) : 1.0;
+            double decay = 0.6 + 0.4 * std::exp(-t * 2.0);
+            return attack * release * decay * (std::sin(phase) + 0.2 * std::sin(2 * phase));
+        }
     }
     return 0;
 }
 
 // Seconds after a note ends until it is inaudible.
-double Tail(Voice kind) { return kind == Voice::Bell ? 2.0 : kind == Voice::Pad ? 1.6 : 0.8; }
+double Tail(Voice kind) {
+    return kind == Voice::Bell ? 2.0 : kind == Voice::Pad ? 1.6 : 0.8;
+}
 
 // Renders `notes` into `samples` seconds of buffer. With `wrap`, what runs past the end is added
 // at the start, which is what makes a loop seamless.
@@ -129,8 +133,8 @@ std::vector<float> Music() {
             int t = pattern[step];
             int midi = t == 3 ? chords[bar][0] + 12 : chords[bar][t];
             double accent = step % 2 == 0 ? 1.0 : 0.75;
-            notes.push_back({start + step * beat / 2, beat / 2, midi + 12, 0.16 * accent,
-                             Voice::Bell});
+            notes.push_back(
+                {start + step * beat / 2, beat / 2, midi + 12, 0.16 * accent, Voice::Bell});
         }
     }
     auto count = static_cast<size_t>(std::lround(bars * 4 * beat * kRate));
@@ -193,7 +197,8 @@ std::vector<float> Buzz() {
 bool Write(const std::string& file, const std::vector<float>& samples) {
     std::vector<std::byte> bytes = aha::audio::EncodeWav16(samples, kRate, 1);
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         std::fprintf(stderr, "aha_sound_gen: cannot write %s\n", file.c_str());
         return false;
@@ -214,7 +219,8 @@ int main(int argc, char** argv) {
         if (arg == "--out" && i + 1 < argc) {
             dir = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: aha_sound_gen [--out DIR]   (default DIR: assets/Audio)\n");
+            std::fprintf(stderr,
+                         "usage: aha_sound_gen [--out DIR]   (default DIR: assets/Audio)\n");
             return 2;
         }
     }

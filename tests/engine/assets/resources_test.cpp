@@ -14,11 +14,13 @@ TEST(Resources, MapsTemplatePathsToJsonFilesAndOtherFilesVerbatim) {
         const char* Path;
         const char* File;
     };
-    for (const Case& c : {Case{"Levels/Level12", "Levels/Level12.json"}, Case{"UI/Home", "UI/Home.json"},
-                          Case{"Scenes/Game", "Scenes/Game.json"}, Case{"Levels/Level12.json", "Levels/Level12.json"},
-                          Case{"Sprites/star.png", "Sprites/star.png"},
-                          Case{"Skeletons/hand.skel.json", "Skeletons/hand.skel.json"},
-                          Case{"Sounds/v1.2/pop.ogg", "Sounds/v1.2/pop.ogg"}, Case{"Config", "Config.json"}}) {
+    for (const Case& c :
+         {Case{"Levels/Level12", "Levels/Level12.json"}, Case{"UI/Home", "UI/Home.json"},
+          Case{"Scenes/Game", "Scenes/Game.json"},
+          Case{"Levels/Level12.json", "Levels/Level12.json"},
+          Case{"Sprites/star.png", "Sprites/star.png"},
+          Case{"Skeletons/hand.skel.json", "Skeletons/hand.skel.json"},
+          Case{"Sounds/v1.2/pop.ogg", "Sounds/v1.2/pop.ogg"}, Case{"Config", "Config.json"}}) {
         ResourcePath resolved = resources.Resolve(c.Path);
         EXPECT_TRUE(resolved.Ok()) << c.Path << ": " << resolved.Error;
         EXPECT_EQ(resolved.File, c.File);
@@ -27,9 +29,9 @@ TEST(Resources, MapsTemplatePathsToJsonFilesAndOtherFilesVerbatim) {
 }
 
 TEST(Resources, RefusesPathsThatCouldLeaveTheAssetsFolder) {
-    for (const char* bad : {"", "../Levels/Level1", "Levels/../../etc/passwd", "Levels/..", "/etc/passwd",
-                            "Levels\\Level1", "C:/Windows/win.ini", "file://x", "Levels//Level1",
-                            "./Levels/Level1", "Levels/", "Levels/./Level1"}) {
+    for (const char* bad : {"", "../Levels/Level1", "Levels/../../etc/passwd", "Levels/..",
+                            "/etc/passwd", "Levels\\Level1", "C:/Windows/win.ini", "file://x",
+                            "Levels//Level1", "./Levels/Level1", "Levels/", "Levels/./Level1"}) {
         EXPECT_FALSE(Resources::CheckPath(bad).empty()) << bad;
         Resources resources("/data/assets");
         ResourcePath resolved = resources.Resolve(bad);
@@ -53,7 +55,8 @@ TEST(Resources, ExistsAndReadTextSeeOnlyCheckedPathsUnderTheRoot) {
     EXPECT_EQ(resources.ReadText("Sprites/star.png").Text, "PNG");
     TextResult missing = resources.ReadText("Sprites/moon.png");
     EXPECT_FALSE(missing.Ok());
-    EXPECT_EQ(missing.Error, "file not found (" + (assets.Root() / "Sprites/moon.png").string() + ")");
+    EXPECT_EQ(missing.Error,
+              "file not found (" + (assets.Root() / "Sprites/moon.png").string() + ")");
     EXPECT_EQ(resources.ReadText("../Outside").Error,
               "'..' is not allowed: resource paths stay inside the assets folder");
 }

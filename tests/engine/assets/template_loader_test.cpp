@@ -21,7 +21,8 @@ constexpr float kDt = 1.0f / 60.0f;
 
 class Templates : public ::testing::Test {
 protected:
-    Templates() : resources(std::string(AHA_TEST_FIXTURES) + "/assets/root"), loader(registry, resources) {
+    Templates()
+        : resources(std::string(AHA_TEST_FIXTURES) + "/assets/root"), loader(registry, resources) {
         test::RegisterTestComponents(registry);
         HookRecorder::Lines().clear();
     }
@@ -63,7 +64,8 @@ TEST_F(Templates, RoundTripKeepsEveryFieldKindAndResolvesEveryReferenceForm) {
     EXPECT_EQ(e.Feeling, test::Mood::Sleepy);
     EXPECT_EQ(e.Target.Get(), &zone0);
     EXPECT_EQ(e.Anchor.Get(), &marker.GetTransform());
-    EXPECT_EQ(e.MainZone.Get(), zone1.GetComponent<RoundZone>()) << "derived kind into a base field";
+    EXPECT_EQ(e.MainZone.Get(), zone1.GetComponent<RoundZone>())
+        << "derived kind into a base field";
     EXPECT_EQ(e.Round.Get(), zone1.GetComponent<RoundZone>());
     EXPECT_EQ(e.Peer.Get(), all[1]) << "a component id names that very component";
     ASSERT_EQ(e.Zones.size(), 3u);
@@ -74,7 +76,8 @@ TEST_F(Templates, RoundTripKeepsEveryFieldKindAndResolvesEveryReferenceForm) {
     EXPECT_EQ(e.Path, (std::vector<Vec2>{{0, 0}, {1, 0.5f}}));
     EXPECT_EQ(e.Toggles, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(e.Names, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(e.Palette, (std::vector<Color>{Color::Black(), {0, 1, 0, 1}, {0.25f, 0.5f, 0.75f, 0.5f}}));
+    EXPECT_EQ(e.Palette,
+              (std::vector<Color>{Color::Black(), {0, 1, 0, 1}, {0.25f, 0.5f, 0.75f, 0.5f}}));
     EXPECT_EQ(e.Home.At, (Vec2{5, 6}));
     EXPECT_EQ(e.Home.Weight, 3);
     EXPECT_EQ(e.Home.Marker.Get(), &marker);
@@ -167,13 +170,13 @@ TEST_F(Templates, InstantiateRunsAwakeAndOnEnableForTheWholeTreeAndStartNextFram
     ASSERT_NE(root, nullptr);
     auto& lines = HookRecorder::Lines();
     EXPECT_EQ(lines, (std::vector<std::string>{"Root.Awake", "Root.OnEnable", "Child.Awake",
-                                                "Child.OnEnable", "Switched.Awake", "Nested.Awake",
-                                                "Nested.OnEnable"}))
+                                               "Child.OnEnable", "Switched.Awake", "Nested.Awake",
+                                               "Nested.OnEnable"}))
         << "hierarchy order, inside the call; inactive objects wait; a disabled component wakes";
     lines.clear();
     world.Step(kDt);
     EXPECT_EQ(lines, (std::vector<std::string>{"Root.Start", "Child.Start", "Nested.Start",
-                                                "Root.Update", "Child.Update", "Nested.Update"}));
+                                               "Root.Update", "Child.Update", "Nested.Update"}));
     lines.clear();
     ChildNamed(*root, "Sleeping").SetActive(true);
     EXPECT_EQ(lines, (std::vector<std::string>{"Sleeping.Awake", "Sleeping.OnEnable"}));
@@ -188,7 +191,8 @@ TEST_F(Templates, InstantiateUnderAParentPlacesTheRootLastAmongItsChildren) {
     EXPECT_EQ(root->Parent(), &parent);
     EXPECT_EQ(parent.Child(1), root);
     EXPECT_EQ(world.Roots().size(), 1u);
-    EXPECT_EQ(HookRecorder::Lines(), (std::vector<std::string>{"Recorder.Awake", "Recorder.OnEnable"}));
+    EXPECT_EQ(HookRecorder::Lines(),
+              (std::vector<std::string>{"Recorder.Awake", "Recorder.OnEnable"}));
 }
 
 TEST_F(Templates, InstantiateUnderAnInactiveParentRunsNoHookUntilItIsActivated) {
@@ -198,7 +202,8 @@ TEST_F(Templates, InstantiateUnderAnInactiveParentRunsNoHookUntilItIsActivated) 
     ASSERT_NE(loader.Instantiate(world, "UI/Recorder", &parent), nullptr);
     EXPECT_TRUE(HookRecorder::Lines().empty());
     parent.SetActive(true);
-    EXPECT_EQ(HookRecorder::Lines(), (std::vector<std::string>{"Recorder.Awake", "Recorder.OnEnable"}));
+    EXPECT_EQ(HookRecorder::Lines(),
+              (std::vector<std::string>{"Recorder.Awake", "Recorder.OnEnable"}));
 }
 
 TEST_F(Templates, InstantiateUnderADetachedTreeOnlyLinksUntilThatTreeIsAttached) {
@@ -209,7 +214,8 @@ TEST_F(Templates, InstantiateUnderADetachedTreeOnlyLinksUntilThatTreeIsAttached)
     EXPECT_EQ(root->Parent(), tree.get());
     EXPECT_TRUE(HookRecorder::Lines().empty());
     world.Attach(std::move(tree));
-    EXPECT_EQ(HookRecorder::Lines(), (std::vector<std::string>{"Recorder.Awake", "Recorder.OnEnable"}));
+    EXPECT_EQ(HookRecorder::Lines(),
+              (std::vector<std::string>{"Recorder.Awake", "Recorder.OnEnable"}));
 }
 
 TEST_F(Templates, TheFreeInstantiateUsesTheWorldsLoaderService) {
@@ -253,9 +259,10 @@ TEST_F(Templates, AnEmptySceneLoadsAndAnInstanceNeedsExactlyOneRoot) {
     EXPECT_TRUE(empty.Roots.empty());
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(loader.Instantiate(world, "Scenes/TwoRoots"), nullptr);
-    EXPECT_TRUE(log.Has(LogLevel::Error,
-                        "Scenes/TwoRoots.json: /objects: an instanced template has exactly one root "
-                        "object, found 2 (a scene may have several: load it with LoadScene)"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error,
+                "Scenes/TwoRoots.json: /objects: an instanced template has exactly one root "
+                "object, found 2 (a scene may have several: load it with LoadScene)"));
     EXPECT_TRUE(loader.Validate("Scenes/TwoRoots", TemplateUse::Scene).empty());
 }
 
@@ -273,7 +280,8 @@ TEST_F(Templates, ABrokenSceneLeavesTheCurrentSceneInPlace) {
 TEST_F(Templates, ValidateTouchesNoWorldAndFindsNothingInGoodTemplates) {
     for (const char* path : {"Levels/RoundTrip", "Levels/Hooks", "UI/Badge", "UI/Recorder"}) {
         std::vector<TemplateProblem> problems = ValidateTemplate(path, registry, resources);
-        EXPECT_TRUE(problems.empty()) << path << ": " << (problems.empty() ? "" : problems[0].Text());
+        EXPECT_TRUE(problems.empty())
+            << path << ": " << (problems.empty() ? "" : problems[0].Text());
     }
     EXPECT_TRUE(HookRecorder::Lines().empty()) << "a trial build runs no hook";
 }

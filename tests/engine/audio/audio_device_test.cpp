@@ -48,8 +48,7 @@ protected:
     // Lets time pass until `condition` holds, at most `seconds` (of either clock).
     bool ElapseUntil(const std::function<bool()>& condition, double seconds) {
         for (double t = 0; t <= seconds; t += 0.01) {
-            if (condition())
-                return true;
+            if (condition()) return true;
             Elapse(0.01);
         }
         return condition();
@@ -124,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Providers, DeviceContract, ::testing::Values(Kind::Null
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : key(name) {
-        if (const char* old = std::getenv(name))
-            previous = old;
+        if (const char* old = std::getenv(name)) previous = old;
         had = std::getenv(name) != nullptr;
         setenv(name, value, 1);
     }

@@ -43,8 +43,7 @@ protected:
     // The sound manager's free-source rule: the first idle source in pool order, else a new one.
     AudioSource& FreeSource(std::vector<AudioSource*>& pool, GameObject& owner) {
         for (AudioSource* s : pool) {
-            if (!s->IsPlaying())
-                return *s;
+            if (!s->IsPlaying()) return *s;
         }
         auto& s = owner.AddComponent<AudioSource>();
         s.SetOutputGroup(mix->FindMatchingGroups("SFX").front());
@@ -324,8 +323,7 @@ public:
     void Leaf(std::string_view name, std::string& v) override {
         Note(name, "string");
         Strings[std::string(name)] = v;
-        if (auto it = Writes.find(std::string(name)); it != Writes.end())
-            v = it->second;
+        if (auto it = Writes.find(std::string(name)); it != Writes.end()) v = it->second;
     }
     void Leaf(std::string_view name, Vec2&) override { Note(name, "Vec2"); }
     void Leaf(std::string_view name, Vec3&) override { Note(name, "Vec3"); }

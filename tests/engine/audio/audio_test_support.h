@@ -44,8 +44,7 @@ public:
         auto base = std::filesystem::temp_directory_path();
         for (int i = 0;; ++i) {
             path = base / ("aha-audio-" + std::to_string(::getpid()) + "-" + std::to_string(i));
-            if (std::filesystem::create_directory(path))
-                break;
+            if (std::filesystem::create_directory(path)) break;
         }
     }
     ~TempDir() {
@@ -85,8 +84,7 @@ private:
 inline bool WaitFor(const std::function<bool()>& condition, double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

@@ -98,7 +98,7 @@ TEST(ClipFormat, HostileWavHeaderFieldsAreRefused) {
 
     std::vector<std::byte> wrapping(wav.begin(), wav.begin() + 44);
     for (size_t i = 40; i < 44; ++i) wrapping[i] = std::byte{0xFF};  // "data" chunk size
-    wrapping[36] = std::byte{'J'};                                    // not "data": skipped
+    wrapping[36] = std::byte{'J'};                                   // not "data": skipped
     wrapping[16] = std::byte{0xF0};  // fmt size 0xFFFFFFF0 - 12 lands back on 12 with 32 bits
     wrapping[17] = wrapping[18] = wrapping[19] = std::byte{0xFF};
     EXPECT_FALSE(ProbeClip(wrapping).Ok);

@@ -44,8 +44,7 @@ protected:
         auto& s = world.CreateObject(name).AddComponent<AudioSource>();
         s.SetClip(tone);
         s.Loop = true;
-        if (group)
-            s.SetOutputGroup(mix->FindGroup(group));
+        if (group) s.SetOutputGroup(mix->FindGroup(group));
         s.Play();
         return s;
     }

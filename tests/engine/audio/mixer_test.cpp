@@ -218,7 +218,8 @@ TEST(MixerLoader, BrokenAssetsGiveOnePreciseErrorAndNoMixer) {
     };
     const Case cases[] = {
         {R"({"groups": [)", "audio: M.json: /: invalid JSON"},
-        {R"({"groups": [{"path": "Master/A", "volume": 1e400}]})", "audio: M.json: /: invalid JSON"},
+        {R"({"groups": [{"path": "Master/A", "volume": 1e400}]})",
+         "audio: M.json: /: invalid JSON"},
         {R"([])", "audio: M.json: /: expected an object, found an array"},
         {R"({"name": 3})", "audio: M.json: /name: expected a string, found a number"},
         {R"({"groups": {}})", "audio: M.json: /groups: expected an array, found an object"},

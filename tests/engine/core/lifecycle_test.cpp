@@ -25,9 +25,9 @@ TEST(Lifecycle, SceneLoadCreatesEveryObjectBeforeAnyStart) {
     }
     EXPECT_TRUE(j.Lines.empty()) << "a tree under construction runs no hooks";
     world.Attach(std::move(scene));
-    EXPECT_EQ(j.Lines, (std::vector<std::string>{"a.Awake", "a.Resume", "a.OnEnable", "b.Awake",
-                                                  "b.Resume", "b.OnEnable", "c.Awake", "c.Resume",
-                                                  "c.OnEnable"}));
+    EXPECT_EQ(j.Lines,
+              (std::vector<std::string>{"a.Awake", "a.Resume", "a.OnEnable", "b.Awake", "b.Resume",
+                                        "b.OnEnable", "c.Awake", "c.Resume", "c.OnEnable"}));
     world.Step(kDt);
     EXPECT_LT(j.IndexOf("c.OnEnable"), j.IndexOf("a.Start"));
     EXPECT_LT(j.IndexOf("c.Start"), j.IndexOf("a.Update"));

@@ -40,9 +40,8 @@ TEST(MainThreadQueue, ContinuationsPostedFromWorkersRunOnTheNextFrame) {
     std::vector<std::thread::id> ranOn;
     std::vector<std::thread> workers;
     for (int i = 0; i < 4; ++i) {
-        workers.emplace_back([&] {
-            world.Queue().Post([&] { ranOn.push_back(std::this_thread::get_id()); });
-        });
+        workers.emplace_back(
+            [&] { world.Queue().Post([&] { ranOn.push_back(std::this_thread::get_id()); }); });
     }
     for (auto& w : workers) w.join();
     EXPECT_TRUE(ranOn.empty());

@@ -32,16 +32,26 @@ struct Journal {
 class Probe : public Component {
     AHA_COMPONENT(Probe)
 public:
-    explicit Probe(Journal* out = nullptr, std::string name = {}) : journal(out), tag(std::move(name)) {}
+    explicit Probe(Journal* out = nullptr, std::string name = {})
+        : journal(out), tag(std::move(name)) {}
     std::function<void()> OnUpdate;
     std::function<void()> OnStart;
     std::function<void()> OnAwake;
 
 protected:
-    void Awake() override { Note("Awake"); if (OnAwake) OnAwake(); }
+    void Awake() override {
+        Note("Awake");
+        if (OnAwake) OnAwake();
+    }
     void OnEnable() override { Note("OnEnable"); }
-    void Start() override { Note("Start"); if (OnStart) OnStart(); }
-    void Update() override { Note("Update"); if (OnUpdate) OnUpdate(); }
+    void Start() override {
+        Note("Start");
+        if (OnStart) OnStart();
+    }
+    void Update() override {
+        Note("Update");
+        if (OnUpdate) OnUpdate();
+    }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }

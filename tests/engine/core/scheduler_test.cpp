@@ -79,9 +79,18 @@ TEST(Routine, WaitingOneFrameResumesOnTheNextFrame) {
     Rig rig;
     std::vector<long> frames;
     rig.probe.StartRoutine(MakeRoutine({
-        [&] { frames.push_back(rig.world.GetTime().FrameCount); return Wait::NextFrame(); },
-        [&] { frames.push_back(rig.world.GetTime().FrameCount); return Wait::NextFrame(); },
-        [&] { frames.push_back(rig.world.GetTime().FrameCount); return Wait::Done(); },
+        [&] {
+            frames.push_back(rig.world.GetTime().FrameCount);
+            return Wait::NextFrame();
+        },
+        [&] {
+            frames.push_back(rig.world.GetTime().FrameCount);
+            return Wait::NextFrame();
+        },
+        [&] {
+            frames.push_back(rig.world.GetTime().FrameCount);
+            return Wait::Done();
+        },
     }));
     ASSERT_EQ(frames.size(), 1u) << "the body runs synchronously up to its first wait";
     rig.world.Step(kDt);
@@ -98,8 +107,14 @@ TEST(Routine, SecondsAndUntil) {
     int stage = 0;
     rig.probe.StartRoutine(MakeRoutine({
         [&] { return Wait::Seconds(1.5f); },
-        [&] { stage = 1; return Wait::Until([&] { return flag; }); },
-        [&] { stage = 2; return Wait::Done(); },
+        [&] {
+            stage = 1;
+            return Wait::Until([&] { return flag; });
+        },
+        [&] {
+            stage = 2;
+            return Wait::Done();
+        },
     }));
     for (int i = 0; i < 89; ++i) rig.world.Step(kDt);
     EXPECT_EQ(stage, 0);
@@ -115,7 +130,10 @@ TEST(Routine, SecondsAndUntil) {
 TEST(Routine, StopsWithItsObjectButNotWhenTheComponentIsDisabled) {
     Rig rig;
     int ticks = 0;
-    RoutineId id = rig.probe.StartRoutine([&] { ++ticks; return Wait::NextFrame(); });
+    RoutineId id = rig.probe.StartRoutine([&] {
+        ++ticks;
+        return Wait::NextFrame();
+    });
     rig.probe.SetEnabled(false);
     rig.world.Step(kDt);
     EXPECT_EQ(ticks, 2);

@@ -26,8 +26,9 @@ TEST(Transform, WorldPoseComposesTranslationRotationAndScale) {
 
     child.GetTransform().SetPosition({-1, 2, 3});
     ExpectNear(child.GetTransform().LocalPosition(), {0, 1, 0});
-    ExpectNear(child.GetTransform().InverseTransformPoint(child.GetTransform().TransformPoint({5, 6, 7})),
-               {5, 6, 7});
+    ExpectNear(
+        child.GetTransform().InverseTransformPoint(child.GetTransform().TransformPoint({5, 6, 7})),
+        {5, 6, 7});
 }
 
 TEST(Transform, SetParentKeepsWorldPoseWhenAsked) {
@@ -77,9 +78,30 @@ TEST_P(RectLayoutTest, SizeAndPositionFollowAnchors) {
 INSTANTIATE_TEST_SUITE_P(
     Anchors, RectLayoutTest,
     ::testing::Values(
-        RectCase{"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {100, 50}, {100, 50}, {10, 20}},
-        RectCase{"stretched inset 20", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -40}, {960, 1960}, {0, 0}},
-        RectCase{"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {100, 100}, {100, 100}, {-495, -995}},
+        RectCase{"centred",
+                 {.5f, .5f},
+                 {.5f, .5f},
+                 {.5f, .5f},
+                 {10, 20},
+                 {100, 50},
+                 {100, 50},
+                 {10, 20}},
+        RectCase{"stretched inset 20",
+                 {0, 0},
+                 {1, 1},
+                 {.5f, .5f},
+                 {0, 0},
+                 {-40, -40},
+                 {960, 1960},
+                 {0, 0}},
+        RectCase{"bottom-left corner",
+                 {0, 0},
+                 {0, 0},
+                 {0, 0},
+                 {5, 5},
+                 {100, 100},
+                 {100, 100},
+                 {-495, -995}},
         RectCase{"top bar", {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 150}, {1000, 150}, {0, 1000}}),
     [](const auto& param) {
         std::string n = param.param.name;

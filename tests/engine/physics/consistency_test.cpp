@@ -122,21 +122,17 @@ Session RunSession(uint64_t seed) {
             std::vector<std::string> expected;
             bool ambiguous = false;
             world.ForEachObject([&](GameObject& o) {
-                if (!o.ActiveInHierarchy())
-                    return;
+                if (!o.ActiveInHierarchy()) return;
                 for (Collider2D* c : o.GetComponents<Collider2D>()) {
-                    if (!c->Enabled() || !(mask & (1 << o.Layer)))
-                        continue;
+                    if (!c->Enabled() || !(mask & (1 << o.Layer))) continue;
                     Expectation e = Expect(*c, centre, radius);
                     ambiguous |= e.NearEdge;
-                    if (e.Hit)
-                        expected.insert(expected.begin(), o.Name);
+                    if (e.Hit) expected.insert(expected.begin(), o.Name);
                 }
             });
             std::vector<std::string> got = Names(hits);
             session.Answers.push_back(got);
-            if (ambiguous)
-                continue;
+            if (ambiguous) continue;
             ++session.Compared;
             EXPECT_EQ(got, expected) << "seed " << seed << " round " << round << " query " << q;
         }

@@ -323,11 +323,27 @@ TEST(PhysicsPoses, AChangeAnywhereUpARectHierarchyIsSeenByTheNextQuery) {
         Vec2 Expected;  // the box's new world position
     };
     const Case cases[] = {
-        {"root moved", [](Transform& r, Transform&) { r.SetLocalPosition({10, 0, 0}); }, {15, 0}},
-        {"root resized", [](Transform& r, Transform&) { r.SetSizeDelta({20, 4}); }, {10, 0}},
-        {"middle grown", [](Transform&, Transform& m) { m.SetSizeDelta({4, 0}); }, {7, 0}},
+        {"root moved",
+         [](Transform& r, Transform&) {
+             r.SetLocalPosition({10, 0, 0});
+         },
+         {15, 0}},
+        {"root resized",
+         [](Transform& r, Transform&) {
+             r.SetSizeDelta({20, 4});
+         },
+         {10, 0}},
+        {"middle grown",
+         [](Transform&, Transform& m) {
+             m.SetSizeDelta({4, 0});
+         },
+         {7, 0}},
         {"middle turned", [](Transform&, Transform& m) { m.SetLocalRotation(90); }, {0, 5}},
-        {"middle re-anchored", [](Transform&, Transform& m) { m.SetAnchorMax({0.5f, 1}); }, {0, 0}},
+        {"middle re-anchored",
+         [](Transform&, Transform& m) {
+             m.SetAnchorMax({0.5f, 1});
+         },
+         {0, 0}},
     };
     for (const Case& c : cases) {
         World world;

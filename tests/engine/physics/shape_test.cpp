@@ -89,8 +89,7 @@ TEST(ShapeQueries, SweepsFindTheFirstTouchOfTheSquare) {
     for (const SweepCase& c : cases) {
         auto hit = SweepConvex(kUnitSquare, c.Origin, c.Dir, c.Radius, c.MaxDistance);
         ASSERT_EQ(hit.has_value(), c.Hits) << c.Name;
-        if (!hit)
-            continue;
+        if (!hit) continue;
         EXPECT_NEAR(hit->Distance, c.Distance, 1e-5f) << c.Name;
         EXPECT_NEAR(hit->Normal.x, c.Normal.x, 1e-5f) << c.Name;
         EXPECT_NEAR(hit->Normal.y, c.Normal.y, 1e-5f) << c.Name;
@@ -228,8 +227,7 @@ TEST(PolygonDecomposition, PiecesAreConvexAndCoverExactlyTheOutline) {
             for (int ix = 0; ix <= 40; ++ix) {
                 Vec2 p{lo - 0.1f + (hi - lo + 0.2f) * static_cast<float>(ix) / 40,
                        lo - 0.1f + (hi - lo + 0.2f) * static_cast<float>(iy) / 40};
-                if (DistanceToOutline(c.Points, p) < 1e-3f * (hi - lo))
-                    continue;
+                if (DistanceToOutline(c.Points, p) < 1e-3f * (hi - lo)) continue;
                 bool inPiece = false;
                 for (const auto& piece : split.Pieces)
                     inPiece |= NearestOnConvex(piece, p).Distance == 0;

@@ -26,7 +26,8 @@ TEST(Vibrator, OnlyADeviceWithoutAMotorRunsTheNoMotorFeedback) {
     NullVibrator motor(true), none(false);
     std::unique_ptr<Vibrator> sdl = CreateSdlVibrator();  // no rumble device here
     EXPECT_FALSE(sdl->HasMotor());
-    for (Vibrator* vibrator : {static_cast<Vibrator*>(&motor), static_cast<Vibrator*>(&none), sdl.get()}) {
+    for (Vibrator* vibrator :
+         {static_cast<Vibrator*>(&motor), static_cast<Vibrator*>(&none), sdl.get()}) {
         int fallbacks = 0;
         vibrator->NoMotorFeedback = [&] { ++fallbacks; };
         vibrator->Vibrate();

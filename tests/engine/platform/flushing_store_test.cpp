@@ -15,10 +15,16 @@ public:
     bool Refuse = false;
     int GetInt(std::string_view key, int d) const override { return mem.GetInt(key, d); }
     float GetFloat(std::string_view key, float d) const override { return mem.GetFloat(key, d); }
-    std::string GetString(std::string_view key, std::string_view d) const override { return mem.GetString(key, d); }
+    std::string GetString(std::string_view key, std::string_view d) const override {
+        return mem.GetString(key, d);
+    }
     bool SetInt(std::string_view key, int v) override { return mem.SetInt(key, v) && !Refuse; }
-    bool SetFloat(std::string_view key, float v) override { return mem.SetFloat(key, v) && !Refuse; }
-    bool SetString(std::string_view key, std::string_view v) override { return mem.SetString(key, v) && !Refuse; }
+    bool SetFloat(std::string_view key, float v) override {
+        return mem.SetFloat(key, v) && !Refuse;
+    }
+    bool SetString(std::string_view key, std::string_view v) override {
+        return mem.SetString(key, v) && !Refuse;
+    }
     bool HasKey(std::string_view key) const override { return mem.HasKey(key); }
     bool DeleteKey(std::string_view key) override { return mem.DeleteKey(key) && !Refuse; }
     bool DeleteAll() override { return mem.DeleteAll() && !Refuse; }
@@ -51,7 +57,8 @@ TEST_F(Flushing, EveryAcknowledgedWriteIsFlushedAndReadsAreNot) {
     store->SetInt("CurLevel", 3);
     flushes = 0;
     EXPECT_EQ(store->GetInt("CurLevel"), 3);
-    EXPECT_FLOAT_EQ(store->GetFloat("CurLevel", 7.f), 7.f) << "types pass through as the inner store keeps them";
+    EXPECT_FLOAT_EQ(store->GetFloat("CurLevel", 7.f), 7.f)
+        << "types pass through as the inner store keeps them";
     EXPECT_EQ(store->GetString("Missing", "none"), "none");
     EXPECT_TRUE(store->HasKey("CurLevel"));
     EXPECT_TRUE(store->IsDurable());

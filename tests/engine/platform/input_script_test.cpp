@@ -138,8 +138,8 @@ TEST(InputScript, OnlyRegularFilesOfSensibleSizeAreRead) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the browser's file system has no devices or FIFOs";
 #endif
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("aha-script-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("aha-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::path fifo = dir / "pipe.input", big = dir / "big.input";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -147,8 +147,10 @@ TEST(InputScript, OnlyRegularFilesOfSensibleSizeAreRead) {
     struct Case {
         std::filesystem::path File;
         const char* Error;
-    } cases[] = {{"/dev/zero", "not a regular file"}, {fifo, "not a regular file"},
-                 {big, "larger than 1048576 bytes"}, {dir, "not a regular file"}};
+    } cases[] = {{"/dev/zero", "not a regular file"},
+                 {fifo, "not a regular file"},
+                 {big, "larger than 1048576 bytes"},
+                 {dir, "not a regular file"}};
     for (const Case& c : cases) {
         LogCapture log;
         InputScriptResult result = LoadInputScript(c.File);

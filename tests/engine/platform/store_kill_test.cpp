@@ -18,8 +18,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,8 +34,7 @@ struct Writer {
 
 Writer StartWriter(const std::filesystem::path& file, const std::string& prefix) {
     int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
+    if (::pipe(fds) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(fds[1], STDOUT_FILENO);
@@ -118,7 +117,8 @@ TEST(SqliteKeyValueStore, ProgressSurvivesRepeatedKills) {
     }
     auto store = OpenKeyValueStore(file);
     ASSERT_TRUE(store->IsDurable());
-    for (int r = 0; r < kRounds; ++r) ExpectAcknowledged(*store, "kill" + std::to_string(r) + "/", lastAck[r]);
+    for (int r = 0; r < kRounds; ++r)
+        ExpectAcknowledged(*store, "kill" + std::to_string(r) + "/", lastAck[r]);
 }
 
 // ---- damaged storage ----------------------------------------------------------------------------
@@ -130,8 +130,8 @@ class SmallDisk {
 public:
     SmallDisk() {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() /
-               ("aha-disk-" + std::string(info ? info->name() : "x") + "-" + std::to_string(::getpid()));
+        path = fs::temp_directory_path() / ("aha-disk-" + std::string(info ? info->name() : "x") +
+                                            "-" + std::to_string(::getpid()));
         fs::create_directories(path);
         if (::geteuid() != 0) {
             why = "mounting a small tmpfs needs root";
@@ -215,7 +215,8 @@ TEST(StoreDamage, AFullDiskMidSessionLosesNoValueOnceThereIsRoomAgain) {
         EXPECT_EQ(ErrorLines(log), 1) << "one line for the spell, not one per write";
         EXPECT_TRUE(log.Contains("written again at the next write, pause or quit"));
         disk.Free();
-        EXPECT_TRUE(store->SetInt("CurTopLevel", 5)) << "the next write takes the pending ones along";
+        EXPECT_TRUE(store->SetInt("CurTopLevel", 5))
+            << "the next write takes the pending ones along";
         disk.Fill();
         EXPECT_FALSE(store->SetString("Big2", big));
         disk.Free();
@@ -295,8 +296,8 @@ TEST(StoreDamage, AnotherUsersStoreIsNotMovedAsideAndIsReadAgainByItsOwner) {
     OpenKeyValueStore(file)->SetInt("CurLevel", 9);
     // The child cannot read it: as root it becomes "nobody"; otherwise the file is closed to all.
     fs::permissions(folder.Path(), fs::perms::all);
-    fs::permissions(file, ::geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write
-                                           : fs::perms::none);
+    fs::permissions(
+        file, ::geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
     std::string before = test::ReadFile(file);
     EXPECT_EQ(OpenAsAnotherUser(file), 0);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);

@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
     }
     std::string prefix = argv[2];
     auto store = aha::OpenKeyValueStore(argv[1]);
-    if (!store->IsDurable())
-        return 3;
+    if (!store->IsDurable()) return 3;
     for (int i = 0;; ++i) {
         std::string n = std::to_string(i);
         bool ok = store->SetInt(prefix + "int/" + n, i) &&
@@ -27,8 +26,7 @@ int main(int argc, char** argv) {
                                    "value " + n + " with 'quotes'; DROP TABLE kv") &&
                   store->SetFloat(prefix + "float/" + n, static_cast<float>(i) + 0.25f) &&
                   store->SetInt(prefix + "counter", i);
-        if (!ok)
-            return 4;
+        if (!ok) return 4;
         std::printf("%d\n", i);
         std::fflush(stdout);
     }

@@ -19,8 +19,7 @@ public:
         std::string name = std::string("aha-platform-") + (info ? info->name() : "x") + "-" +
                            std::to_string(::getpid());
         for (char& c : name) {
-            if (c == '/')
-                c = '_';
+            if (c == '/') c = '_';
         }
         path = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(path);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 // fall back to rasterising an SVG in the middle of play).
 TEST(ImageHeader, GivesTheDecodedSizeOfEveryShippedImage) {
     int checked = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(AHA_SOURCE_DIR) / "assets")) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(AHA_SOURCE_DIR) / "assets")) {
         std::string ext = entry.path().extension().string();
         if (ext != ".svg" && ext != ".png") continue;
         std::string file = entry.path().string();
@@ -59,9 +60,10 @@ TEST_F(ImageHeaderFile, ReadsTheRootSizeOfAnSvgAndNotAnInnerOne) {
 }
 
 TEST_F(ImageHeaderFile, LeavesSizesItCannotBeSureOfToTheDecoder) {
-    for (const char* root : {"<svg width=\"10mm\" height=\"10mm\">", "<svg width=\"50%\" height=\"20\">",
-                             "<svg viewBox=\"0 0 10 10\">", "<svg width=\"10.5\" height=\"20\">",
-                             "<svg width=\"0\" height=\"20\">", "<svg width=\"20\""}) {
+    for (const char* root :
+         {"<svg width=\"10mm\" height=\"10mm\">", "<svg width=\"50%\" height=\"20\">",
+          "<svg viewBox=\"0 0 10 10\">", "<svg width=\"10.5\" height=\"20\">",
+          "<svg width=\"0\" height=\"20\">", "<svg width=\"20\""}) {
         EXPECT_FALSE(ReadImageHeaderSize(Write("aha_header_b.svg", std::string(root) + "</svg>")))
             << root;
     }

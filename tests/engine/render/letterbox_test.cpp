@@ -32,10 +32,10 @@ TEST(Letterbox, WindowPointsMapToScreenSpaceWithYUp) {
         Vec2 Window, Screen;
     };
     const Case cases[] = {
-        {{87.5f, 0}, {0, 800}},      // top-left corner of the area
-        {{312.5f, 400}, {450, 0}},   // bottom-right corner
-        {{200, 200}, {225, 400}},    // centre
-        {{0, 200}, {-175, 400}},     // over the left bar: outside the screen
+        {{87.5f, 0}, {0, 800}},     // top-left corner of the area
+        {{312.5f, 400}, {450, 0}},  // bottom-right corner
+        {{200, 200}, {225, 400}},   // centre
+        {{0, 200}, {-175, 400}},    // over the left bar: outside the screen
     };
     for (const Case& c : cases) {
         Vec2 got = WindowToScreen(c.Window, {400, 400}, {800, 800}, area);

@@ -54,9 +54,9 @@ TEST_F(OffscreenRenderer, RectangleCoversExactlyItsPixels) {
         Rgba8 Expected;
     };
     const Probe probes[] = {
-        {25, 40, kRed}, {10, 20, kRed}, {39, 59, kRed},     // inside, both corners
-        {9, 40, kBlack}, {40, 40, kBlack},                  // left and right of it
-        {25, 19, kBlack}, {25, 60, kBlack},                 // below and above
+        {25, 40, kRed},   {10, 20, kRed},   {39, 59, kRed},  // inside, both corners
+        {9, 40, kBlack},  {40, 40, kBlack},                  // left and right of it
+        {25, 19, kBlack}, {25, 60, kBlack},                  // below and above
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(Up(frame, p.X, p.Y), p.Expected) << p.X << "," << p.Y;
@@ -90,13 +90,24 @@ TEST_F(OffscreenRenderer, TintAndVertexAlphaBlendOverTheBackground) {
     };
     const Case cases[] = {
         {"opaque", {0, 0, 1, 1}, {1, 1, 1, 1}, {1, 0, 0, 1}, BlendMode::Alpha, {255, 0, 0, 255}},
-        {"half tint alpha", {0, 0, 1, 1}, {1, 1, 1, 1}, {1, 0, 0, 0.5f}, BlendMode::Alpha,
+        {"half tint alpha",
+         {0, 0, 1, 1},
+         {1, 1, 1, 1},
+         {1, 0, 0, 0.5f},
+         BlendMode::Alpha,
          {128, 0, 127, 255}},
-        {"vertex and tint alpha multiply", {0, 0, 0, 1}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.5f},
-         BlendMode::Alpha, {64, 64, 64, 255}},
-        {"invisible", {0, 1, 0, 1}, {1, 0, 0, 1}, {1, 1, 1, 0}, BlendMode::Alpha,
-         {0, 255, 0, 255}},
-        {"additive", {0.4f, 0, 0, 1}, {1, 0.2f, 0, 1}, {1, 1, 1, 0.5f}, BlendMode::Additive,
+        {"vertex and tint alpha multiply",
+         {0, 0, 0, 1},
+         {1, 1, 1, 0.5f},
+         {1, 1, 1, 0.5f},
+         BlendMode::Alpha,
+         {64, 64, 64, 255}},
+        {"invisible", {0, 1, 0, 1}, {1, 0, 0, 1}, {1, 1, 1, 0}, BlendMode::Alpha, {0, 255, 0, 255}},
+        {"additive",
+         {0.4f, 0, 0, 1},
+         {1, 0.2f, 0, 1},
+         {1, 1, 1, 0.5f},
+         BlendMode::Additive,
          {230, 26, 0, 255}},
     };
     for (const Case& c : cases) {
@@ -272,10 +283,10 @@ TEST_F(OffscreenRenderer, TextureUvKeepsTheImageUpright) {
     renderer->BeginFrame(aha::Color::Black());
     renderer->DrawQuad({0, 0, float(kW), float(kH)}, {.Texture = texture});
     Image frame = renderer->ReadPixels();
-    EXPECT_EQ(frame.At(10, 10), kRed);             // top-left of the screen
-    EXPECT_EQ(frame.At(kW - 10, 10), kGreen);      // top-right
-    EXPECT_EQ(frame.At(10, kH - 10), kBlue);       // bottom-left
-    EXPECT_EQ(frame.At(kW - 10, kH - 10), kWhite); // bottom-right
+    EXPECT_EQ(frame.At(10, 10), kRed);              // top-left of the screen
+    EXPECT_EQ(frame.At(kW - 10, 10), kGreen);       // top-right
+    EXPECT_EQ(frame.At(10, kH - 10), kBlue);        // bottom-left
+    EXPECT_EQ(frame.At(kW - 10, kH - 10), kWhite);  // bottom-right
 }
 
 TEST_F(OffscreenRenderer, BrokenOrMissingImageShowsTheMagentaPlaceholder) {
@@ -334,8 +345,8 @@ TEST_F(OffscreenRenderer, RenderTargetFeedsALaterDraw) {
     renderer->SetView(ScreenView(renderer->ScreenSize()));
     renderer->DrawQuad({0, 0, float(kW), float(kH)}, {.Texture = target});
     Image frame = renderer->ReadPixels();
-    EXPECT_EQ(Up(frame, 10, 10), kBlue);          // the quarter drawn into the texture
-    EXPECT_EQ(Up(frame, 70, 10), kRed);           // transparent parts show the background
+    EXPECT_EQ(Up(frame, 10, 10), kBlue);  // the quarter drawn into the texture
+    EXPECT_EQ(Up(frame, 70, 10), kRed);   // transparent parts show the background
     EXPECT_EQ(Up(frame, 10, 120), kRed);
     EXPECT_EQ(Up(frame, 70, 120), kRed);
 }
@@ -374,7 +385,8 @@ TEST_F(OffscreenRenderer, CutOutShowsWhatLiesBeneathWhereTheMaskHasAlpha) {
         AppendRect(maskQuad, {0, 0, float(kW), float(kH)});
         renderer->DrawCutOut(picture, {}, maskQuad, {.Texture = mask});
         Image frame = renderer->ReadPixels();
-        EXPECT_TRUE(Near(Up(frame, 20, 80), c.Left)) << c.MaskAlpha << ": " << Show(Up(frame, 20, 80));
+        EXPECT_TRUE(Near(Up(frame, 20, 80), c.Left))
+            << c.MaskAlpha << ": " << Show(Up(frame, 20, 80));
         EXPECT_EQ(Up(frame, 80, 80), kRed) << c.MaskAlpha;
         EXPECT_EQ(renderer->LayerDepth(), 0);
     }
@@ -399,7 +411,8 @@ TEST_F(OffscreenRenderer, DrawingThroughALayerMatchesDrawingDirectly) {
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             Rgba8 a = direct.At(x, y), b = layered.At(x, y);
-            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst =
+                std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
         }
     }
     EXPECT_LE(worst, 3);

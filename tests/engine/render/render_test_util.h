@@ -29,8 +29,8 @@ inline bool Near(Rgba8 a, Rgba8 b, int tolerance = 2) {
 }
 
 inline std::string Show(Rgba8 c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
-           "," + std::to_string(c.a) + ")";
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
 }
 
 // Pixels of `image` inside [x0, x1) × [y0, y1) (image rows, top-down) that differ from `bg`.

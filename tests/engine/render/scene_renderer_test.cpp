@@ -42,7 +42,8 @@ public:
             if (context.GetCamera()) entry += "@" + context.GetCamera()->GetGameObject().Name;
             Journal->push_back(entry);
         }
-        if (Area.width > 0) context.DrawQuad(Area, GetTransform(), {.Texture = Texture, .Tint = Fill});
+        if (Area.width > 0)
+            context.DrawQuad(Area, GetTransform(), {.Texture = Texture, .Tint = Fill});
     }
 };
 
@@ -232,9 +233,9 @@ TEST_F(SceneRendererTest, ScratchStrokeRevealsWhatLiesBeneathThePicture) {
     scene->Render(world);
     Image frame = renderer->ReadPixels();
     auto at = [&](float wx, float wy) { return Up(frame, int(45 + wx * 16), int(80 + wy * 16)); };
-    EXPECT_EQ(at(-1, 0), kGreen);     // on the stroke: scratched away
+    EXPECT_EQ(at(-1, 0), kGreen);  // on the stroke: scratched away
     EXPECT_EQ(at(0, 2), kGreen);
-    EXPECT_EQ(at(1.5f, 0), kRed);     // elsewhere on the picture
+    EXPECT_EQ(at(1.5f, 0), kRed);  // elsewhere on the picture
     EXPECT_EQ(at(-1.5f, -3), kRed);
     EXPECT_EQ(at(0, -4.5f), kGreen);  // beside the picture
 }

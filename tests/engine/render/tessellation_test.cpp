@@ -14,11 +14,13 @@
 namespace aha::render {
 namespace {
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     float d1 = Cross(b - a, p - a), d2 = Cross(c - b, p - b), d3 = Cross(a - c, p - c);
-    bool hasNeg = d1 < 0 || d2 < 0 || d3 < 0, hasPos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool hasNeg = d1 < 0 || d2 < 0 || d3<0, hasPos = d1> 0 || d2 > 0 || d3 > 0;
     return !(hasNeg && hasPos);
 }
 
@@ -36,7 +38,8 @@ bool Covers(const Mesh& mesh, Vec2 p) {
 float MeshArea(const Mesh& mesh) {
     float sum = 0;
     for (size_t t = 0; t + 2 < mesh.Indices.size(); t += 3) {
-        Vec2 a = mesh.Vertices[mesh.Indices[t]].Position, b = mesh.Vertices[mesh.Indices[t + 1]].Position,
+        Vec2 a = mesh.Vertices[mesh.Indices[t]].Position,
+             b = mesh.Vertices[mesh.Indices[t + 1]].Position,
              c = mesh.Vertices[mesh.Indices[t + 2]].Position;
         sum += 0.5f * std::fabs(Cross(b - a, c - a));
     }
@@ -47,7 +50,8 @@ bool InPolygon(Vec2 p, const std::vector<Vec2>& poly) {
     bool inside = false;
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x) {
+            p.x <
+                (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x) {
             inside = !inside;
         }
     }
@@ -72,8 +76,23 @@ TEST(Triangulate, FillsSimplePolygonsExactlyWithTrianglesInsideThem) {
         {"star", star},
         {"collinear point on an edge", {{0, 0}, {2, 0}, {4, 0}, {4, 3}, {0, 3}}},
         {"repeated point", {{0, 0}, {4, 0}, {4, 0}, {4, 3}, {0, 3}}},
-        {"comb", {{0, 0}, {9, 0}, {9, 4}, {8, 4}, {8, 1}, {6, 1}, {6, 4}, {5, 4}, {5, 1},
-                  {3, 1}, {3, 4}, {2, 4}, {2, 1}, {1, 1}, {1, 4}, {0, 4}}},
+        {"comb",
+         {{0, 0},
+          {9, 0},
+          {9, 4},
+          {8, 4},
+          {8, 1},
+          {6, 1},
+          {6, 4},
+          {5, 4},
+          {5, 1},
+          {3, 1},
+          {3, 4},
+          {2, 4},
+          {2, 1},
+          {1, 1},
+          {1, 4},
+          {0, 4}}},
     };
     for (const PolygonCase& c : cases) {
         Mesh mesh;
@@ -82,7 +101,8 @@ TEST(Triangulate, FillsSimplePolygonsExactlyWithTrianglesInsideThem) {
         for (size_t t = 0; t + 2 < mesh.Indices.size(); t += 3) {
             Vec2 centroid = (mesh.Vertices[mesh.Indices[t]].Position +
                              mesh.Vertices[mesh.Indices[t + 1]].Position +
-                             mesh.Vertices[mesh.Indices[t + 2]].Position) / 3.0f;
+                             mesh.Vertices[mesh.Indices[t + 2]].Position) /
+                            3.0f;
             EXPECT_TRUE(InPolygon(centroid, c.Outline)) << c.Name << ": a triangle lies outside";
         }
     }

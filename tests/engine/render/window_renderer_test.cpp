@@ -13,8 +13,8 @@ namespace {
 using namespace aha::render::testing;
 
 TEST(WindowRenderer, LetterboxesThePortraitAreaAndFollowsResizes) {
-    auto renderer = SdlRenderer::OpenWindow({.Width = 400, .Height = 400, .VSync = false,
-                                             .HighDpi = false});
+    auto renderer =
+        SdlRenderer::OpenWindow({.Width = 400, .Height = 400, .VSync = false, .HighDpi = false});
     if (!renderer) GTEST_SKIP() << "no video driver: " << SDL_GetError();
     EXPECT_TRUE(renderer->IsWindowed());
     renderer->BeginFrame({1, 0, 0, 1});
@@ -47,17 +47,17 @@ TEST(WindowRenderer, LetterboxesThePortraitAreaAndFollowsResizes) {
 }
 
 TEST(WindowRenderer, MapsPointerPositionsIntoScreenSpace) {
-    auto renderer = SdlRenderer::OpenWindow({.Width = 400, .Height = 400, .VSync = false,
-                                             .HighDpi = false});
+    auto renderer =
+        SdlRenderer::OpenWindow({.Width = 400, .Height = 400, .VSync = false, .HighDpi = false});
     if (!renderer) GTEST_SKIP() << "no video driver: " << SDL_GetError();
     renderer->BeginFrame();
     struct Case {
         Vec2 Window, Screen;
     };
     const Case cases[] = {
-        {{87, 0}, {0, 400}},         // top-left of the game area
-        {{312, 400}, {225, 0}},      // bottom-right
-        {{10, 100}, {-77, 300}},     // over the left bar
+        {{87, 0}, {0, 400}},      // top-left of the game area
+        {{312, 400}, {225, 0}},   // bottom-right
+        {{10, 100}, {-77, 300}},  // over the left bar
     };
     for (const Case& c : cases) {
         Vec2 got = renderer->WindowToScreen(c.Window);
@@ -70,8 +70,8 @@ TEST(WindowRenderer, MapsPointerPositionsIntoScreenSpace) {
 }
 
 TEST(WindowRenderer, CutOutWorksOnTheWindowToo) {
-    auto renderer = SdlRenderer::OpenWindow({.Width = 180, .Height = 320, .VSync = false,
-                                             .HighDpi = false});
+    auto renderer =
+        SdlRenderer::OpenWindow({.Width = 180, .Height = 320, .VSync = false, .HighDpi = false});
     if (!renderer) GTEST_SKIP() << "no video driver: " << SDL_GetError();
     PixelSize screen = renderer->ScreenSize();
     TextureId mask = renderer->CreateRenderTarget(screen);

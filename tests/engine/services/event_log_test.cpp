@@ -11,7 +11,8 @@ namespace aha::services {
 namespace {
 
 TEST(EventLog, EachEventIsOneFlushedLineInOrder) {
-    auto dir = std::filesystem::temp_directory_path() / ("aha-events-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("aha-events-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "events.jsonl").string();
     auto log = std::make_shared<EventLog>(path, [] { return std::string("T"); });
@@ -35,7 +36,8 @@ TEST(EventLog, EachEventIsOneFlushedLineInOrder) {
 }
 
 TEST(EventLog, TheEchoSeesEachLineAsWrittenAlsoWithoutAFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("aha-events-echo-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("aha-events-echo-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "events.jsonl").string();
     std::vector<std::string> echoed;

@@ -57,7 +57,8 @@ void LoopbackHttpServer::Serve() {
         while (!stop && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::string response = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\n" +
+        std::string response = "HTTP/1.1 " + std::to_string(status) +
+                               " X\r\nContent-Type: application/json\r\n" +
                                "Content-Length: " + std::to_string(body.size()) +
                                "\r\nConnection: close\r\n\r\n" + body;
         ::send(fd, response.data(), response.size(), MSG_NOSIGNAL);

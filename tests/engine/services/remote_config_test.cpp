@@ -37,7 +37,8 @@ struct FetchOutcome {
 
 FetchOutcome FetchAndActivate(const std::string& url, const std::string& persist = {}) {
     MainThreadQueue q;
-    HttpRemoteConfig rc(q, {.Url = url, .PersistFile = persist, .TimeoutMs = 2000, .ConnectTimeoutMs = 1000});
+    HttpRemoteConfig rc(
+        q, {.Url = url, .PersistFile = persist, .TimeoutMs = 2000, .ConnectTimeoutMs = 1000});
     bool ready = false;
     rc.SetDefaults({{"capping", DefaultValue::Of(30.0)}, {"alternate", DefaultValue::Of(false)}},
                    [&] { ready = true; });
@@ -48,7 +49,10 @@ FetchOutcome FetchAndActivate(const std::string& url, const std::string& persist
     FetchOutcome out{rc.Info().LastFetchStatus, {}, {}, false};
     if (out.Status == FetchStatus::Success) {
         bool activated = false;
-        rc.Activate([&](bool a) { out.Activated = a; activated = true; });
+        rc.Activate([&](bool a) {
+            out.Activated = a;
+            activated = true;
+        });
         EXPECT_TRUE(PumpUntil(q, [&] { return activated; }));
     }
     out.Capping = rc.GetValue("capping");
@@ -59,7 +63,8 @@ FetchOutcome FetchAndActivate(const std::string& url, const std::string& persist
 TEST(RemoteConfig, SuccessfulFetchIsVisibleOnlyAfterActivation) {
     test::LoopbackHttpServer server(200, R"({"capping": 45, "alternate": "true"})");
     MainThreadQueue q;
-    HttpRemoteConfig rc(q, {.Url = server.Url(), .PersistFile = {}, .TimeoutMs = 2000, .ConnectTimeoutMs = 1000});
+    HttpRemoteConfig rc(
+        q, {.Url = server.Url(), .PersistFile = {}, .TimeoutMs = 2000, .ConnectTimeoutMs = 1000});
     bool fetched = false;
     rc.SetDefaults({{"capping", DefaultValue::Of(30.0)}}, nullptr);
     rc.Fetch(0, [&] { fetched = true; });
@@ -88,7 +93,8 @@ TEST(RemoteConfig, EveryFailureEndsWithDefaultsAndAFailureStatus) {
         {"HTTP error", notFound.Url()},
         {"malformed JSON", broken.Url()},
         {"not an object", array.Url()},
-        {"unreachable", "http://127.0.0.1:" + std::to_string(test::LoopbackHttpServer::UnusedPort()) + "/c"},
+        {"unreachable",
+         "http://127.0.0.1:" + std::to_string(test::LoopbackHttpServer::UnusedPort()) + "/c"},
         {"no URL", ""},
     };
     for (const Case& c : cases) {
@@ -172,13 +178,15 @@ TEST(RemoteConfig, DestroyingTheServiceMidFetchRunsNoContinuation) {
     bool called = false;
     auto start = std::chrono::steady_clock::now();
     {
-        HttpRemoteConfig rc(q, {.Url = slow.Url(), .PersistFile = {}, .TimeoutMs = 5000, .ConnectTimeoutMs = 1000});
+        HttpRemoteConfig rc(
+            q, {.Url = slow.Url(), .PersistFile = {}, .TimeoutMs = 5000, .ConnectTimeoutMs = 1000});
         rc.Fetch(0, [&] { called = true; });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     q.Drain();
     EXPECT_FALSE(called);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "cancelled, not waited out";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+        << "cancelled, not waited out";
 }
 
 struct Conversion {

@@ -137,9 +137,9 @@ TEST_F(ChainFixture, StepChainFromCompleteHandlersPlaysAOnceThenBOnceThenLoopsC)
     EXPECT_EQ(log.Count("Complete C"), 2);
     EXPECT_EQ(log.Count("Complete quest"), 0);
     const std::vector<std::string> expected = {
-        "Start quest", "Interrupt quest", "Start A",     "End quest", "Dispose quest",
-        "Complete A",  "Interrupt A",     "Start B",     "End A",     "Dispose A",
-        "Complete B",  "Interrupt B",     "Start C",     "End B",     "Dispose B"};
+        "Start quest", "Interrupt quest", "Start A", "End quest", "Dispose quest",
+        "Complete A",  "Interrupt A",     "Start B", "End A",     "Dispose A",
+        "Complete B",  "Interrupt B",     "Start C", "End B",     "Dispose B"};
     ASSERT_GE(log.lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 15), expected);
 }
@@ -151,8 +151,10 @@ TEST_F(ChainFixture, UnknownAnimationNameLogsAnErrorAndLeavesTheTrackUnchanged) 
     LogCapture capture;
     EXPECT_EQ(state.SetAnimation(0, "Z", true), nullptr);
     EXPECT_EQ(state.AddAnimation(0, "Z", true, 0), nullptr);
-    EXPECT_TRUE(capture.Has(LogLevel::Error, "skeleton: chain: SetAnimation: no animation named \"Z\""));
-    EXPECT_TRUE(capture.Has(LogLevel::Error, "skeleton: chain: AddAnimation: no animation named \"Z\""));
+    EXPECT_TRUE(
+        capture.Has(LogLevel::Error, "skeleton: chain: SetAnimation: no animation named \"Z\""));
+    EXPECT_TRUE(
+        capture.Has(LogLevel::Error, "skeleton: chain: AddAnimation: no animation named \"Z\""));
     EXPECT_EQ(state.GetCurrent(0), a);
     EXPECT_EQ(a->Next(), nullptr);
     EXPECT_EQ(log.lines.size(), events);
@@ -172,7 +174,7 @@ TEST_F(ChainFixture, ReplacingAnEntryThatWasNeverAppliedEndsItWithoutAFade) {
     state.SetAnimation(0, "A", false);
     TrackEntry* b = state.SetAnimation(0, "B", false);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Start A", "Interrupt A", "End A", "Dispose A",
-                                                    "Start B"}));
+                                                   "Start B"}));
     EXPECT_EQ(b->MixingFrom(), nullptr);
 }
 

@@ -13,26 +13,29 @@ using testing::LoadFixture;
 // One bone "b" (setup rotation 10, position (1, 2), scale (2, 3)) and one slot "s" with
 // attachments "x" and "y"; `animations` is the JSON text of the animations object.
 std::shared_ptr<const SkeletonData> OneBone(const std::string& animations) {
-    std::string text = R"({"bones": [{"name": "b", "x": 1, "y": 2, "rotation": 10, "scaleX": 2, "scaleY": 3}],
+    std::string text =
+        R"({"bones": [{"name": "b", "x": 1, "y": 2, "rotation": 10, "scaleX": 2, "scaleY": 3}],
         "slots": [{"name": "s", "bone": "b", "attachment": "x"}],
         "attachments": {"s": {"x": {"type": "ellipse", "width": 1, "height": 1},
                               "y": {"type": "rectangle", "width": 1, "height": 1}}},
-        "animations": )" + animations + "}";
+        "animations": )" +
+        animations + "}";
     auto data = ParseSkeletonData(text, "one_bone.json");
     EXPECT_TRUE(data);
     return data;
 }
 
 struct RotationCase {
-    const char* Keys;   // the rotate timeline
+    const char* Keys;  // the rotate timeline
     float Time;
-    float Expected;     // bone rotation, setup (10) included
+    float Expected;  // bone rotation, setup (10) included
 };
 
 class AnimationRotation : public ::testing::TestWithParam<RotationCase> {};
 
 TEST_P(AnimationRotation, SamplesKeysWithTheirCurves) {
-    auto data = OneBone(std::string(R"({"go": {"bones": {"b": {"rotate": )") + GetParam().Keys + "}}}}");
+    auto data =
+        OneBone(std::string(R"({"go": {"bones": {"b": {"rotate": )") + GetParam().Keys + "}}}}");
     ASSERT_TRUE(data);
     Skeleton skeleton(data);
     data->Animations[0].Apply(skeleton, GetParam().Time);
@@ -44,16 +47,17 @@ constexpr const char* kLinear = R"([{"time": 0, "value": 0}, {"time": 1, "value"
 constexpr const char* kStepped =
     R"([{"time": 0, "value": 0, "curve": "stepped"}, {"time": 1, "value": 40}])";
 constexpr const char* kLate = R"([{"time": 0.5, "value": 20}, {"time": 1, "value": 40}])";
-constexpr const char* kAcrossHalfTurn = R"([{"time": 0, "value": 170}, {"time": 1, "value": -170}])";
+constexpr const char* kAcrossHalfTurn =
+    R"([{"time": 0, "value": 170}, {"time": 1, "value": -170}])";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimationRotation,
     ::testing::Values(RotationCase{kLinear, 0.0f, 10}, RotationCase{kLinear, 0.25f, 20},
                       RotationCase{kLinear, 0.5f, 30}, RotationCase{kLinear, 1.0f, 50},
-                      RotationCase{kLinear, 5.0f, 50},     // after the last key: holds
+                      RotationCase{kLinear, 5.0f, 50},  // after the last key: holds
                       RotationCase{kStepped, 0.0f, 10}, RotationCase{kStepped, 0.99f, 10},
-                      RotationCase{kStepped, 1.0f, 50},    // jumps exactly at the next key
-                      RotationCase{kLate, 0.1f, 30},       // before the first key: holds it
+                      RotationCase{kStepped, 1.0f, 50},  // jumps exactly at the next key
+                      RotationCase{kLate, 0.1f, 30},     // before the first key: holds it
                       RotationCase{kLate, 0.75f, 40},
                       // 170 → -170 turns 20° through 180, not 340° back through 0.
                       RotationCase{kAcrossHalfTurn, 0.5f, 190},

@@ -59,7 +59,8 @@ struct GraphicScene {
 
 TEST(SkeletonGraphic, LoadsItsDataAtAwakeAndShowsTheStartingAnimationAtOnce) {
     GraphicScene scene;
-    SkeletonGraphic& graphic = scene.Add({.Path = "skeleton/chain", .Starting = "C", .Loop = false});
+    SkeletonGraphic& graphic =
+        scene.Add({.Path = "skeleton/chain", .Starting = "C", .Loop = false});
     ASSERT_TRUE(graphic.HasData());
     TrackEntry* current = graphic.GetAnimationState().GetCurrent(0);
     ASSERT_TRUE(current);

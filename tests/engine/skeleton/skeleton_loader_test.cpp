@@ -66,7 +66,7 @@ TEST(SkeletonLoader, ReadsBonesSlotsAttachmentsAnimationsAndMixes) {
     const Animation* smile = data->FindAnimation("smile");
     const Animation* jump = data->FindAnimation("jump");
     ASSERT_TRUE(idle && smile && jump);
-    EXPECT_FLOAT_EQ(idle->Duration, 2);   // time of the last key
+    EXPECT_FLOAT_EQ(idle->Duration, 2);  // time of the last key
     EXPECT_FLOAT_EQ(smile->Duration, 0.5f);
     ASSERT_EQ(jump->Translates.size(), 1u);
     EXPECT_EQ(jump->Translates[0].Keys[0].Curve, CurveType::Stepped);
@@ -90,8 +90,8 @@ TEST_P(SkeletonLoaderBrokenData, IsRefusedWithAnErrorNamingTheFileAndField) {
     LogCapture capture;
     auto data = ParseSkeletonData(GetParam().Json, "case.json");
     EXPECT_FALSE(data);
-    EXPECT_TRUE(capture.Contains(GetParam().Expected)) << "expected a line containing: "
-                                                       << GetParam().Expected;
+    EXPECT_TRUE(capture.Contains(GetParam().Expected))
+        << "expected a line containing: " << GetParam().Expected;
     for (const LogLine& line : capture.Lines()) {
         if (line.Level != LogLevel::Error) continue;
         EXPECT_EQ(line.Text.rfind("skeleton: case.json: ", 0), 0u) << line.Text;
@@ -115,10 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "/bones/0/x: expected a number, found string"},
         BrokenCase{R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "arm"}]})",
                    "/slots/0/bone: no bone named \"arm\""},
-        BrokenCase{R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "color": "red"}]})",
-                   "/slots/0/color: expected a colour string"},
-        BrokenCase{R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "a"}]})",
-                   "/slots/0/attachment: slot \"s\" has no attachment named \"a\""},
+        BrokenCase{
+            R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "color": "red"}]})",
+            "/slots/0/color: expected a colour string"},
+        BrokenCase{
+            R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "a"}]})",
+            "/slots/0/attachment: slot \"s\" has no attachment named \"a\""},
         BrokenCase{R"({"bones": [{"name": "root"}], "attachments": {"s": {}}})",
                    "/attachments/s: no slot named \"s\""},
         BrokenCase{R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
@@ -144,9 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"({"bones": [{"name": "root"}], "animations": {"go": {"bones": {"root":
                       {"translate": []}}}}})",
                    "/animations/go/bones/root/translate: a timeline needs at least one key"},
-        BrokenCase{R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        BrokenCase{
+            R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
                       "animations": {"go": {"slots": {"s": {"attachment": [{"time": 0, "name": "x"}]}}}}})",
-                   "/animations/go/slots/s/attachment/0/name: slot \"s\" has no attachment named \"x\""},
+            "/animations/go/slots/s/attachment/0/name: slot \"s\" has no attachment named \"x\""},
         BrokenCase{R"({"bones": [{"name": "root"}], "animations": {"go": {}},
                       "mix": {"pairs": [{"from": "go", "to": "stop", "duration": 1}]}})",
                    "/mix/pairs/0/to: no animation named \"stop\""},
@@ -155,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Numbers beyond double range once threw out of the loader; beyond float range they
         // became infinities.
         BrokenCase{R"({"bones": [{"name": "root", "x": 1e400}]})", "case.json: not valid JSON"},
-        BrokenCase{R"({"bones": [{"name": "root", "x": 1e300}]})", "/bones/0/x: number out of range"},
+        BrokenCase{R"({"bones": [{"name": "root", "x": 1e300}]})",
+                   "/bones/0/x: number out of range"},
         BrokenCase{R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
                       "attachments": {"s": {"a": {"type": "polygon", "points": [0, 0, 1, 0, 1, 1e39]}}}})",
                    "/attachments/s/a/points/5: number out of range"}));
@@ -164,7 +168,8 @@ TEST(SkeletonLoader, ABoneListBeyondTheCapIsRefusedAndOneBelowLoads) {
     auto bones = [](size_t n) {
         std::string json = R"({"bones": [{"name": "b0"})";
         for (size_t i = 1; i < n; ++i) {
-            json += ",{\"name\": \"b" + std::to_string(i) + "\", \"parent\": \"b" + std::to_string(i - 1) + "\"}";
+            json += ",{\"name\": \"b" + std::to_string(i) + "\", \"parent\": \"b" +
+                    std::to_string(i - 1) + "\"}";
         }
         return json + "]}";
     };
@@ -218,7 +223,8 @@ TEST(SkeletonLoader, UnknownFieldOnlyWarnsAndCommentsAreAllowed) {
     auto data = ParseSkeletonData(R"({
         // the lid of the box
         "bones": [{"name": "root", "roation": 5}]
-    })", "typo.json");
+    })",
+                                  "typo.json");
     ASSERT_TRUE(data);
     EXPECT_TRUE(capture.Has(LogLevel::Warning,
                             "skeleton: typo.json: /bones/0/roation: unknown field, ignored"));

@@ -33,8 +33,7 @@ Extreme Sample(Ease ease, bool max, EaseParams params = {}) {
     for (int i = 1; i <= 10000; ++i) {
         float t = static_cast<float>(i) / 10000;
         float v = EvaluateEase(ease, t, params);
-        if (max ? v > e.Value : v < e.Value)
-            e = {t, v};
+        if (max ? v > e.Value : v < e.Value) e = {t, v};
     }
     return e;
 }

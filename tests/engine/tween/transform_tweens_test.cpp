@@ -120,10 +120,8 @@ TEST_F(TransformTweensTest, LinearPathMovesAtConstantSpeedFromTheCurrentPosition
         Vec3 now = t.Position();
         // Straight steps are 10/60 long; steps that turn a corner are shorter.
         EXPECT_LE(Vec3::Distance(previous, now), 10.0f / 60 + 1e-4f) << frame;
-        if (frame == 12)
-            ExpectNear(now, {2, 0, 0}, 1e-4f);
-        if (frame == 30)
-            ExpectNear(now, {3, 2, 0}, 1e-4f);
+        if (frame == 12) ExpectNear(now, {2, 0, 0}, 1e-4f);
+        if (frame == 30) ExpectNear(now, {3, 2, 0}, 1e-4f);
         previous = now;
     }
     ExpectNear(t.Position(), {0, 4, 0}, 1e-6f);
@@ -160,8 +158,7 @@ public:
 
 protected:
     void Update() override {
-        if (!Made)
-            Made = MoveX(GetTransform(), 1, 1);
+        if (!Made) Made = MoveX(GetTransform(), 1, 1);
     }
 };
 

@@ -48,10 +48,8 @@ protected:
     std::string Events(bool withUpdates = false) {
         std::string out;
         for (const std::string& e : events) {
-            if (!withUpdates && e.find("OnUpdate") != std::string::npos)
-                continue;
-            if (!out.empty())
-                out += ",";
+            if (!withUpdates && e.find("OnUpdate") != std::string::npos) continue;
+            if (!out.empty()) out += ",";
             out += e;
         }
         events.clear();

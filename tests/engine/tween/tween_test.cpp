@@ -169,8 +169,7 @@ TEST_F(TweenTest, CompleteFromInsideItsOwnCallbackFiresOnCompleteOnce) {
     TweenHandle h = FloatTween(10, 1);
     int completes = 0;
     h.OnUpdate([&h, this] {
-        if (x > 5)
-            h.Complete();
+        if (x > 5) h.Complete();
     });
     h.OnComplete([&completes] { ++completes; });
     Step(60);
@@ -420,8 +419,7 @@ TEST_F(TweenTest, AThrowingGetterOrSetterKillsTheTween) {
         TweenHandle h = tweens.To<float>(
             box,
             [&c]() -> float {
-                if (c.GetterThrows)
-                    throw std::runtime_error("broken");
+                if (c.GetterThrows) throw std::runtime_error("broken");
                 return 0;
             },
             [](float) { throw std::runtime_error("broken"); }, 1, 1, "x");

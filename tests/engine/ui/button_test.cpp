@@ -27,8 +27,10 @@ ButtonRig MakeButton(UiScene& scene, const char* name, const RectLayout& def) {
 
 TEST(Button, ClickGoesToTheTopmostOfTwoOverlappingButtons) {
     UiScene scene;
-    ButtonRig below = MakeButton(scene, "below", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
-    ButtonRig above = MakeButton(scene, "above", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {300, 300}});
+    ButtonRig below =
+        MakeButton(scene, "below", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
+    ButtonRig above = MakeButton(scene, "above",
+                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {300, 300}});
     below.Control->OnClick.AddListener([&] { ++below.Clicks; });
     above.Control->OnClick.AddListener([&] { ++above.Clicks; });
 
@@ -43,8 +45,10 @@ TEST(Button, ClickGoesToTheTopmostOfTwoOverlappingButtons) {
 
 TEST(Button, ClickFiresOnReleaseOverTheSameButtonOnly) {
     UiScene scene;
-    ButtonRig a = MakeButton(scene, "a", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 0}, {200, 200}});
-    ButtonRig b = MakeButton(scene, "b", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 0}, {200, 200}});
+    ButtonRig a =
+        MakeButton(scene, "a", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 0}, {200, 200}});
+    ButtonRig b =
+        MakeButton(scene, "b", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 0}, {200, 200}});
     a.Control->OnClick.AddListener([&] { ++a.Clicks; });
     b.Control->OnClick.AddListener([&] { ++b.Clicks; });
 
@@ -75,9 +79,11 @@ TEST(Button, ClickFiresOnReleaseOverTheSameButtonOnly) {
 
 TEST(Button, ChildGraphicsCountAsTheButton) {
     UiScene scene;
-    GameObject& holder = scene.Rect("holder", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 150}});
+    GameObject& holder =
+        scene.Rect("holder", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 150}});
     Button& button = holder.AddComponent<Button>();  // no graphic of its own
-    GameObject& label = scene.Rect("label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, &holder);
+    GameObject& label =
+        scene.Rect("label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, &holder);
     label.AddComponent<Text>().Value = "OK";
     int clicks = 0;
     button.OnClick.AddListener([&] { ++clicks; });
@@ -87,7 +93,8 @@ TEST(Button, ChildGraphicsCountAsTheButton) {
 
 TEST(Button, NotInteractableSwallowsThePressWithoutClicking) {
     UiScene scene;
-    ButtonRig parent = MakeButton(scene, "parent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 600}});
+    ButtonRig parent =
+        MakeButton(scene, "parent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 600}});
     ButtonRig child = MakeButton(scene, "child", {});
     child.Object->GetTransform().SetParent(&parent.Object->GetTransform(), false);
     parent.Control->OnClick.AddListener([&] { ++parent.Clicks; });

@@ -37,7 +37,8 @@ struct DrawScene : test::UiScene {
     }
     GameObject& Box(const char* name, Vec2 position, Vec2 size, Color color,
                     GameObject* parent = nullptr) {
-        GameObject& o = Rect(name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}, parent);
+        GameObject& o =
+            Rect(name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}, parent);
         o.AddComponent<Image>().Color = color;
         return o;
     }
@@ -58,11 +59,11 @@ struct DrawScene : test::UiScene {
     std::unique_ptr<render::SdlRenderer> renderer;
 };
 
-#define EXPECT_PIXEL(image, canvasPoint, colour)                                          \
-    do {                                                                                  \
-        Rgba8 got = DrawScene::At(image, canvasPoint);                                    \
-        EXPECT_TRUE(Near(got, colour)) << "at " << (canvasPoint).x << "," << (canvasPoint).y \
-                                       << ": " << Show(got);                              \
+#define EXPECT_PIXEL(image, canvasPoint, colour)                                        \
+    do {                                                                                \
+        Rgba8 got = DrawScene::At(image, canvasPoint);                                  \
+        EXPECT_TRUE(Near(got, colour))                                                  \
+            << "at " << (canvasPoint).x << "," << (canvasPoint).y << ": " << Show(got); \
     } while (0)
 
 TEST(CanvasDraw, ImagesDrawInTheirRectsAndLaterSiblingsOnTop) {
@@ -105,7 +106,8 @@ TEST(CanvasDraw, PictureIsCutAwayWhereTheMaskHasAlpha) {
     DrawScene s;
     ASSERT_TRUE(s.renderer);
     Image& picture = *s.Box("picture", {0, 0}, {400, 400}, {0, 0, 1, 1}).GetComponent<Image>();
-    GameObject& maskObject = s.Rect("mask", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
+    GameObject& maskObject =
+        s.Rect("mask", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}});
     RawImage& mask = maskObject.AddComponent<RawImage>();
     // Opaque on the left, clear on the right: what an erase stroke over the left half leaves.
     render::Image pixels(8, 1);

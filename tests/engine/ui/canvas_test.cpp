@@ -36,11 +36,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScaleCase{"reference_screen", {1080, 1920}, ScreenMatchMode::MatchWidthOrHeight, 1, 1},
         ScaleCase{"half_size_screen", {540, 960}, ScreenMatchMode::MatchWidthOrHeight, 1, 0.5f},
-        ScaleCase{"wide_screen_matching_height", {1440, 1920}, ScreenMatchMode::MatchWidthOrHeight, 1, 1},
-        ScaleCase{"wide_screen_matching_width", {1440, 1920}, ScreenMatchMode::MatchWidthOrHeight, 0, 1440.0f / 1080},
+        ScaleCase{
+            "wide_screen_matching_height", {1440, 1920}, ScreenMatchMode::MatchWidthOrHeight, 1, 1},
+        ScaleCase{"wide_screen_matching_width",
+                  {1440, 1920},
+                  ScreenMatchMode::MatchWidthOrHeight,
+                  0,
+                  1440.0f / 1080},
         // Halfway in log space: 2^(0.5·log2 2 + 0.5·log2 1) = √2, not the linear 1.5.
-        ScaleCase{"half_match_blends_in_log_space", {2160, 1920}, ScreenMatchMode::MatchWidthOrHeight, 0.5f, std::sqrt(2.0f)},
-        ScaleCase{"match_above_one_is_clamped", {2160, 1920}, ScreenMatchMode::MatchWidthOrHeight, 3, 1},
+        ScaleCase{"half_match_blends_in_log_space",
+                  {2160, 1920},
+                  ScreenMatchMode::MatchWidthOrHeight,
+                  0.5f,
+                  std::sqrt(2.0f)},
+        ScaleCase{
+            "match_above_one_is_clamped", {2160, 1920}, ScreenMatchMode::MatchWidthOrHeight, 3, 1},
         ScaleCase{"expand_takes_the_smaller_ratio", {2160, 1920}, ScreenMatchMode::Expand, 0, 1},
         ScaleCase{"shrink_takes_the_larger_ratio", {2160, 1920}, ScreenMatchMode::Shrink, 0, 2},
         ScaleCase{"empty_screen_gives_one", {0, 0}, ScreenMatchMode::MatchWidthOrHeight, 1, 1}),

@@ -35,8 +35,8 @@ Rect Bounds(const render::Mesh& m) {
 struct FillCase {
     const char* name;
     FillSettings fill;
-    float expectFraction;    // of the rect's area
-    Rect expectBoundsNorm;   // bounding box of what is shown, in the rect's 0..1 space
+    float expectFraction;   // of the rect's area
+    Rect expectBoundsNorm;  // bounding box of what is shown, in the rect's 0..1 space
     friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -72,18 +72,36 @@ using M = FillMethod;
 INSTANTIATE_TEST_SUITE_P(
     Methods, FillTest,
     ::testing::Values(
-        FillCase{"horizontal_half_from_the_left", {M::Horizontal, 0, true, 0.5f}, 0.5f, {0, 0, 0.5f, 1}},
-        FillCase{"horizontal_quarter_from_the_right", {M::Horizontal, 1, true, 0.25f}, 0.25f, {0.75f, 0, 0.25f, 1}},
+        FillCase{
+            "horizontal_half_from_the_left", {M::Horizontal, 0, true, 0.5f}, 0.5f, {0, 0, 0.5f, 1}},
+        FillCase{"horizontal_quarter_from_the_right",
+                 {M::Horizontal, 1, true, 0.25f},
+                 0.25f,
+                 {0.75f, 0, 0.25f, 1}},
         FillCase{"vertical_from_the_bottom", {M::Vertical, 0, true, 0.3f}, 0.3f, {0, 0, 1, 0.3f}},
         FillCase{"vertical_from_the_top", {M::Vertical, 1, true, 0.5f}, 0.5f, {0, 0.5f, 1, 0.5f}},
-        FillCase{"radial360_quarter_clockwise_from_the_bottom", {M::Radial360, 0, true, 0.25f}, 0.25f, {0, 0, 0.5f, 0.5f}},
-        FillCase{"radial360_quarter_counterclockwise_from_the_bottom", {M::Radial360, 0, false, 0.25f}, 0.25f, {0.5f, 0, 0.5f, 0.5f}},
-        FillCase{"radial360_quarter_clockwise_from_the_top", {M::Radial360, 2, true, 0.25f}, 0.25f, {0.5f, 0.5f, 0.5f, 0.5f}},
+        FillCase{"radial360_quarter_clockwise_from_the_bottom",
+                 {M::Radial360, 0, true, 0.25f},
+                 0.25f,
+                 {0, 0, 0.5f, 0.5f}},
+        FillCase{"radial360_quarter_counterclockwise_from_the_bottom",
+                 {M::Radial360, 0, false, 0.25f},
+                 0.25f,
+                 {0.5f, 0, 0.5f, 0.5f}},
+        FillCase{"radial360_quarter_clockwise_from_the_top",
+                 {M::Radial360, 2, true, 0.25f},
+                 0.25f,
+                 {0.5f, 0.5f, 0.5f, 0.5f}},
         // An eighth reaches the corner in normalised space, whatever the aspect.
-        FillCase{"radial360_eighth_reaches_a_corner", {M::Radial360, 0, true, 0.125f}, 0.125f, {0, 0, 0.5f, 0.5f}},
+        FillCase{"radial360_eighth_reaches_a_corner",
+                 {M::Radial360, 0, true, 0.125f},
+                 0.125f,
+                 {0, 0, 0.5f, 0.5f}},
         FillCase{"radial360_three_quarters", {M::Radial360, 0, true, 0.75f}, 0.75f, {0, 0, 1, 1}},
-        FillCase{"radial180_half_from_the_bottom", {M::Radial180, 0, true, 0.5f}, 0.5f, {0, 0, 0.5f, 1}},
-        FillCase{"radial90_half_from_the_bottom_left", {M::Radial90, 0, true, 0.5f}, 0.5f, {0, 0, 1, 1}},
+        FillCase{
+            "radial180_half_from_the_bottom", {M::Radial180, 0, true, 0.5f}, 0.5f, {0, 0, 0.5f, 1}},
+        FillCase{
+            "radial90_half_from_the_bottom_left", {M::Radial90, 0, true, 0.5f}, 0.5f, {0, 0, 1, 1}},
         FillCase{"nothing_at_zero", {M::Radial360, 0, true, 0}, 0, {}},
         FillCase{"amount_below_zero_is_clamped", {M::Horizontal, 0, true, -2}, 0, {}},
         FillCase{"everything_at_one", {M::Radial360, 0, true, 1}, 1, {0, 0, 1, 1}},
@@ -107,7 +125,8 @@ TEST(ImageFill, Radial90HalfKeepsTheTriangleAboveTheDiagonal) {
 
 TEST(ImageFill, FilledImageAtHalfCoversTheLeftHalfOfItsRect) {
     test::UiScene scene;
-    GameObject& bar = scene.Rect("bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 60}});
+    GameObject& bar =
+        scene.Rect("bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 60}});
     Image& image = bar.AddComponent<Image>();
     image.Type = ImageType::Filled;
     image.FillMethod = FillMethod::Horizontal;

@@ -31,22 +31,26 @@ struct FieldRecord {
 // elsewhere on the screen to press on.
 struct FieldScene : FieldRecord, UiScene {
     FieldScene() {
-        GameObject& elsewhere = Rect("elsewhere", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -600}, {300, 100}});
+        GameObject& elsewhere =
+            Rect("elsewhere", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -600}, {300, 100}});
         elsewhere.AddComponent<Image>();
         Away = Centre(elsewhere);
 
-        rig.Object = &Rect("field", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {600, 100}});
+        rig.Object =
+            &Rect("field", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {600, 100}});
         rig.Object->AddComponent<Image>();
         GameObject& text = Rect("Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, rig.Object);
         rig.Shown = &text.AddComponent<Text>();
-        GameObject& hint = Rect("Placeholder", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, rig.Object);
+        GameObject& hint =
+            Rect("Placeholder", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, rig.Object);
         rig.Placeholder = &hint.AddComponent<Text>();
         rig.Placeholder->Value = "Your name";
         rig.Field = &rig.Object->AddComponent<InputField>();
         rig.Field->TextComponent = rig.Shown;
         rig.Field->Placeholder = rig.Placeholder;
         rig.Field->CaretBlinkRate = 0;  // caret steadily on while focused
-        rig.Field->OnValueChanged.AddListener([this](const std::string& s) { rig.Changes.push_back(s); });
+        rig.Field->OnValueChanged.AddListener(
+            [this](const std::string& s) { rig.Changes.push_back(s); });
         rig.Field->OnEndEdit.AddListener([this](const std::string& s) { rig.Ends.push_back(s); });
         Frame();
     }
@@ -88,8 +92,12 @@ TEST(InputField, CharacterLimitCountsCharactersNotBytes) {
     FieldScene s;
     s.rig.Field->CharacterLimit = 3;
     s.Focus();
-    s.events->SubmitText("a\xC3\xB1" "bc");  // "añbc"
-    EXPECT_EQ(s.rig.Field->Text(), "a\xC3\xB1" "b");
+    s.events->SubmitText(
+        "a\xC3\xB1"
+        "bc");  // "añbc"
+    EXPECT_EQ(s.rig.Field->Text(),
+              "a\xC3\xB1"
+              "b");
     s.events->SubmitText("d");  // full: ignored, no event
     EXPECT_EQ(s.rig.Changes.size(), 1u);
     s.rig.Field->SetText("wxyz");
@@ -99,7 +107,9 @@ TEST(InputField, CharacterLimitCountsCharactersNotBytes) {
 TEST(InputField, ControlCharactersAndBrokenBytesAreDropped) {
     FieldScene s;
     s.Focus();
-    s.events->SubmitText("a\nb\t\x01" "c\xFF");
+    s.events->SubmitText(
+        "a\nb\t\x01"
+        "c\xFF");
     EXPECT_EQ(s.rig.Field->Text(), "abc");
 }
 

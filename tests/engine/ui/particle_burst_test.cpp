@@ -117,8 +117,10 @@ TEST(ParticleBurst, SizesAndColoursBlendOverLife) {
     EXPECT_NEAR(mesh.Vertices[0].Color.a, 0.5f, 1e-4f);
     Vec2 c = mesh.Vertices[0].Position;
     float farthest = 0;
-    for (const auto& v : mesh.Vertices) farthest = std::max(farthest, Vec2::Distance(v.Position, c));
-    EXPECT_NEAR(farthest, 20 * std::sqrt(2.0f) * 0.5f, 1e-3f);  // half of a 20-wide square's diagonal
+    for (const auto& v : mesh.Vertices)
+        farthest = std::max(farthest, Vec2::Distance(v.Position, c));
+    EXPECT_NEAR(farthest, 20 * std::sqrt(2.0f) * 0.5f,
+                1e-3f);  // half of a 20-wide square's diagonal
 }
 
 TEST(ParticleBurst, BadCountIsClampedAndLogged) {

@@ -25,7 +25,8 @@ class HitTest : public ::testing::TestWithParam<HitCase> {};
 TEST_P(HitTest, RaycastFindsOnlyWhatCounts) {
     const HitCase& c = GetParam();
     UiScene scene;
-    GameObject& box = scene.Rect("box", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, -300}, {200, 100}});
+    GameObject& box =
+        scene.Rect("box", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, -300}, {200, 100}});
     Image& image = box.AddComponent<Image>();
     if (c.setup) c.setup(scene, box, image);
     Vec2 screen = scene.ScreenPoint(box, c.localPoint);
@@ -36,39 +37,56 @@ TEST_P(HitTest, RaycastFindsOnlyWhatCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HitTest,
-    ::testing::Values(
-        HitCase{"inside", {30, 20}, nullptr, true},
-        HitCase{"outside_to_the_right", {101, 0}, nullptr, false},
-        HitCase{"outside_above", {0, 51}, nullptr, false},
-        HitCase{"on_the_edge", {99.9f, 49.9f}, nullptr, true},
-        HitCase{"transparent_image_still_blocks", {0, 0},
-                [](UiScene&, GameObject&, Image& i) { i.Color.a = 0; }, true},
-        HitCase{"empty_fill_still_blocks", {0, 0},
-                [](UiScene&, GameObject&, Image& i) {
-                    i.Type = ImageType::Filled;
-                    i.SetFillAmount(0);
-                },
-                true},
-        HitCase{"raycast_target_off_is_ignored", {0, 0},
-                [](UiScene&, GameObject&, Image& i) { i.RaycastTarget = false; }, false},
-        HitCase{"inactive_object_is_ignored", {0, 0},
-                [](UiScene&, GameObject& b, Image&) { b.SetActive(false); }, false},
-        HitCase{"inactive_parent_hides_it", {0, 0},
-                [](UiScene& s, GameObject&, Image&) { s.canvas->GetGameObject().SetActive(false); },
-                false},
-        HitCase{"disabled_image_is_ignored", {0, 0},
-                [](UiScene&, GameObject&, Image& i) { i.SetEnabled(false); }, false},
-        HitCase{"disabled_canvas_hides_it", {0, 0},
-                [](UiScene& s, GameObject&, Image&) { s.canvas->SetEnabled(false); }, false},
-        HitCase{"zero_scale_catches_nothing", {0, 0},
-                [](UiScene&, GameObject& b, Image&) { b.GetTransform().SetLocalScale({0, 0, 1}); },
-                false}),
+    ::testing::Values(HitCase{"inside", {30, 20}, nullptr, true},
+                      HitCase{"outside_to_the_right", {101, 0}, nullptr, false},
+                      HitCase{"outside_above", {0, 51}, nullptr, false},
+                      HitCase{"on_the_edge", {99.9f, 49.9f}, nullptr, true},
+                      HitCase{"transparent_image_still_blocks",
+                              {0, 0},
+                              [](UiScene&, GameObject&, Image& i) { i.Color.a = 0; },
+                              true},
+                      HitCase{"empty_fill_still_blocks",
+                              {0, 0},
+                              [](UiScene&, GameObject&, Image& i) {
+                                  i.Type = ImageType::Filled;
+                                  i.SetFillAmount(0);
+                              },
+                              true},
+                      HitCase{"raycast_target_off_is_ignored",
+                              {0, 0},
+                              [](UiScene&, GameObject&, Image& i) { i.RaycastTarget = false; },
+                              false},
+                      HitCase{"inactive_object_is_ignored",
+                              {0, 0},
+                              [](UiScene&, GameObject& b, Image&) { b.SetActive(false); },
+                              false},
+                      HitCase{"inactive_parent_hides_it",
+                              {0, 0},
+                              [](UiScene& s, GameObject&, Image&) {
+                                  s.canvas->GetGameObject().SetActive(false);
+                              },
+                              false},
+                      HitCase{"disabled_image_is_ignored",
+                              {0, 0},
+                              [](UiScene&, GameObject&, Image& i) { i.SetEnabled(false); },
+                              false},
+                      HitCase{"disabled_canvas_hides_it",
+                              {0, 0},
+                              [](UiScene& s, GameObject&, Image&) { s.canvas->SetEnabled(false); },
+                              false},
+                      HitCase{"zero_scale_catches_nothing",
+                              {0, 0},
+                              [](UiScene&, GameObject& b, Image&) {
+                                  b.GetTransform().SetLocalScale({0, 0, 1});
+                              },
+                              false}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // Points are mapped into each graphic's own space, so a turned box is hit where it now lies.
 TEST(Raycast, RotationIsTakenIntoAccount) {
     UiScene scene;
-    GameObject& box = scene.Rect("box", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
+    GameObject& box =
+        scene.Rect("box", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
     box.AddComponent<Image>();
     Vec2 oldCorner = scene.ScreenPoint(box, {95, 45});
     Vec2 farAlongTheLength = scene.ScreenPoint(box, {0, 0});

@@ -32,10 +32,13 @@ public:
         events = &EventSystem::Install(world);
     }
 
-    void SetScreen(int width, int height) { world.SetService(std::make_unique<Screen>(Screen{width, height})); }
+    void SetScreen(int width, int height) {
+        world.SetService(std::make_unique<Screen>(Screen{width, height}));
+    }
 
     // A rect object under `parent` (the canvas when none), laid out as `layout` says.
-    GameObject& Rect(const std::string& name, const RectLayout& layout, GameObject* parent = nullptr) {
+    GameObject& Rect(const std::string& name, const RectLayout& layout,
+                     GameObject* parent = nullptr) {
         GameObject& o = world.CreateObject(name, parent ? parent : &canvas->GetGameObject());
         Transform& t = o.GetTransform();
         t.MakeRect();

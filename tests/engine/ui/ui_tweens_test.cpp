@@ -32,7 +32,9 @@ TEST(UiTweens, FillAmountEndIsClampedAndOvershootNeverLeavesTheRange) {
     tween::TweenHandle h = FillAmount(image, 3, 0.5f);
     EXPECT_TRUE(h.IsActive());
     float highest = 0;
-    h.SetEase(tween::Ease::OutBack).OnUpdate([&] { highest = std::max(highest, image.FillAmount()); });
+    h.SetEase(tween::Ease::OutBack).OnUpdate([&] {
+        highest = std::max(highest, image.FillAmount());
+    });
     for (int i = 0; i < 40; ++i) scene.Frame();
     EXPECT_EQ(image.FillAmount(), 1);
     EXPECT_LE(highest, 1);

@@ -29,15 +29,21 @@ TEST_P(Utf8Test, CountsTrimsAndCleansByCodePoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Utf8Test,
-    ::testing::Values(
-        Utf8Case{"empty", "", 0, "", ""},
-        Utf8Case{"ascii", "abc", 3, "ab", "abc"},
-        Utf8Case{"two_byte", "a\xC3\xA9", 2, "a", "a\xC3\xA9"},
-        Utf8Case{"three_byte", "\xE2\x82\xAC" "1", 2, "\xE2\x82\xAC", "\xE2\x82\xAC" "1"},
-        Utf8Case{"four_byte_emoji", "x\xF0\x9F\x98\x80", 2, "x", "x\xF0\x9F\x98\x80"},
-        Utf8Case{"truncated_sequence_counts_bytes", "a\xE2\x82", 3, "a\xE2", "a"},
-        Utf8Case{"overlong_form_is_not_a_character", "\xC0\xAF", 2, "\xC0", ""},
-        Utf8Case{"controls_are_not_printable", "a\r\n\x7F" "b", 5, "a\r\n\x7F", "ab"}),
+    ::testing::Values(Utf8Case{"empty", "", 0, "", ""}, Utf8Case{"ascii", "abc", 3, "ab", "abc"},
+                      Utf8Case{"two_byte", "a\xC3\xA9", 2, "a", "a\xC3\xA9"},
+                      Utf8Case{"three_byte",
+                               "\xE2\x82\xAC"
+                               "1",
+                               2, "\xE2\x82\xAC",
+                               "\xE2\x82\xAC"
+                               "1"},
+                      Utf8Case{"four_byte_emoji", "x\xF0\x9F\x98\x80", 2, "x", "x\xF0\x9F\x98\x80"},
+                      Utf8Case{"truncated_sequence_counts_bytes", "a\xE2\x82", 3, "a\xE2", "a"},
+                      Utf8Case{"overlong_form_is_not_a_character", "\xC0\xAF", 2, "\xC0", ""},
+                      Utf8Case{"controls_are_not_printable",
+                               "a\r\n\x7F"
+                               "b",
+                               5, "a\r\n\x7F", "ab"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Utf8, PrefixNeverSplitsACharacter) {

@@ -25,7 +25,8 @@ TEST(AdManagerStart, CreationStartsBothSdksAndTheMediationInitialisationLoadsAnd
     EXPECT_TRUE(rig.Ads().IsAdsInited);
     EXPECT_EQ(rig.Sdk->Loads["rewarded"], 1);
     EXPECT_EQ(rig.Sdk->Loads["inter"], 1);
-    EXPECT_EQ(rig.Sdk->Calls, (std::vector<std::string>{"create banner banner", "show banner banner"}));
+    EXPECT_EQ(rig.Sdk->Calls,
+              (std::vector<std::string>{"create banner banner", "show banner banner"}));
     EXPECT_TRUE(rig.Log.Has("IsBannerInStart"));
 }
 
@@ -105,7 +106,8 @@ TEST(Interstitial, NoAdReadyStartsALoadAndCallsBackOnTheNextFrameNeverInsideTheC
     EXPECT_EQ(calls, 1);
     rig.Frame(5);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(rig.Events.Count("analytics show_interstitial_ads has_ads=False placement=level_end"), 1);
+    EXPECT_EQ(rig.Events.Count("analytics show_interstitial_ads has_ads=False placement=level_end"),
+              1);
 }
 
 TEST(Interstitial, AShownAdCallsBackOneFrameAfterItIsHiddenOrFailsToDisplay) {
@@ -123,7 +125,8 @@ TEST(Interstitial, AShownAdCallsBackOneFrameAfterItIsHiddenOrFailsToDisplay) {
         if (hidden) {
             rig.HiddenFull();
         } else {
-            rig.Sdk->Interstitial.OnAdDisplayFailedEvent.Raise("inter", {-4205, "AdDisplayFailed", "broken"}, {});
+            rig.Sdk->Interstitial.OnAdDisplayFailedEvent.Raise(
+                "inter", {-4205, "AdDisplayFailed", "broken"}, {});
         }
         EXPECT_EQ(calls, 0);
         rig.Frame();
@@ -234,7 +237,9 @@ TEST(Rewarded, ShownAdsReportInTheOrderTheSdkRaisesRewardAndClose) {
             std::string ev = e;
             if (ev == "reward") rig.Reward();
             if (ev == "close") rig.HiddenRewarded();
-            if (ev == "fail") rig.Sdk->Rewarded.OnAdDisplayFailedEvent.Raise("rewarded", {-4205, "AdDisplayFailed", "x"}, {});
+            if (ev == "fail")
+                rig.Sdk->Rewarded.OnAdDisplayFailedEvent.Raise("rewarded",
+                                                               {-4205, "AdDisplayFailed", "x"}, {});
             if (ev == "frame") rig.Frame();
         }
         EXPECT_EQ(answers, c.Expected);
@@ -256,7 +261,10 @@ TEST(Retries, FourLoadFailuresMakeThreeReloadsAndASuccessRestartsTheCount) {
         EXPECT_EQ(rig.Sdk->Loads[unit] - start, 3);
         fail(NoFill);
         EXPECT_EQ(rig.Sdk->Loads[unit] - start, 3) << "no retry until a load succeeds";
-        if (inter) rig.LoadedFull(); else rig.LoadedRewarded();
+        if (inter)
+            rig.LoadedFull();
+        else
+            rig.LoadedRewarded();
         fail(-7);
         EXPECT_EQ(rig.Sdk->Loads[unit] - start, 4) << "the count starts again after a success";
         if (inter) {
@@ -363,7 +371,9 @@ TEST(Refocus, TheFirstRunPassesTheIntervalAtOnceAndStoresTheTimeInRoundTripForm)
         AdRig rig(o);
         // The start-up resume after creation is the first return: it passes and records the time.
         std::string text = rig.Store().GetString("LastTimeRefocusShow", "O");
-        EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{7}[+-]\d\d:\d\d)"))) << text;
+        EXPECT_TRUE(std::regex_match(
+            text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{7}[+-]\d\d:\d\d)")))
+            << text;
         EXPECT_EQ(ParseRoundTrip(text), rig.Ads().lastTimeRefocusShow);
     }
 }
@@ -382,7 +392,8 @@ TEST(Refocus, ReturningWithinTheIntervalDoesNothingAndTheLeaveAppFlagIsConsumedA
     rig.Pause(false);
     EXPECT_FALSE(rig.Ads().isAdsLeaveApp) << "consumed instead of a show";
     EXPECT_EQ(ad->Shows, 0);
-    EXPECT_EQ(rig.Store().GetString("LastTimeRefocusShow", "O"), first) << "a consumed return records nothing";
+    EXPECT_EQ(rig.Store().GetString("LastTimeRefocusShow", "O"), first)
+        << "a consumed return records nothing";
     rig.Pause(false);
     EXPECT_EQ(ad->Shows, 1);
     EXPECT_TRUE(rig.Ads().isAdsLeaveApp);
@@ -401,12 +412,15 @@ TEST(Refocus, WithRefocusOffOnlyTheFirstOpenShowDisplaysAnything) {
 }
 
 TEST(RoundTripTime, FormatsSevenDigitsWithTheOffsetAndReadsBackTheSameInstant) {
-    WallTime t = WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::microseconds(1798000000123456LL)));
+    WallTime t = WallTime(std::chrono::duration_cast<WallTime::duration>(
+        std::chrono::microseconds(1798000000123456LL)));
     std::string text = FormatRoundTrip(t);
     EXPECT_EQ(ParseRoundTrip(text), t) << text;
-    EXPECT_EQ(ParseRoundTrip("2026-12-22T23:48:02.1234567+01:00"), ParseRoundTrip("2026-12-22T22:48:02.1234567Z"));
-    for (const char* bad : {"O", "", "2026-12-22T23:48:02.123+01:00", "2026-02-30T00:00:00.0000000Z",
-                            "2026-12-22 23:48:02.1234567+01:00", "2026-12-22T23:48:02.1234567+0100"}) {
+    EXPECT_EQ(ParseRoundTrip("2026-12-22T23:48:02.1234567+01:00"),
+              ParseRoundTrip("2026-12-22T22:48:02.1234567Z"));
+    for (const char* bad :
+         {"O", "", "2026-12-22T23:48:02.123+01:00", "2026-02-30T00:00:00.0000000Z",
+          "2026-12-22 23:48:02.1234567+01:00", "2026-12-22T23:48:02.1234567+0100"}) {
         EXPECT_FALSE(ParseRoundTrip(bad)) << bad;
     }
 }

@@ -32,7 +32,9 @@ struct ScriptedMediation final : services::MediationSdk {
     void SetSdkKey(const std::string& k) override { Key = k; }
     void InitializeSdk(const std::vector<std::string>&) override { ++Initializations; }
     bool IsInitialized() const override { return Initializations > 0; }
-    void CreateBanner(const std::string& u, services::BannerPosition) override { Calls.push_back("create banner " + u); }
+    void CreateBanner(const std::string& u, services::BannerPosition) override {
+        Calls.push_back("create banner " + u);
+    }
     void SetBannerBackgroundColor(const std::string&, Color) override {}
     void ShowBanner(const std::string& u) override { Calls.push_back("show banner " + u); }
     void HideBanner(const std::string& u) override { Calls.push_back("hide banner " + u); }
@@ -70,8 +72,11 @@ struct ScriptedAppOpen final : services::AppOpenSdk {
         LoadCallback Done;
     };
     std::vector<Pending> LoadsAsked;
-    void Initialize(std::function<void(const services::InitializationStatus&)> done) override { Init = std::move(done); }
-    void Load(const std::string& unit, services::ScreenOrientation, const services::AdRequest&, LoadCallback done) override {
+    void Initialize(std::function<void(const services::InitializationStatus&)> done) override {
+        Init = std::move(done);
+    }
+    void Load(const std::string& unit, services::ScreenOrientation, const services::AdRequest&,
+              LoadCallback done) override {
         LoadsAsked.push_back({unit, std::move(done)});
     }
     // Completes the oldest open load; returns the ad when it fills.
@@ -98,7 +103,8 @@ struct RecordedAnalytics final : services::Analytics, services::Attribution {
     void LogEvent(const std::string& n, const std::string& p, int64_t v) override {
         Lines.push_back("analytics " + n + " " + p + "=" + std::to_string(v));
     }
-    void LogEvent(const std::string& n, const std::vector<services::AnalyticsParameter>& ps) override {
+    void LogEvent(const std::string& n,
+                  const std::vector<services::AnalyticsParameter>& ps) override {
         std::string line = "analytics " + n;
         for (const auto& p : ps) line += " " + p.Name + "=" + std::get<std::string>(p.Value);
         Lines.push_back(line);
@@ -120,14 +126,23 @@ struct AnalyticsView final : services::Analytics {
     RecordedAnalytics* R;
     explicit AnalyticsView(RecordedAnalytics* r) : R(r) {}
     void LogEvent(const std::string& n) override { R->LogEvent(n); }
-    void LogEvent(const std::string& n, const std::string& p, const std::string& v) override { R->LogEvent(n, p, v); }
-    void LogEvent(const std::string& n, const std::string& p, int64_t v) override { R->LogEvent(n, p, v); }
-    void LogEvent(const std::string& n, const std::vector<services::AnalyticsParameter>& ps) override { R->LogEvent(n, ps); }
+    void LogEvent(const std::string& n, const std::string& p, const std::string& v) override {
+        R->LogEvent(n, p, v);
+    }
+    void LogEvent(const std::string& n, const std::string& p, int64_t v) override {
+        R->LogEvent(n, p, v);
+    }
+    void LogEvent(const std::string& n,
+                  const std::vector<services::AnalyticsParameter>& ps) override {
+        R->LogEvent(n, ps);
+    }
 };
 struct AttributionView final : services::Attribution {
     RecordedAnalytics* R;
     explicit AttributionView(RecordedAnalytics* r) : R(r) {}
-    void SendEvent(const std::string& n, const std::map<std::string, std::string>& vs) override { R->SendEvent(n, vs); }
+    void SendEvent(const std::string& n, const std::map<std::string, std::string>& vs) override {
+        R->SendEvent(n, vs);
+    }
 };
 
 inline AdsSetting TestSetting() {
@@ -150,7 +165,7 @@ inline AdsSetting TestSetting() {
 struct AdRigOptions {
     AdsSetting Setting = TestSetting();
     bool AutoLoadFull = true;
-    bool ShowFirstOpen = true;   // most tests keep app-open ads out of the way
+    bool ShowFirstOpen = true;  // most tests keep app-open ads out of the way
     float CappingTime = 45;
     std::map<std::string, int> StoredInts = {};
     std::map<std::string, std::string> StoredTexts = {};
@@ -201,14 +216,18 @@ public:
         Sdk->Ready.insert("inter");
         Sdk->Interstitial.OnAdLoadedEvent.Raise("inter", {});
     }
-    void FailFull(int code) { Sdk->Interstitial.OnAdLoadFailedEvent.Raise("inter", {code, services::AdErrorCodeName(code), "x"}); }
+    void FailFull(int code) {
+        Sdk->Interstitial.OnAdLoadFailedEvent.Raise("inter",
+                                                    {code, services::AdErrorCodeName(code), "x"});
+    }
     void HiddenFull() { Sdk->Interstitial.OnAdHiddenEvent.Raise("inter", {}); }
     void LoadedRewarded() {
         Sdk->Ready.insert("rewarded");
         Sdk->Rewarded.OnAdLoadedEvent.Raise("rewarded", {});
     }
     void FailRewarded(int code) {
-        Sdk->Rewarded.OnAdLoadFailedEvent.Raise("rewarded", {code, services::AdErrorCodeName(code), "x"});
+        Sdk->Rewarded.OnAdLoadFailedEvent.Raise("rewarded",
+                                                {code, services::AdErrorCodeName(code), "x"});
     }
     void Reward() { Sdk->Rewarded.OnAdReceivedRewardEvent.Raise("rewarded", {"hint", 1}, {}); }
     void HiddenRewarded() { Sdk->Rewarded.OnAdHiddenEvent.Raise("rewarded", {}); }

@@ -18,9 +18,9 @@
 #include "engine/platform/pointer_input.h"
 #include "engine/platform/script_player.h"
 #include "engine/services/event_log.h"
+#include "engine/services/mediation_sdk.h"
 #include "engine/services/test_ad_network.h"
 #include "game/ads/ad_manager.h"
-#include "engine/services/mediation_sdk.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/zone_controller.h"
@@ -41,7 +41,8 @@ class DataFolder {
 public:
     DataFolder() {
         static int n = 0;
-        path = fs::temp_directory_path() / ("aha-ads-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+        path = fs::temp_directory_path() /
+               ("aha-ads-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
         fs::remove_all(path);
     }
     ~DataFolder() {
@@ -55,19 +56,22 @@ struct AdGame {
     DataFolder Data;
     app::Application App;
 
-    AdGame(const std::string& ads, app::Backend backend) : App(Options(Data.path.string(), ads, backend)) {
+    AdGame(const std::string& ads, app::Backend backend)
+        : App(Options(Data.path.string(), ads, backend)) {
         GameplayController::BootScreens = BootScreens;
         App.RegisterComponents = [](ComponentRegistry& r) { RegisterGameComponents(r); };
         EXPECT_TRUE(App.Boot());
     }
     ~AdGame() { GameplayController::BootScreens = nullptr; }
-    static app::AppOptions Options(const std::string& data, const std::string& ads, app::Backend backend) {
+    static app::AppOptions Options(const std::string& data, const std::string& ads,
+                                   app::Backend backend) {
         app::AppOptions o;
         o.Display = backend;
         o.AssetsDir = kAssets;
         o.DataDir = data;
         if (backend == app::Backend::Offscreen) {
-            // The software renderer draws every frame: small for the test, the docs' size for pictures.
+            // The software renderer draws every frame: small for the test, the docs' size for
+            // pictures.
             bool pictures = std::getenv("AHA_ADS_SCREENSHOT") != nullptr;
             o.Width = pictures ? 540 : 270;
             o.Height = pictures ? 960 : 480;
@@ -83,7 +87,9 @@ struct AdGame {
         }
         return done();
     }
-    bool Showing(services::AdFormat format) { return Net().FullScreen() && Net().FullScreen()->Format == format; }
+    bool Showing(services::AdFormat format) {
+        return Net().FullScreen() && Net().FullScreen()->Format == format;
+    }
     bool ScreenShown(const char* name) {
         BaseUIMenu* ui = CanvasManager::Ins() ? CanvasManager::Ins()->Loaded(name) : nullptr;
         return ui && ui->GetGameObject().ActiveInHierarchy();
@@ -91,7 +97,8 @@ struct AdGame {
     void Tap(GameObject& target) {
         Vec3 corners[4];
         target.GetTransform().WorldCorners(corners);
-        Vec2 p = Camera::Main(App.GetWorld())->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f).xy();
+        Vec2 p =
+            Camera::Main(App.GetWorld())->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f).xy();
         App.Pointer().Down(p);
         App.StepFrame();
         App.Pointer().Up(p);
@@ -113,14 +120,17 @@ struct AdGame {
         return s && s->NextLevelButton && s->NextLevelButton->GetGameObject().ActiveInHierarchy();
     }
     void PlaySolution(int level) {
-        InputScriptResult script = LoadInputScript(kAssets + "/Levels/Level" + std::to_string(level) + ".solution.json");
+        InputScriptResult script =
+            LoadInputScript(kAssets + "/Levels/Level" + std::to_string(level) + ".solution.json");
         ASSERT_TRUE(script.Ok) << script.Error;
         ScriptPlayerDef def;
         def.StartFrame = App.FrameCount() + 1;
         World* w = &App.GetWorld();
         aha::Screen screen = aha::Screen::Of(*w);
         def.ScreenSize = {static_cast<float>(screen.Width), static_cast<float>(screen.Height)};
-        def.WorldToScreen = [w](Vec2 p) { return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy(); };
+        def.WorldToScreen = [w](Vec2 p) {
+            return Camera::Main(*w)->WorldToScreenPoint(Vec3(p)).xy();
+        };
         ScriptPlayer player(std::move(script.Script), def);
         while (App.FrameCount() < player.EndFrame()) {
             player.Feed(App.FrameCount() + 1, App.Pointer());
@@ -129,14 +139,17 @@ struct AdGame {
     }
     void OpenClassic() {
         ASSERT_TRUE(StepUntil([&] { return ScreenShown(UIConfig::Home); }));
-        Transform* button = CanvasManager::Ins()->Loaded(UIConfig::Home)->GetTransform().Find("ClassicButton");
+        Transform* button =
+            CanvasManager::Ins()->Loaded(UIConfig::Home)->GetTransform().Find("ClassicButton");
         ASSERT_NE(button, nullptr);
         Tap(button->GetGameObject());
-        ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(GameplayController::Ins()->CurLevel); }));
+        ASSERT_TRUE(
+            StepUntil([&] { return static_cast<bool>(GameplayController::Ins()->CurLevel); }));
     }
     std::vector<std::string> Events() {
         std::vector<std::string> names;
-        for (const auto& e : services::EventLog::ReadFile(App.EventLogPath())) names.push_back(e.Name);
+        for (const auto& e : services::EventLog::ReadFile(App.EventLogPath()))
+            names.push_back(e.Name);
         return names;
     }
     int Count(const std::string& name) {
@@ -147,20 +160,24 @@ struct AdGame {
 
 TEST(AdsFlow, AppOpenAtStartThenAnInterstitialBetweenLevelsThenAPaidHintAndAForfeitedOne) {
     AdGame game("on", app::Backend::Offscreen);
-    ASSERT_TRUE(game.StepUntil([&] { return game.Showing(services::AdFormat::AppOpen); })) << "the first-open show";
+    ASSERT_TRUE(game.StepUntil([&] { return game.Showing(services::AdFormat::AppOpen); }))
+        << "the first-open show";
     game.TapAd("FullScreen/Continue");
     ASSERT_TRUE(game.StepUntil([&] { return !game.Net().FullScreen(); }));
     ASSERT_TRUE(game.StepUntil([&] { return game.Net().BannerVisible(); }));
     game.OpenClassic();
 
     game.PlaySolution(1);
-    ASSERT_TRUE(game.StepUntil([&] { return game.Showing(services::AdFormat::Interstitial); })) << "after the 1.5 s wait";
+    ASSERT_TRUE(game.StepUntil([&] { return game.Showing(services::AdFormat::Interstitial); }))
+        << "after the 1.5 s wait";
     EXPECT_FALSE(game.NextShown()) << "the next step waits for the ad";
     game.App.StepFrame();
     fs::path shot = game.Data.path / "interstitial.png";
     ASSERT_TRUE(game.App.SaveScreenshot(shot.string()));
     EXPECT_GT(fs::file_size(shot), 1000u);
-    if (const char* dir = std::getenv("AHA_ADS_SCREENSHOT")) fs::copy_file(shot, fs::path(dir) / "ads-interstitial.png", fs::copy_options::overwrite_existing);
+    if (const char* dir = std::getenv("AHA_ADS_SCREENSHOT"))
+        fs::copy_file(shot, fs::path(dir) / "ads-interstitial.png",
+                      fs::copy_options::overwrite_existing);
     double frozen = game.App.GetWorld().GetTime().Now;
     game.TapAd("FullScreen/Body");
     ASSERT_TRUE(game.StepUntil([&] { return game.Net().CloseAvailable(); }));
@@ -180,7 +197,8 @@ TEST(AdsFlow, AppOpenAtStartThenAnInterstitialBetweenLevelsThenAPaidHintAndAForf
         GameObject& hint = game.Screen()->HintButton->GetGameObject();
         hint.SetActive(true);  // the first levels' hiding is not what is tested here
         game.Tap(hint);
-        ASSERT_TRUE(game.Showing(services::AdFormat::Rewarded) || game.StepUntil([&] { return game.Showing(services::AdFormat::Rewarded); }));
+        ASSERT_TRUE(game.Showing(services::AdFormat::Rewarded) ||
+                    game.StepUntil([&] { return game.Showing(services::AdFormat::Rewarded); }));
         if (waitForReward) {
             ASSERT_TRUE(game.StepUntil([&] { return game.Net().FullScreen()->Rewarded; }));
         } else {
@@ -208,15 +226,20 @@ TEST(AdsFlow, NoFillAndOfflineRunsPlayClassicOneToFiveThroughTheFailurePaths) {
             SCOPED_TRACE("level " + std::to_string(level));
             ASSERT_EQ(GameplayController::Ins()->CurLevelId, level);
             game.PlaySolution(level);
-            ASSERT_TRUE(game.StepUntil([&] { return game.NextShown(); })) << "won, no ad, the next button";
+            ASSERT_TRUE(game.StepUntil([&] { return game.NextShown(); }))
+                << "won, no ad, the next button";
             game.Tap(game.Screen()->NextLevelButton->GetGameObject());
-            ASSERT_TRUE(game.StepUntil([&] { return GameplayController::Ins()->CurLevelId == level + 1; }));
+            ASSERT_TRUE(
+                game.StepUntil([&] { return GameplayController::Ins()->CurLevelId == level + 1; }));
         }
         EXPECT_FALSE(game.Net().FullScreen());
         EXPECT_EQ(game.Count("show_interstitial_ads"), 5);
-        std::string failure = std::string(mode) == "offline" ? "Monetize_interstitial_no_internet" : "Monetize_no_interstitial";
+        std::string failure = std::string(mode) == "offline" ? "Monetize_interstitial_no_internet"
+                                                             : "Monetize_no_interstitial";
         EXPECT_GE(game.Count(failure), 4) << "the start-up load and its three retries";
-        EXPECT_GE(game.Count(std::string(mode) == "offline" ? "Monetize_reward_no_internet" : "Monetize_no_reward"), 4);
+        EXPECT_GE(game.Count(std::string(mode) == "offline" ? "Monetize_reward_no_internet"
+                                                            : "Monetize_no_reward"),
+                  4);
     }
 }
 
@@ -247,7 +270,9 @@ TEST(AdsFlow, TheDebugButtonOpensTheDebuggingViewWhoseControlsLoadAndShowAds) {
     ASSERT_TRUE(game.Net().DebuggerVisible());
     std::vector<std::string> lines = game.Net().DebugLines();
     auto has = [&](const std::string& fragment) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(fragment) != std::string::npos;
+        });
     };
     EXPECT_TRUE(has("Mediation SDK: initialised"));
     EXPECT_TRUE(has("interstitial android-inter: ready"));
@@ -282,7 +307,10 @@ TEST(AdsFlow, Pictures) {
     game.StepUntil([] { return false; }, 90);
     shoot("ads-rewarded.png");
     game.Net().TapClose();
-    ASSERT_TRUE(game.StepUntil([&] { return game.App.GetWorld().GetService<services::MediationSdk>()->IsInterstitialReady("android-inter"); }));
+    ASSERT_TRUE(game.StepUntil([&] {
+        return game.App.GetWorld().GetService<services::MediationSdk>()->IsInterstitialReady(
+            "android-inter");
+    }));
     AdManager::Ins()->ShowFull("level_end", [] {});
     game.StepUntil([] { return false; }, 30);
     shoot("ads-interstitial.png");

@@ -46,21 +46,27 @@ struct NetRig {
         Probe->Pauses.clear();
         Watch(Sdk->Interstitial, "inter");
         Watch(Sdk->Rewarded, "rewarded");
-        Sdk->Rewarded.OnAdReceivedRewardEvent += [this](const std::string&, const AdReward&, const AdInfo&) {
-            Seen.push_back("rewarded reward");
-        };
+        Sdk->Rewarded.OnAdReceivedRewardEvent +=
+            [this](const std::string&, const AdReward&, const AdInfo&) {
+                Seen.push_back("rewarded reward");
+            };
     }
     void Watch(MediationSdk::FullScreenEvents& e, std::string tag) {
-        e.OnAdLoadedEvent += [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " loaded"); };
+        e.OnAdLoadedEvent +=
+            [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " loaded"); };
         e.OnAdLoadFailedEvent += [this, tag](const std::string&, const AdErrorInfo& err) {
             Seen.push_back(tag + " load failed " + std::to_string(err.Code) + " " + err.CodeName);
         };
-        e.OnAdDisplayedEvent += [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " displayed"); };
-        e.OnAdDisplayFailedEvent += [this, tag](const std::string&, const AdErrorInfo& err, const AdInfo&) {
-            Seen.push_back(tag + " display failed " + std::to_string(err.Code));
-        };
-        e.OnAdClickedEvent += [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " clicked"); };
-        e.OnAdHiddenEvent += [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " hidden"); };
+        e.OnAdDisplayedEvent +=
+            [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " displayed"); };
+        e.OnAdDisplayFailedEvent +=
+            [this, tag](const std::string&, const AdErrorInfo& err, const AdInfo&) {
+                Seen.push_back(tag + " display failed " + std::to_string(err.Code));
+            };
+        e.OnAdClickedEvent +=
+            [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " clicked"); };
+        e.OnAdHiddenEvent +=
+            [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " hidden"); };
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -97,10 +103,22 @@ TEST(TestAdNetwork, ModesAndAdUnitsChooseTheAnswer) {
     };
     const Case cases[] = {
         {"fill", TestAdsMode::Normal, nullptr, {"inter loaded", "inter displayed"}},
-        {"no-fill mode", TestAdsMode::NoFill, nullptr, {"inter load failed 204 NoFill", "inter display failed -24"}},
-        {"offline mode", TestAdsMode::Offline, nullptr, {"inter load failed -1009 NoNetwork", "inter display failed -24"}},
-        {"load-failed unit", TestAdsMode::Normal, "load-failed", {"inter load failed -5001 AdLoadFailed", "inter display failed -24"}},
-        {"display-failure unit", TestAdsMode::Normal, "display-failure", {"inter loaded", "inter display failed -4205"}},
+        {"no-fill mode",
+         TestAdsMode::NoFill,
+         nullptr,
+         {"inter load failed 204 NoFill", "inter display failed -24"}},
+        {"offline mode",
+         TestAdsMode::Offline,
+         nullptr,
+         {"inter load failed -1009 NoNetwork", "inter display failed -24"}},
+        {"load-failed unit",
+         TestAdsMode::Normal,
+         "load-failed",
+         {"inter load failed -5001 AdLoadFailed", "inter display failed -24"}},
+        {"display-failure unit",
+         TestAdsMode::Normal,
+         "display-failure",
+         {"inter loaded", "inter display failed -4205"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -164,7 +182,8 @@ TEST(TestAdNetwork, AnEarlyCloseForfeitsTheRewardAndTheInterstitialCloseWaitsFor
     rig.Seconds(1.5f);
     EXPECT_TRUE(rig.Net->TapClose());
     rig.Seconds(6);
-    EXPECT_EQ(rig.Seen, (std::vector<std::string>{"rewarded loaded", "inter loaded", "rewarded displayed", "rewarded hidden"}));
+    EXPECT_EQ(rig.Seen, (std::vector<std::string>{"rewarded loaded", "inter loaded",
+                                                  "rewarded displayed", "rewarded hidden"}));
 
     rig.Sdk->ShowInterstitial("inter");
     rig.Seconds(1);
@@ -173,7 +192,8 @@ TEST(TestAdNetwork, AnEarlyCloseForfeitsTheRewardAndTheInterstitialCloseWaitsFor
     rig.Seconds(2.1f);
     EXPECT_TRUE(rig.Net->TapClose());
     rig.Frames(1);
-    EXPECT_EQ(rig.world.GetService<UrlOpener>()->OpenedUrls(), (std::vector<std::string>{"https://example.com/test-ad"}));
+    EXPECT_EQ(rig.world.GetService<UrlOpener>()->OpenedUrls(),
+              (std::vector<std::string>{"https://example.com/test-ad"}));
     EXPECT_EQ(rig.Seen.back(), "inter hidden");
     EXPECT_EQ(rig.Seen[rig.Seen.size() - 2], "inter clicked");
 }
@@ -187,7 +207,8 @@ TEST(TestAdNetwork, BackUnderAFullScreenAdGoesToTheAdNotToTheGame) {
     rig.Frames(1);
     back.Press();
     rig.Frames(1);
-    EXPECT_EQ(rig.Seen.back(), "inter displayed") << "before its close button is up, Back is swallowed";
+    EXPECT_EQ(rig.Seen.back(), "inter displayed")
+        << "before its close button is up, Back is swallowed";
     EXPECT_EQ(back.TakePresses(), 0) << "the game never sees a press made under the ad";
 
     rig.Seconds(3.1f);
@@ -218,16 +239,19 @@ TEST(TestAdNetwork, TheSameSeedGivesTheSameAnswers) {
 
 TEST(TestAdNetwork, TheConfigurationFileKeepsItsDefaultsWhereAValueIsWrong) {
     std::string error;
-    TestAdsConfig c = ParseTestAdsConfig(R"({"latencySeconds": 2, "rewarded": {"rewardDelaySeconds": 7},
-        "interstitial": {"fill": 0.25, "failureCode": -5001}, "adUnits": {"x": "offline"}})", error);
+    TestAdsConfig c =
+        ParseTestAdsConfig(R"({"latencySeconds": 2, "rewarded": {"rewardDelaySeconds": 7},
+        "interstitial": {"fill": 0.25, "failureCode": -5001}, "adUnits": {"x": "offline"}})",
+                           error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(c.LatencySeconds, 2);
     EXPECT_EQ(c.Rewarded.RewardDelaySeconds, 7);
     EXPECT_EQ(c.Interstitial.Fill, 0.25f);
     EXPECT_EQ(c.Interstitial.FailureCode, -5001);
     EXPECT_EQ(c.AdUnits.at("x"), "offline");
-    for (const char* bad : {"[1]", "{\"interstitial\": {\"fill\": 2}}", "{\"banner\": {\"failureCode\": 500}}",
-                            "{\"adUnits\": {\"x\": \"sometimes\"}}", "{"}) {
+    for (const char* bad :
+         {"[1]", "{\"interstitial\": {\"fill\": 2}}", "{\"banner\": {\"failureCode\": 500}}",
+          "{\"adUnits\": {\"x\": \"sometimes\"}}", "{"}) {
         TestAdsConfig d = ParseTestAdsConfig(bad, error);
         EXPECT_NE(error, "") << bad;
         EXPECT_EQ(d.Interstitial.Fill, 1) << bad;

@@ -70,9 +70,10 @@ TEST(SoundAssets, GeneratedClipsAreSmallMonoAndTheMusicLoopsWithoutAClick) {
         const char* File;
         double MinSeconds, MaxSeconds;
     };
-    const Clip clips[] = {
-        {"Audio/Music.wav", 4, 10}, {"Audio/Click.wav", 0.02, 0.3}, {"Audio/Win.wav", 0.5, 3},
-        {"Audio/Buzz.wav", 0.1, 0.4}};
+    const Clip clips[] = {{"Audio/Music.wav", 4, 10},
+                          {"Audio/Click.wav", 0.02, 0.3},
+                          {"Audio/Win.wav", 0.5, 3},
+                          {"Audio/Buzz.wav", 0.1, 0.4}};
     for (const Clip& c : clips) {
         SCOPED_TRACE(c.File);
         std::vector<std::byte> bytes = ReadBytes(kAssets + "/" + c.File);

@@ -26,10 +26,20 @@ TEST(SoundManager, StartReadsTheStoredSwitchesAndSetsTheMixerLevels) {
         {"first run: both on at the default on levels", {}, "", true, true, -10, 0},
         {"music stored off", {{"IsMusicOn", 0}}, "", false, true, kOff, 0},
         {"effects stored off", {{"IsSFXOn", 0}}, "", true, false, -10, kOff},
-        {"any value but 1 reads as off", {{"IsMusicOn", 2}, {"IsSFXOn", -1}}, "", false, false,
-         kOff, kOff},
-        {"on levels set in the scene", {{"IsMusicOn", 1}}, R"(, "onMusicVol": -4, "onSFXVol": -6)",
-         true, true, -4, -6},
+        {"any value but 1 reads as off",
+         {{"IsMusicOn", 2}, {"IsSFXOn", -1}},
+         "",
+         false,
+         false,
+         kOff,
+         kOff},
+        {"on levels set in the scene",
+         {{"IsMusicOn", 1}},
+         R"(, "onMusicVol": -4, "onSFXVol": -6)",
+         true,
+         true,
+         -4,
+         -6},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -61,8 +71,8 @@ TEST(SoundManager, SwitchesMoveOnlyTheMixerAndAreStoredAtOnce) {
         bool (SoundManager::*Read)() const;
     };
     const Switch switches[] = {
-        {"IsMusicOn", "MusicVol", -10, &SoundManager::TurnOnOffMusic,
-         &SoundManager::TurnOnOffMusic, &SoundManager::IsMusicOn},
+        {"IsMusicOn", "MusicVol", -10, &SoundManager::TurnOnOffMusic, &SoundManager::TurnOnOffMusic,
+         &SoundManager::IsMusicOn},
         {"IsSFXOn", "SFXVol", 0, &SoundManager::TurnOnOffSFX, &SoundManager::TurnOnOffSFX,
          &SoundManager::IsSFXOn},
     };
@@ -193,9 +203,11 @@ struct BadCase {
 TEST(SoundManager, BadAssetsAreLoggedAndTheGameGoesOn) {
     const BadCase cases[] = {
         {"no mixer file", "", kManagerFields, "mixer 'Audio/Mixer' could not be loaded"},
-        {"broken mixer", "{ \"groups\": [ ", kManagerFields, "mixer 'Audio/Mixer' could not be loaded"},
-        {"a volume beyond double range", R"({ "groups": [ { "path": "Master/Music", "volume": 1e400 } ] })",
-         kManagerFields, "mixer 'Audio/Mixer' could not be loaded; the game stays silent"},
+        {"broken mixer", "{ \"groups\": [ ", kManagerFields,
+         "mixer 'Audio/Mixer' could not be loaded"},
+        {"a volume beyond double range",
+         R"({ "groups": [ { "path": "Master/Music", "volume": 1e400 } ] })", kManagerFields,
+         "mixer 'Audio/Mixer' could not be loaded; the game stays silent"},
         {"mixer without groups or parameters", R"({ "groups": [ { "path": "Master" } ] })",
          kManagerFields, "has no group matching \"Music\""},
         {"empty mixer field", kGoodMixer, R"("mainMix": "", "sfxClips": ["Audio/Click"])",

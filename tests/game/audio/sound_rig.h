@@ -50,7 +50,8 @@ struct SoundRigOptions {
 class SoundRig {
 public:
     explicit SoundRig(SoundRigOptions options = {})
-        : assetsWritten(WriteAssets(assets.Path(), options)), app(OptionsFor(assets.Path(), data.Path())) {
+        : assetsWritten(WriteAssets(assets.Path(), options)),
+          app(OptionsFor(assets.Path(), data.Path())) {
         app.RegisterComponents = [](ComponentRegistry& r) { RegisterSoundComponents(r); };
         if (!app.Boot()) throw std::runtime_error("the sound scene did not boot; see the log");
         for (const auto& [key, value] : options.Stored) Store().SetInt(key, value);
@@ -72,9 +73,8 @@ public:
     }
     // The same scene again, replacing the current one, as a later scene load does.
     bool ReloadScene() {
-        return static_cast<bool>(
-            Need(GetWorld().GetService<TemplateLoader>(), "TemplateLoader")
-                .LoadScene(GetWorld(), "Scenes/Sound"));
+        return static_cast<bool>(Need(GetWorld().GetService<TemplateLoader>(), "TemplateLoader")
+                                     .LoadScene(GetWorld(), "Scenes/Sound"));
     }
 
 private:

@@ -90,7 +90,8 @@ TEST(DynamicData, StoredCurrentLevelsOutsideOneToTotalStartTheModeOver) {
         EXPECT_EQ(rig.data->CurLevel(), c.expect) << c.stored;
         EXPECT_EQ(rig.data->CurLevelIQ(), c.expect) << c.stored;
         EXPECT_EQ(rig.data->IQCurrent(), 137);
-        EXPECT_EQ(rig.store.GetInt("CurLevel", 0), c.stored) << "the store keeps its value until a level is stored";
+        EXPECT_EQ(rig.store.GetInt("CurLevel", 0), c.stored)
+            << "the store keeps its value until a level is stored";
     }
     DataRig rig;
     rig.Boot(10, 6);

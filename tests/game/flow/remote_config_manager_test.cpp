@@ -24,7 +24,8 @@ public:
         Calls.push_back("check");
         queue.Post([this, done] { done(Status); });
     }
-    void SetDefaults(std::map<std::string, services::DefaultValue> d, std::function<void()> done) override {
+    void SetDefaults(std::map<std::string, services::DefaultValue> d,
+                     std::function<void()> done) override {
         Calls.push_back("defaults");
         for (auto& [k, v] : d) defaults[k] = v.Text;
         queue.Post(done);
@@ -40,8 +41,10 @@ public:
     }
     services::FetchInfo Info() const override { return {Result, {}, {}}; }
     ConfigValue GetValue(const std::string& key) const override {
-        if (auto it = active.find(key); it != active.end()) return {it->second, services::ValueSource::Remote};
-        if (auto it = defaults.find(key); it != defaults.end()) return {it->second, services::ValueSource::Default};
+        if (auto it = active.find(key); it != active.end())
+            return {it->second, services::ValueSource::Remote};
+        if (auto it = defaults.find(key); it != defaults.end())
+            return {it->second, services::ValueSource::Default};
         return {};
     }
 
@@ -53,7 +56,8 @@ private:
 struct RemoteRig {
     World world;
     FakeRemoteConfig& fake =
-        static_cast<FakeRemoteConfig&>(world.SetService<services::RemoteConfig>(std::make_unique<FakeRemoteConfig>(world.Queue())));
+        static_cast<FakeRemoteConfig&>(world.SetService<services::RemoteConfig>(
+            std::make_unique<FakeRemoteConfig>(world.Queue())));
     RemoteConfigManager* Spawn(float capping = 45, bool change = false) {
         auto obj = world.CreateDetached("RemoteConfig");
         auto& rc = obj->AddComponent<RemoteConfigManager>();
@@ -73,7 +77,8 @@ TEST(RemoteConfigManager, SuccessfulFetchReplacesTheEditorValues) {
     LogCapture log;
     RemoteConfigManager* rc = rig.Spawn();
     rig.Frames(5);
-    EXPECT_EQ(rig.fake.Calls, (std::vector<std::string>{"check", "defaults", "fetch 0", "activate"}));
+    EXPECT_EQ(rig.fake.Calls,
+              (std::vector<std::string>{"check", "defaults", "fetch 0", "activate"}));
     EXPECT_TRUE(rc->IsFetchComplete);
     EXPECT_FLOAT_EQ(rc->fullCappingTime, 60);
     EXPECT_TRUE(rc->IsChangeLevel);
@@ -120,7 +125,8 @@ TEST(RemoteConfigManager, CappingOutsideZeroToAnHourKeepsTheCurrentValue) {
     struct Case {
         const char* text;
         float expected;
-    } cases[] = {{"1e308", 45}, {"1e400", 45}, {"-5", 45}, {"3601", 45}, {"nan", 45}, {"0", 0}, {"3600", 3600}};
+    } cases[] = {{"1e308", 45}, {"1e400", 45}, {"-5", 45},    {"3601", 45},
+                 {"nan", 45},   {"0", 0},      {"3600", 3600}};
     for (const Case& c : cases) {
         RemoteRig rig;
         rig.fake.Remote = {{"inter_capping_time", c.text}};

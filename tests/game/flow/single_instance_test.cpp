@@ -39,7 +39,8 @@ struct Managers {
 
 Managers Spawn(World& world, const char* name) {
     GameObject& root = world.CreateObject(name);
-    return {&root.AddComponent<FirstWins>(), &root.AddComponent<LastWins>(), &root.AddComponent<Generic>()};
+    return {&root.AddComponent<FirstWins>(), &root.AddComponent<LastWins>(),
+            &root.AddComponent<Generic>()};
 }
 
 // Two live Worlds (two rigs, a tool beside the game) once shared one process-wide slot: the

@@ -66,10 +66,8 @@ int LevelNumber(const std::string& fileName) {
 
 std::vector<Script> SortedByFolderAndLevel(std::vector<Script> list) {
     std::sort(list.begin(), list.end(), [](const Script& a, const Script& b) {
-        if (a.In != b.In)
-            return a.In < b.In;  // kFolders order
-        if (a.Level != b.Level)
-            return a.Level < b.Level;
+        if (a.In != b.In) return a.In < b.In;  // kFolders order
+        if (a.Level != b.Level) return a.Level < b.Level;
         return a.Label < b.Label;
     });
     return list;
@@ -81,12 +79,10 @@ std::vector<Script> LevelTemplates() {
     std::vector<Script> out;
     for (const Folder& folder : kFolders) {
         fs::path dir = kAssets / folder.Name;
-        if (!fs::is_directory(dir))
-            continue;
+        if (!fs::is_directory(dir)) continue;
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
             int n = LevelNumber(e.path().filename().string());
-            if (n == 0)
-                continue;
+            if (n == 0) continue;
             out.push_back({&folder, n, dir / ("Level" + std::to_string(n) + ".solution.json"),
                            std::string(folder.Name) + "_Level" + std::to_string(n)});
         }
@@ -104,8 +100,7 @@ std::vector<Script> NearMisses() {
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
             std::string name = e.path().filename().string();
             std::smatch m;
-            if (!std::regex_match(name, m, pattern))
-                continue;
+            if (!std::regex_match(name, m, pattern)) continue;
             std::string what = std::regex_replace(m[2].str(), std::regex("[^A-Za-z0-9]"), "");
             out.push_back({&folder, std::stoi(m[1].str()), e.path(),
                            std::string(folder.Name) + "_Level" + m[1].str() + "_nearmiss" +
@@ -173,13 +168,11 @@ Outcome Play(const Folder& folder, int level, const fs::path& script, long grace
         // Wraps the runner's win hook to see the level as it was won.
         auto booted = a.OnBooted;
         a.OnBooted = [&out, booted](app::Application& app) {
-            if (booted)
-                booted(app);
+            if (booted) booted(app);
             if (PlayerController* player = PlayerController::Ins())
                 player->ResumeTutorial.Add([&out] { ++out.ZoneGestures; });
             GameplayController* gc = GameplayController::Ins();
-            if (!gc)
-                return;
+            if (!gc) return;
             auto runnerWin = gc->OnLevelWin;
             gc->OnLevelWin = [&out, &app, runnerWin] {
                 GameplayController* g = GameplayController::Ins();
@@ -196,20 +189,16 @@ Outcome Play(const Folder& folder, int level, const fs::path& script, long grace
                         }
                     }
                 }
-                if (runnerWin)
-                    runnerWin();
+                if (runnerWin) runnerWin();
             };
         };
 
         out.Booted = a.Boot();
-        if (out.Booted)
-            out.ExitCode = a.Run();
-        if (Vibrator* v = a.GetWorld().GetService<Vibrator>())
-            out.Vibrations = v->VibrateCount();
+        if (out.Booted) out.ExitCode = a.Run();
+        if (Vibrator* v = a.GetWorld().GetService<Vibrator>()) out.Vibrations = v->VibrateCount();
     }
     for (const LogLine& line : log.Lines()) {
-        if (line.Level != LogLevel::Info)
-            out.Problems.push_back(line.Text);
+        if (line.Level != LogLevel::Info) out.Problems.push_back(line.Text);
     }
     fs::remove_all(data);
     return out;
@@ -241,8 +230,7 @@ TEST_P(LevelReplay, SolutionWins) {
 
     // An unordered level must be winnable in another order too: its second script has to win and
     // to end on another step animation (the steps differ exactly when the first zone solved does).
-    if (!first.Unordered || first.ZoneCount < 2)
-        return;
+    if (!first.Unordered || first.ZoneCount < 2) return;
     fs::path second =
         s.File.parent_path() / ("Level" + std::to_string(s.Level) + ".solution2.json");
     ASSERT_TRUE(fs::exists(second))
@@ -307,8 +295,7 @@ TEST(LevelFolders, HoldExactlyTheLevelsTheGameCountsEachWithASolutionAndANearMis
         int total = folder.Iq ? iq : classic;
         std::vector<int> numbers;
         for (const Script& s : found) {
-            if (s.In == &folder)
-                numbers.push_back(s.Level);
+            if (s.In == &folder) numbers.push_back(s.Level);
         }
         std::vector<int> expected;
         for (int n = 1; n <= total; ++n) expected.push_back(n);

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "engine/audio/audio_source.h"
-#include "engine/render/image.h"
 #include "engine/platform/vibrator.h"
+#include "engine/render/image.h"
 #include "game/audio/sound_manager.h"
 #include "game/flow/level_controller.h"
 #include "tests/game/shipped_game.h"
@@ -23,7 +23,9 @@ using testing::ShippedGame;
 int BuzzesSounding() {
     int n = 0;
     for (const auto& source : SoundManager::Ins()->SourcePool()) {
-        if (source && source->IsPlaying() && source->Clip() && source->Clip()->Name() == "Audio/Buzz") ++n;
+        if (source && source->IsPlaying() && source->Clip() &&
+            source->Clip()->Name() == "Audio/Buzz")
+            ++n;
     }
     return n;
 }
@@ -95,7 +97,8 @@ TEST(VibrationFallback, ADeviceWithAMotorOnlyVibrates) {
 TEST(VibrationFallback, PictureStrip) {
     const char* dir = std::getenv("AHA_FAIL_SHAKE_SCREENSHOT");
     if (!dir) GTEST_SKIP() << "AHA_FAIL_SHAKE_SCREENSHOT not set";
-    ShippedGame game({.Display = app::Backend::Offscreen, .Width = 540, .Height = 960, .BeforeStart = {}});
+    ShippedGame game(
+        {.Display = app::Backend::Offscreen, .Width = 540, .Height = 960, .BeforeStart = {}});
     ASSERT_TRUE(game.ok);
     game.Open(TypeLevel::Classic, 4);
     game.Frames(40);

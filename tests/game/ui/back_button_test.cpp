@@ -37,7 +37,8 @@ TEST(BackButton, OnGameplayItOpensSettingsAndAgainClosesThemWithTheirAnimation) 
     game.Open(TypeLevel::Classic, 4);
     Back(game, 3);  // three presses in one frame: the settings open once; the others are swallowed
     ASSERT_TRUE(game.Shown(UIConfig::Setting));
-    auto* settings = dynamic_cast<SettingPopupController*>(CanvasManager::Ins()->Loaded(UIConfig::Setting));
+    auto* settings =
+        dynamic_cast<SettingPopupController*>(CanvasManager::Ins()->Loaded(UIConfig::Setting));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(CanvasManager::Ins()->Opened(UILayer::Popup).size(), 1u);
     Back(game);  // while it pops in: ignored, and not passed to the screen beneath

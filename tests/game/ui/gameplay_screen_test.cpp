@@ -62,7 +62,8 @@ public:
             RegisterGameplayScreenComponents(r);
             r.Register<RecordingPopup>();
         };
-        if (def.Debug) app.GetWorld().SetService(std::make_unique<GameplayDebug>(GameplayDebug{true}));
+        if (def.Debug)
+            app.GetWorld().SetService(std::make_unique<GameplayDebug>(GameplayDebug{true}));
         ok = app.Boot();
         Frames(1);
     }
@@ -134,8 +135,12 @@ private:
     app::Application app;
 };
 
-bool Shown(const Handle<ui::Button>& b) { return b && b->GetGameObject().ActiveSelf(); }
-bool Shown(const Handle<Transform>& t) { return t && t->GetGameObject().ActiveSelf(); }
+bool Shown(const Handle<ui::Button>& b) {
+    return b && b->GetGameObject().ActiveSelf();
+}
+bool Shown(const Handle<Transform>& t) {
+    return t && t->GetGameObject().ActiveSelf();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Opening and refresh
@@ -210,9 +215,10 @@ TEST(GameplayScreen, HintIsFreeOnClassic3AndWithoutAdsAndOtherwiseAsksForAReward
         bool AdManager;
         bool AsksForAd;
     };
-    for (Case c : {Case{TypeLevel::Classic, 3, true, false}, Case{TypeLevel::IQ, 3, true, true},
-                   Case{TypeLevel::Classic, 4, true, true}, Case{TypeLevel::Classic, 4, false, false},
-                   Case{TypeLevel::IQ, 2, false, false}}) {
+    for (Case c :
+         {Case{TypeLevel::Classic, 3, true, false}, Case{TypeLevel::IQ, 3, true, true},
+          Case{TypeLevel::Classic, 4, true, true}, Case{TypeLevel::Classic, 4, false, false},
+          Case{TypeLevel::IQ, 2, false, false}}) {
         GameplayRig rig;
         ASSERT_TRUE(rig.ok);
         rig.Data().SetCurLevel(4);
@@ -354,7 +360,9 @@ TEST(GameplayScreen, OneWinLeadsToOneNextStepEvenIfTheAdReportsTwice) {
     auto* screen = rig.Open(TypeLevel::IQ, 2);
     ASSERT_NE(screen, nullptr);
     std::function<void()> pending;
-    screen->ShowFull = [&](const std::string&, std::function<void()> done) { pending = std::move(done); };
+    screen->ShowFull = [&](const std::string&, std::function<void()> done) {
+        pending = std::move(done);
+    };
     rig.Gameplay().OnWin();
     rig.Frames(kWinWaitFrames + 2);
     ASSERT_TRUE(pending);
@@ -392,7 +400,9 @@ TEST(GameplayScreen, AWinStepOfALevelThatWasReplacedIsDropped) {
     EXPECT_EQ(rig.Popup(UIConfig::Win), nullptr);
 
     std::function<void()> pending;
-    screen->ShowFull = [&](const std::string&, std::function<void()> done) { pending = std::move(done); };
+    screen->ShowFull = [&](const std::string&, std::function<void()> done) {
+        pending = std::move(done);
+    };
     rig.Gameplay().OnWin();
     rig.Frames(kWinWaitFrames + 2);
     ASSERT_TRUE(pending);
@@ -435,8 +445,8 @@ TEST(GameplayScreen, GoToCreatesTheTypedLevelWithoutSavingAndRefusesAnythingElse
         const char* Typed;
         int Level;  // 0: no level created
     };
-    for (Case c : {Case{"3", 3}, Case{"abc", 0}, Case{"", 0}, Case{"2x", 0}, Case{"0", 0},
-                   Case{"-2", 0}}) {
+    for (Case c :
+         {Case{"3", 3}, Case{"abc", 0}, Case{"", 0}, Case{"2x", 0}, Case{"0", 0}, Case{"-2", 0}}) {
         GameplayRig rig({.Debug = true});
         ASSERT_TRUE(rig.ok);
         auto* screen = rig.Open(TypeLevel::Classic, 1);
@@ -460,7 +470,8 @@ TEST(GameplayScreen, GoToCreatesTheTypedLevelWithoutSavingAndRefusesAnythingElse
 TEST(GameplayScreen, Picture) {
     const char* dir = std::getenv("AHA_GAMEPLAY_SCREENSHOT");
     if (!dir) GTEST_SKIP() << "AHA_GAMEPLAY_SCREENSHOT not set";
-    GameplayRig rig({.RealLevels = true, .Backend = app::Backend::Offscreen, .Width = 540, .Height = 960});
+    GameplayRig rig(
+        {.RealLevels = true, .Backend = app::Backend::Offscreen, .Width = 540, .Height = 960});
     ASSERT_TRUE(rig.ok);
     rig.Data().SetCurLevel(4);
     auto* screen = rig.Open(TypeLevel::Classic, 1);

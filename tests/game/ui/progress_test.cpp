@@ -33,7 +33,7 @@ TEST(HomeProgress, EachModeShowsItsCurrentLevelOfItsTotalAndFollowsPlay) {
     EXPECT_EQ(Line("IQProgress"), "Level 1 of " + iqTotal);
 
     game.Open(TypeLevel::IQ, 3);
-    game.Gameplay().OnWin();  // the win is stored at once
+    game.Gameplay().OnWin();                               // the win is stored at once
     CanvasManager::Ins()->OpenUI(UIConfig::Home, {}, 99);  // as the settings' Home does
     EXPECT_EQ(Line("IQProgress"), "Level 4 of " + iqTotal);
     EXPECT_EQ(Line("ClassicProgress"), "Level 1 of " + classicTotal);

@@ -13,7 +13,8 @@ namespace aha::game::testing {
 
 // A tap (down, then up one frame later) on the centre of `button`, through PointerInput.
 inline void TapButton(app::Application& app, const ui::Button& button) {
-    Vec2 screen = Camera::Main(app.GetWorld())->WorldToScreenPoint(button.GetTransform().Position()).xy();
+    Vec2 screen =
+        Camera::Main(app.GetWorld())->WorldToScreenPoint(button.GetTransform().Position()).xy();
     app.Pointer().Down(screen);
     app.StepFrame();
     app.Pointer().Up(screen);
@@ -25,7 +26,9 @@ inline int ClicksSounding() {
     if (!SoundManager::Ins()) return 0;
     int n = 0;
     for (const auto& source : SoundManager::Ins()->SourcePool()) {
-        if (source && source->IsPlaying() && source->Clip() && source->Clip()->Name() == "Audio/Click") ++n;
+        if (source && source->IsPlaying() && source->Clip() &&
+            source->Clip()->Name() == "Audio/Click")
+            ++n;
     }
     return n;
 }

@@ -58,7 +58,8 @@ TEST(TutorialHand, EachFirstLevelGetsItsOwnTutorialAndEveryOtherLevelNone) {
         {TypeLevel::IQ, 2, false, nullptr, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode == TypeLevel::IQ ? "IQ " : "Classic ") + std::to_string(c.level));
+        SCOPED_TRACE(std::string(c.mode == TypeLevel::IQ ? "IQ " : "Classic ") +
+                     std::to_string(c.level));
         TutorialRig rig;
         ASSERT_TRUE(rig.ok);
         rig.Open(c.mode, c.level);
@@ -69,7 +70,8 @@ TEST(TutorialHand, EachFirstLevelGetsItsOwnTutorialAndEveryOtherLevelNone) {
         EXPECT_EQ(rig.Screen()->HintButton->GetGameObject().ActiveSelf(), c.hintButtonShown);
         ZoneController& zone = rig.FirstZone();
         EXPECT_EQ(zone.Hint && zone.Hint->ActiveSelf(), c.levelHintShown);
-        EXPECT_EQ(rig.Log.Contains("click here to unlock DrawTutorial"), c.mode == TypeLevel::Classic && c.level == 1);
+        EXPECT_EQ(rig.Log.Contains("click here to unlock DrawTutorial"),
+                  c.mode == TypeLevel::Classic && c.level == 1);
         EXPECT_EQ(rig.Log.Contains("PlayerErase"), c.mode == TypeLevel::Classic && c.level == 2);
     }
 }
@@ -88,7 +90,8 @@ TEST(TutorialHand, DrawTutorialHidesUnderTheFingerStartsOverOnReleaseAndGoesWith
 
     // It traces the line in 2 s and starts again from its first point.
     rig.Frames(60);
-    EXPECT_TRUE(Near(rig.HandLocal(), (points.front() + points.back()) * 0.5f, 20)) << "halfway at 1 s";
+    EXPECT_TRUE(Near(rig.HandLocal(), (points.front() + points.back()) * 0.5f, 20))
+        << "halfway at 1 s";
     rig.Frames(60);
     EXPECT_TRUE(Near(rig.HandLocal(), points.front(), 20)) << "back at the start after 2 s";
 
@@ -216,7 +219,8 @@ TEST(TutorialHand, ScanAndMoveTutorialsPlayOnTheirZonesAndStopPutsTheHandBack) {
     Vec3 target = scan->PointWin.front()->GetTransform().Position();
     EXPECT_TRUE(Near(rig.HandWorld(), tool, 0.01f));
     rig.Frames(60);
-    EXPECT_TRUE(Near(rig.HandWorld(), (tool + target) * 0.5f, 0.1f)) << "halfway to the first spot at 1 s";
+    EXPECT_TRUE(Near(rig.HandWorld(), (tool + target) * 0.5f, 0.1f))
+        << "halfway to the first spot at 1 s";
     rig.Frames(60);
     EXPECT_TRUE(Near(rig.HandWorld(), tool, 0.1f)) << "back at the tool after 2 s";
     rig.Hand().StopTutorial();
@@ -232,7 +236,8 @@ TEST(TutorialHand, ScanAndMoveTutorialsPlayOnTheirZonesAndStopPutsTheHandBack) {
     rig.Hand().GetGameObject().SetActive(true);
     rig.Log.Clear();
     rig.Hand().PlayMoveTutorial(move);
-    EXPECT_EQ(static_cast<int>(rig.Log.Lines().size()), 2 * move->totalItemWin) << "each point logged";
+    EXPECT_EQ(static_cast<int>(rig.Log.Lines().size()), 2 * move->totalItemWin)
+        << "each point logged";
     EXPECT_TRUE(Near(rig.HandWorld(), move->Items.front()->GetTransform().Position(), 0.01f));
     EXPECT_FALSE(rig.Hand().IsTutorialOn) << "the move tutorial leaves the flag alone";
     rig.Frames(25);
@@ -248,9 +253,11 @@ TEST(TutorialHand, Pictures) {
         int level;
         int frames;  // into the tutorial
         const char* file;
-    } shots[] = {{1, 50, "tutorial-draw.png"}, {2, 80, "tutorial-erase.png"}, {3, 40, "tutorial-hint.png"}};
+    } shots[] = {
+        {1, 50, "tutorial-draw.png"}, {2, 80, "tutorial-erase.png"}, {3, 40, "tutorial-hint.png"}};
     for (const Shot& s : shots) {
-        TutorialRig rig({.Display = app::Backend::Offscreen, .Width = 540, .Height = 960, .BeforeStart = {}});
+        TutorialRig rig(
+            {.Display = app::Backend::Offscreen, .Width = 540, .Height = 960, .BeforeStart = {}});
         ASSERT_TRUE(rig.ok);
         rig.Open(TypeLevel::Classic, s.level);
         rig.Frames(s.frames);

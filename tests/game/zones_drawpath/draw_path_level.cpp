@@ -60,8 +60,7 @@ DrawPathLevel::DrawPathLevel(int number, app::Backend display, const std::string
     auto level = zone.OnZoneEndCheck;
     zone.OnZoneEndCheck = [this, level](bool cleared, int zoneId) {
         reports.push_back({cleared, zoneId});
-        if (level)
-            level(cleared, zoneId);
+        if (level) level(cleared, zoneId);
     };
     application->StepFrame();  // the level's components start
 }
@@ -70,22 +69,19 @@ DrawPathLevel::~DrawPathLevel() = default;
 
 game::GameplayController& DrawPathLevel::Gameplay() {
     game::GameplayController* gc = game::GameplayController::Ins();
-    if (!gc)
-        throw std::runtime_error("the fixture scene has no gameplay controller");
+    if (!gc) throw std::runtime_error("the fixture scene has no gameplay controller");
     return *gc;
 }
 
 game::DrawPathZoneController& DrawPathLevel::Zone() {
     auto* zone = GetWorld().FindObjectOfType<game::DrawPathZoneController>(true);
-    if (!zone)
-        throw std::runtime_error("the fixture level has no draw-path zone");
+    if (!zone) throw std::runtime_error("the fixture level has no draw-path zone");
     return *zone;
 }
 
 render::LineRenderer& DrawPathLevel::DrawLine() {
     render::LineRenderer* line = Gameplay().DrawLine.Get();
-    if (!line)
-        throw std::runtime_error("the fixture scene has no DrawLine");
+    if (!line) throw std::runtime_error("the fixture scene has no DrawLine");
     return *line;
 }
 
@@ -140,8 +136,7 @@ void DrawPathLevel::Slide(const std::vector<Vec2>& path, float step) {
 }
 
 std::vector<std::string> DrawPathLevel::Stroke(const std::vector<Vec2>& path, float step) {
-    if (path.empty())
-        return {};
+    if (path.empty()) return {};
     Down(path.front());
     Slide(std::vector<Vec2>(path.begin() + 1, path.end()), step);
     std::vector<std::string> passed = PassedNames();

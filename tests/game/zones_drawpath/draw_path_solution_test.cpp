@@ -43,13 +43,11 @@ RunResult PlayWithRunner(const std::string& script) {
     runner.ExpectWin = true;
     app::InstallLevelRunner(application, runner);
     RunResult result;
-    if (!application.Boot())
-        return result;
+    if (!application.Boot()) return result;
     result.ExitCode = application.Run();
     result.Frames = application.FrameCount();
     if (game::GameplayController* gc = game::GameplayController::Ins()) {
-        if (gc->CurLevel)
-            result.CurStep = gc->CurLevel->CurStep();
+        if (gc->CurLevel) result.CurStep = gc->CurLevel->CurStep();
     }
     return result;
 }

@@ -198,8 +198,7 @@ TEST(DrawPathZone, TwoCheckpointsInOneTestCircleAreMetInTheQueryOrder) {
     Names queryOrder;
     for (const auto& hit : physics::PhysicsWorld::Of(level.GetWorld())
                                .CircleCastAll({0, 0}, 0.05f, {0, 0}, 10, mask)) {
-        if (hit.Object->Layer == physics::kPassPointLayer)
-            queryOrder.push_back(hit.Object->Name);
+        if (hit.Object->Layer == physics::kPassPointLayer) queryOrder.push_back(hit.Object->Name);
     }
     ASSERT_EQ(queryOrder, (Names{"Y", "X"}));
 }

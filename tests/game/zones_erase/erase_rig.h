@@ -43,8 +43,9 @@ inline app::AppOptions EraseOptions(app::Backend display = app::Backend::Headles
     o.Height = height;
     // A fresh data folder for every rig: stored settings (vibration) start at their defaults.
     static int serial = 0;
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                ("aha-erase-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) /
+        ("aha-erase-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dir);
     o.DataDir = dir.string();
     aha::test::RemoveAtExit(o.DataDir);
@@ -68,7 +69,8 @@ inline void PrintTo(const Report& r, std::ostream* os) {
 
 class EraseRig {
 public:
-    explicit EraseRig(int level, app::AppOptions options = EraseOptions()) : app(std::move(options)) {
+    explicit EraseRig(int level, app::AppOptions options = EraseOptions())
+        : app(std::move(options)) {
         app.RegisterComponents = RegisterForEraseTests;
         booted = app.Boot();
         if (!booted) return;
@@ -111,7 +113,9 @@ public:
     render::LineRenderer* Line() { return gc ? gc->EraseLine.Get() : nullptr; }
     int Vibrations() { return GetWorld().GetService<Vibrator>()->VibrateCount(); }
 
-    Vec2 ToScreen(Vec2 world) { return Camera::Main(GetWorld())->WorldToScreenPoint(Vec3(world)).xy(); }
+    Vec2 ToScreen(Vec2 world) {
+        return Camera::Main(GetWorld())->WorldToScreenPoint(Vec3(world)).xy();
+    }
     void Down(Vec2 world) {
         at = world;
         app.Pointer().Down(ToScreen(world));
@@ -125,8 +129,8 @@ public:
     // Moves in straight steps of at most `step` world units to `world`.
     void MoveTo(Vec2 world, float step = 0.05f) {
         Vec2 from = at;
-        float length =
-            std::sqrt((world.x - from.x) * (world.x - from.x) + (world.y - from.y) * (world.y - from.y));
+        float length = std::sqrt((world.x - from.x) * (world.x - from.x) +
+                                 (world.y - from.y) * (world.y - from.y));
         int n = std::max(1, static_cast<int>(std::ceil(length / step)));
         for (int i = 1; i <= n; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(n);

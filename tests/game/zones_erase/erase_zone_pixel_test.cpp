@@ -43,10 +43,11 @@ struct PixelRig : EraseRig {
     }
 };
 
-#define EXPECT_COLOUR(rig, point, colour)                                                              \
-    do {                                                                                               \
-        Rgba8 got = (rig).At(point);                                                                   \
-        EXPECT_TRUE(Near(got, colour)) << "at " << (point).x << "," << (point).y << ": " << Show(got); \
+#define EXPECT_COLOUR(rig, point, colour)                                   \
+    do {                                                                    \
+        Rgba8 got = (rig).At(point);                                        \
+        EXPECT_TRUE(Near(got, colour))                                      \
+            << "at " << (point).x << "," << (point).y << ": " << Show(got); \
     } while (0)
 
 TEST(EraseZonePixels, TheStrokeRevealsWhatLiesBeneathThePictureWhileItLasts) {

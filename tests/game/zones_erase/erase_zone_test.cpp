@@ -38,14 +38,15 @@ TEST(EraseZone, TurningOnShowsThePicturesAndHandsTheMaskTheEraseTexture) {
     EXPECT_EQ(zone.RequiredPoints(), 3);
 
     auto shown = [&] {
-        return std::vector<bool>{zone.Base->GetGameObject().ActiveSelf(),
-                                 zone.HideBase->GetGameObject().ActiveSelf(),
-                                 zone.Bg->ActiveSelf(),
-                                 zone.CheckZone->Enabled(),
-                                 PointEnabled(zone, 0),
-                                 PointEnabled(zone, 1),
-                                 PointEnabled(zone, 2),
-                                 rig.Object("Pass")->GetComponent<physics::Collider2D>()->Enabled()};
+        return std::vector<bool>{
+            zone.Base->GetGameObject().ActiveSelf(),
+            zone.HideBase->GetGameObject().ActiveSelf(),
+            zone.Bg->ActiveSelf(),
+            zone.CheckZone->Enabled(),
+            PointEnabled(zone, 0),
+            PointEnabled(zone, 1),
+            PointEnabled(zone, 2),
+            rig.Object("Pass")->GetComponent<physics::Collider2D>()->Enabled()};
     };
     const std::vector<bool> all(8, true), none(8, false);
     EXPECT_EQ(shown(), all);
@@ -77,7 +78,9 @@ TEST(EraseZone, OneStrokeOverEveryPointInsideThePassAreaClears) {
          false},
         {"over all three, ending outside the band", {{-2.3f, 0}, {2.3f, 0}, {2.3f, 1.6f}}, false},
         {"pressed beyond reach of the band", {{-2.3f, 1.3f}, {-2.3f, 0}, {2.3f, 0}}, false},
-        {"pressed outside but within reach of the band", {{-2.3f, 1.15f}, {-2.3f, 0}, {2.3f, 0}}, true},
+        {"pressed outside but within reach of the band",
+         {{-2.3f, 1.15f}, {-2.3f, 0}, {2.3f, 0}},
+         true},
         {"skirting the edge of the band, past the points",
          {{-2.3f, 0}, {-2.3f, 1.18f}, {2.3f, 1.18f}, {2.3f, 0}},
          false},
@@ -286,7 +289,8 @@ TEST(EraseZone, TurningOffMidStrokeEndsTheStrokeWithoutAReport) {
     rig.MoveTo({2.3f, 0});
     rig.Up();
     EXPECT_TRUE(rig.reports.empty());
-    for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(PointEnabled(zone, i)) << "an off zone keeps its points off";
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(PointEnabled(zone, i)) << "an off zone keeps its points off";
 
     // A press on a zone that is off starts nothing.
     rig.Down({-2.3f, 0});
@@ -335,9 +339,9 @@ TEST(EraseZone, AMaskThatTakesThePointerIsSwitchedOffSoPressesReachTheZone) {
     mask.RaycastTarget = true;
     LogCapture log;
     zone.TurnOnZone(false);
-    EXPECT_TRUE(
-        log.Has(LogLevel::Warning,
-                "erase zone 'Zone0': MaskImage took pointer events; its RaycastTarget is switched off"));
+    EXPECT_TRUE(log.Has(
+        LogLevel::Warning,
+        "erase zone 'Zone0': MaskImage took pointer events; its RaycastTarget is switched off"));
     EXPECT_FALSE(mask.RaycastTarget);
     rig.Stroke({{-2.3f, 0}, {2.3f, 0}});
     EXPECT_EQ(rig.reports, (std::vector<Report>{{true, 0}}));

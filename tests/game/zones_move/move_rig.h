@@ -58,8 +58,7 @@ class MoveRig {
 public:
     explicit MoveRig(MoveRigOptions options = {}) : app(OptionsFor(folder.Path(), options)) {
         app.RegisterComponents = RegisterForMoveTests;
-        if (!app.Boot())
-            throw std::runtime_error("the fixture scene did not boot; see the log");
+        if (!app.Boot()) throw std::runtime_error("the fixture scene did not boot; see the log");
         for (const auto& [key, value] : options.Stored) Store().SetInt(key, value);
         Frames(1);  // start hooks: the game data reads the store
         Gameplay().OnLevelWin = [this] { ++wins; };
@@ -94,8 +93,7 @@ public:
     GameObject& AnyObject(const std::string& name) {
         GameObject* found = nullptr;
         GetWorld().ForEachObject([&](GameObject& o) {
-            if (!found && o.Name == name)
-                found = &o;
+            if (!found && o.Name == name) found = &o;
         });
         return Need(found, name.c_str());
     }
@@ -142,8 +140,7 @@ public:
 
     Vec2 CanvasToWorld(Vec2 canvas) {
         ui::Canvas* root = GetWorld().FindObjectOfType<ui::Canvas>();
-        if (!root)
-            throw std::runtime_error("the scene has no canvas");
+        if (!root) throw std::runtime_error("the scene has no canvas");
         root->UpdateLayout();
         return root->GetTransform().Position().xy() + canvas * root->WorldUnitsPerCanvasUnit();
     }
@@ -166,8 +163,7 @@ private:
     }
     template <class T>
     static T& Need(T* p, const char* what) {
-        if (!p)
-            throw std::runtime_error(std::string("the game has no ") + what);
+        if (!p) throw std::runtime_error(std::string("the game has no ") + what);
         return *p;
     }
 

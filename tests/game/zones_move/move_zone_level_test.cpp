@@ -35,8 +35,7 @@ Replay RunScript(const std::string& script) {
     runner.GraceFrames = 120;
     app::InstallLevelRunner(app, runner);
     Replay out;
-    if (!app.Boot())
-        return out;
+    if (!app.Boot()) return out;
     out.ExitCode = app.Run();
     out.Vibrations = app.GetWorld().GetService<Vibrator>()->VibrateCount();
     if (auto* zone = app.GetWorld().FindObjectOfType<MoveZoneController>(true)) {
@@ -103,8 +102,7 @@ TEST(MoveZoneLevel, OffscreenTheSpotShowsThePlacedBallAndTheDraggedOneFollowsThe
     EXPECT_FALSE(IsSnowWhite(AtCanvas(frame, {-300, -720})));
 
     std::string file = ::testing::TempDir() + "zone-move.png";
-    if (const char* wanted = std::getenv("AHA_ZONE_SCREENSHOT"))
-        file = wanted;
+    if (const char* wanted = std::getenv("AHA_ZONE_SCREENSHOT")) file = wanted;
     EXPECT_TRUE(frame.SavePng(file));
 }
 

@@ -75,8 +75,7 @@ protected:
             auto forward = zone->OnZoneEndCheck;
             zone->OnZoneEndCheck = [this, forward](bool cleared, int id) {
                 reports.push_back({cleared, id});
-                if (forward)
-                    forward(cleared, id);
+                if (forward) forward(cleared, id);
             };
         }
         game->StepFrame();
@@ -119,8 +118,7 @@ protected:
     int RestUntilFound(int count, int limit = 120) {
         for (int i = 1; i <= limit; ++i) {
             game->StepFrame();
-            if (Zone().NumPointPass() >= count)
-                return i;
+            if (Zone().NumPointPass() >= count) return i;
         }
         return -1;
     }
