@@ -468,6 +468,14 @@ void World::DeliverPauseAndFocus() {
 }
 
 void World::Step(float unscaledDt) {
+    // A frame inside a frame would run every update and due call again under the caller's feet.
+    if (!AHA_CHECK(!stepping, "World::Step called from inside a frame; let the frame loop step"))
+        return;
+    struct SteppingScope {
+        bool& flag;
+        explicit SteppingScope(bool& f) : flag(f) { flag = true; }
+        ~SteppingScope() { flag = false; }
+    } inFrame(stepping);
     RunningScope running(*this);
     time.BeginFrame(unscaledDt);
     queue.Drain();

@@ -89,6 +89,8 @@ public:
                        bool includeInactive = true) const;
 
     // ---- frame ----
+    // Runs one frame of `unscaledDt` seconds (see the frame order above). Not from inside a frame:
+    // a Step from a hook or a system is a failed check, and release ignores it.
     void Step(float unscaledDt);
     // Delivered to every component at the end of the current frame (or of the next Step).
     void QueueApplicationPause(bool paused);
@@ -197,6 +199,7 @@ private:
     int nextSystemId = 1;
     bool tearingDown = false;
     mutable int walkDepth = 0;  // ForEachObject calls under way
+    bool stepping = false;      // inside Step
 
     Time time;
     Scheduler scheduler;

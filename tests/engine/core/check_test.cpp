@@ -83,6 +83,18 @@ std::vector<Misuse> Misuses() {
              return deferred && !root;
          },
          "UnloadScene inside ForEachObject"},
+        {"stepping the world from inside its own frame",
+         [](World& world) {
+             int frames = 0;
+             int id = world.AddSystem(FramePhase::BeforeUpdate, [&](float) {
+                 ++frames;
+                 world.Step(1.0f / 60);
+             });
+             world.Step(1.0f / 60);
+             world.RemoveSystem(id);
+             return frames == 1;
+         },
+         "World::Step called from inside a frame"},
         {"destroying an object that was never attached",
          [](World& world) {
              std::unique_ptr<GameObject> loose = world.CreateDetached("loose");
@@ -105,6 +117,14 @@ std::vector<Misuse> Misuses() {
              return !fired && !loose.IsInvoking("later");
          },
          "on a component that was never added to an object"},
+        {"destroying a component that was never added",
+         [](World& world) {
+             Inert loose;
+             world.Destroy(loose);
+             world.Step(1.0f / 60);
+             return loose.IsAlive();
+         },
+         "Destroy: this component was never added to an object"},
         {"setting a null service",
          [](World& world) {
              world.SetService(std::make_unique<Counter>()).Value = 3;
