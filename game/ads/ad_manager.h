@@ -103,7 +103,8 @@ public:
     void HideBanner();
     // ---- interstitial: `callback` runs exactly once, on a later frame ----
     // Shows the interstitial when the capping time has passed and one is ready (the callback then
-    // waits for its close); otherwise asks for one to load and runs the callback next frame.
+    // waits for its close); otherwise runs the callback next frame, asking for one to load when the
+    // capping time has passed.
     // Replaces a callback still waiting.
     void ShowFull(const std::string& location, std::function<void()> callback);
     // ---- rewarded: `callback` gets whether the reward was earned ----

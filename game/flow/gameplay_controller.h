@@ -47,10 +47,12 @@ public:
     // CurLevel/CurLevelId on the new level, IsPlaying true and a tutorial check due in 0.5 s, or,
     // when no level of the mode loads, no level and IsPlaying false.
     void CreateLevel(int Level);
-    // A failed attempt: vibrates once when the player's switch is on. Any time; changes no state.
+    // A failed attempt: vibrates once when the player's switch is on. Any time; the controller's
+    // state stays as it is.
     void OnFail();
     // The current level was solved: stores the next level as current and top, then runs
-    // OnLevelWin (which may create the next level). Once per level; leaves IsPlaying false.
+    // OnLevelWin (which may create the next level). Once per level; leaves IsPlaying false unless
+    // the hook created that level.
     void OnWin();
     // The Next button: stores and creates the level after CurLevelId (wrapping to 1, after
     // OnAllLevelsDone). Any time after Awake; leaves what CreateLevel leaves.

@@ -22,7 +22,8 @@ public:
     std::function<void()> AfterWin;  // optional; nothing in the game invokes it
 
     // A zone's check ended: a miss reports a fail; a pass turns the zone off, pauses play and
-    // plays the step's animation, after which the next zone opens or the level reports its win.
+    // plays the step's animation, after which play resumes (an ordered level opens its next zone)
+    // or the level reports its win.
     // Called by the zones (through OnZoneEndCheck) while the level lives.
     virtual void OnEndCheckStep(bool IsClear, int ZoneId) = 0;
     // The player asked for the hint: shows it now and on every zone that opens later.

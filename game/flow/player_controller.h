@@ -43,7 +43,8 @@ private:
 class PlayerController final : public Singleton<PlayerController> {
     AHA_COMPONENT(PlayerController)
 public:
-    // Run when a press starts a gesture with no zone held, and when a gesture ends.
+    // Run when a press starts a gesture with no zone held, and when a gesture that began on a
+    // zone ends.
     MulticastAction PauseTutorial;
     MulticastAction ResumeTutorial;
 
