@@ -25,6 +25,8 @@ std::map<int, Pending>& InFlight() {
     return requests;
 }
 
+// The JavaScript stays as written: the formatter reads it as C++ and splits `===`.
+// clang-format off
 EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
     var controller = new AbortController();
     var timer = setTimeout(
@@ -54,10 +56,10 @@ EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
                 function(buffer) { report(1, new Uint8Array(buffer), ""); });
         })
         .catch(function(e) {
-            report(0, null,
-                   e&& e.name == = 'AbortError' ? 'timed out' : String(e && e.message || e));
+            report(0, null, e && e.name === 'AbortError' ? 'timed out' : String(e && e.message || e));
         });
 });
+// clang-format on
 
 class FetchHttpTransport final : public HttpTransport {
 public:
