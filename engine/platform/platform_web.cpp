@@ -51,7 +51,7 @@ class WebVibrator final : public Vibrator {
 public:
     // Desktop browsers offer the Vibration API too but have nothing to shake, so only a touch
     // device with the API counts as having a motor; everyone else gets the shake and the buzz.
-    // The JavaScript blocks stay as written: the formatter reads them as C++ and splits `===`.
+    // The formatter would split JavaScript's === apart.
     // clang-format off
     bool HasMotor() const override {
         return EM_ASM_INT({
@@ -63,8 +63,7 @@ public:
 
 private:
     void Rumble() override {
-        EM_ASM({ if (typeof navigator.vibrate === 'function') navigator.vibrate($0); },
-               kVibrateMilliseconds);
+        EM_ASM({ if (typeof navigator.vibrate === 'function') navigator.vibrate($0); }, kVibrateMilliseconds);
     }
     // clang-format on
 };

@@ -25,8 +25,6 @@ std::map<int, Pending>& InFlight() {
     return requests;
 }
 
-// The JavaScript stays as written: the formatter reads it as C++ and splits `===`.
-// clang-format off
 EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
     var controller = new AbortController();
     var timer = setTimeout(
@@ -56,10 +54,12 @@ EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
                 function(buffer) { report(1, new Uint8Array(buffer), ""); });
         })
         .catch(function(e) {
+            // The formatter would split JavaScript's === apart.
+            // clang-format off
             report(0, null, e && e.name === 'AbortError' ? 'timed out' : String(e && e.message || e));
+            // clang-format on
         });
 });
-// clang-format on
 
 class FetchHttpTransport final : public HttpTransport {
 public:
