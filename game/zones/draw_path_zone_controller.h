@@ -33,18 +33,23 @@ public:
     // The checkpoints (layer "PassPoint", inside the pass area) in the order the stroke must meet
     // them. Enabled while the zone is on. Not owned.
     std::vector<Handle<physics::Collider2D>> CheckPoints;
-    // The touch area through which the input dispatcher finds the zone (layer "Zone", a direct
-    // child of this object). Enabled while the zone is on. Not owned.
-    Handle<physics::Collider2D> CheckZone;
+    // The touch area is the base's CheckZone (layer "Zone", a direct child of this object).
 
+    DrawPathZoneController()
+        : ZoneController(TouchArea::CheckZoneAndPassBoxes, HintRule::FollowsZone) {}
+
+    // Also enables CheckPoints and logs, the first time, the entries no stroke could meet.
     void TurnOnZone(bool IsHintOn) override;
+    // Also disables CheckPoints and drops a stroke in progress without a report, so that its
+    // release cannot step the level on.
     void TurnOffZone() override;
+    // Press starts a stroke on the shared DrawLine, held frames extend it and meet checkpoints,
+    // the release reports it once and leaves the zone idle. Called by the dispatcher, on or off.
     void CheckUserInput() override;
 
     void Visit(FieldVisitor& v) override;
 
     // For tests and tools: the stroke in progress.
-    bool Touched() const { return IsTouched; }
     bool StrokeClear() const { return IsClear; }
     const std::vector<Handle<physics::Collider2D>>& PointsPassed() const { return listPointPass; }
 

@@ -6,9 +6,6 @@
 #include "engine/core/math.h"
 #include "game/flow/zone_controller.h"
 
-namespace aha::physics {
-class Collider2D;
-}
 namespace aha::render {
 class LineRenderer;
 }
@@ -20,16 +17,18 @@ class DrawZoneController final : public ZoneController {
 public:
     float MinLineLength = 0.5f;  // world units; a stroke must be longer than 0.8 × this
     float MaxLineLength = 15;    // world units; a stroke must be shorter than this
-    Handle<physics::Collider2D> CheckZone;
 
-    void TurnOnZone(bool IsHintOn) override;
-    void TurnOffZone() override;
+    DrawZoneController()
+        : ZoneController(TouchArea::CheckZoneAndPassBoxes, HintRule::FollowsZone) {}
+
+    // Press starts a stroke on the shared DrawLine, held frames extend it, the release reports
+    // it once and leaves the zone idle with an empty line. Called by the dispatcher, on or off.
     void CheckUserInput() override;
 
     void Visit(FieldVisitor& v) override;
 
+    // Length of the stroke in progress, world units; 0 between strokes.
     float LineLong() const { return lineLong; }
-    bool Touched() const { return IsTouched; }
 
 protected:
     void SetRaycastMask() override;
