@@ -77,9 +77,11 @@ public:
     // A gesture of this zone is in progress (what that means is the kind's).
     bool Touched() const { return IsTouched; }
 
+    // Names the fields every kind's template may set (ZoneId, Hint, Bg, InZoneCheck); a kind
+    // calls it before naming its own. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
-    // The pass-area boxes, for tools (the level validator).
+    // The pass-area boxes, for tools (the level validator); any time, entries may read as none.
     const std::vector<Handle<physics::BoxCollider2D>>& PassBoxes() const { return InZoneCheck; }
 
 protected:
@@ -98,6 +100,7 @@ protected:
         FollowsZone,  // shown on turn-on when asked for, hidden on turn-off
         LeftAsIs,     // only the level (TurnOnHint) and the kind's own rules switch it
     };
+    // Each kind passes its rules once; they do not change for the zone's life.
     ZoneController(TouchArea area, HintRule rule) : touchArea(area), hintRule(rule) {}
 
     virtual void SetRaycastMask() = 0;

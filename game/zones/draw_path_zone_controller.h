@@ -35,6 +35,7 @@ public:
     std::vector<Handle<physics::Collider2D>> CheckPoints;
     // The touch area is the base's CheckZone (layer "Zone", a direct child of this object).
 
+    // Switches CheckZone and the pass boxes with the zone; the hint follows the zone.
     DrawPathZoneController()
         : ZoneController(TouchArea::CheckZoneAndPassBoxes, HintRule::FollowsZone) {}
 
@@ -47,9 +48,11 @@ public:
     // the release reports it once and leaves the zone idle. Called by the dispatcher, on or off.
     void CheckUserInput() override;
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
-    // For tests and tools: the stroke in progress.
+    // For tests and tools, any time: whether the stroke in progress is still in the pass area,
+    // and the checkpoints it has met in order (both cleared between strokes).
     bool StrokeClear() const { return IsClear; }
     const std::vector<Handle<physics::Collider2D>>& PointsPassed() const { return listPointPass; }
 

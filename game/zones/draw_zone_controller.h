@@ -18,6 +18,7 @@ public:
     float MinLineLength = 0.5f;  // world units; a stroke must be longer than 0.8 × this
     float MaxLineLength = 15;    // world units; a stroke must be shorter than this
 
+    // Switches CheckZone and the pass boxes with the zone; the hint follows the zone.
     DrawZoneController()
         : ZoneController(TouchArea::CheckZoneAndPassBoxes, HintRule::FollowsZone) {}
 
@@ -25,6 +26,7 @@ public:
     // it once and leaves the zone idle with an empty line. Called by the dispatcher, on or off.
     void CheckUserInput() override;
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
     // Length of the stroke in progress, world units; 0 between strokes.

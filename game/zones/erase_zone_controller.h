@@ -39,6 +39,7 @@ public:
     Handle<ui::RawImage> MaskImage;  // shows eraseTexture; a full-screen rect
     // The touch area is the base's CheckZone ("Zone" layer), on while the zone is on.
 
+    // Switches CheckZone and the pass boxes with the zone; the hint follows the zone.
     EraseZoneController()
         : ZoneController(TouchArea::CheckZoneAndPassBoxes, HintRule::FollowsZone) {}
 
@@ -53,10 +54,12 @@ public:
     // dispatcher, on or off; with no stroke of its own it empties a line left with points.
     void CheckUserInput() override;
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
     // Erase points found by the stroke in progress; 0 between strokes.
     int NumPointPass() const { return numPointPass; }
+    // Whether the stroke in progress is still in the pass area; false between strokes.
     bool StrokeClear() const { return IsClear; }
     // How many erase points a stroke must pass over: the usable entries of Point (set, distinct,
     // on the "PassPoint" layer, on an active object), counted when the zone is turned on.

@@ -49,6 +49,7 @@ public:
     // target drawn afresh. Items caught earlier are shown again. Called on turn-on; any time.
     void StartFallingItem();
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
     // Items caught since the zone was last turned on.

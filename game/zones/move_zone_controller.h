@@ -53,6 +53,8 @@ public:
     // One hint object per place in the order; with more than one, each hides when its item lands.
     std::vector<Handle<GameObject>> listHint;
 
+    // Switches the "Zone" colliders of its direct children with the zone; the hint follows the
+    // zone.
     MoveZoneController() : ZoneController(TouchArea::ZoneChildren, HintRule::FollowsZone) {}
 
     // Also checks the template's lists, once, logging each problem.
@@ -62,9 +64,12 @@ public:
     // Called by the dispatcher, on or off; reports the pass once.
     void CheckUserInput() override;
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
-    // Read-outs for tools and tests.
+    // Read-outs for tools and tests, any time: items placed so far (also the place of the next
+    // one), the placed items in order, the item being dragged (nullptr between drags), and
+    // whether the pass was reported.
     int CurItem() const { return curItem; }
     const std::vector<Handle<GameObject>>& PlacedItems() const { return lisItem; }
     GameObject* Tool() const { return tool.Get(); }

@@ -47,15 +47,19 @@ public:
     // Shows the first PointWin-count slots of Box. Called when the zone is turned on; any time.
     void showBox();
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
-    // State, for tests and tools.
+    // State, for tests and tools, any time: points found, seconds rested since the last find,
+    // whether a find is held until the release, whether the tool is held, and where the tool
+    // was at the press.
     int NumPointPass() const { return numPointPass; }
     float RestTime() const { return time; }
     bool IsPass() const { return Pass; }
     bool ToolHeld() const { return IsClear; }
     Vec3 OriginScanToolPos() const { return originScanToolPos; }
     // Points that must be found for the zone to clear: the distinct live entries of PointWin.
+    // Any time; counted afresh on each call.
     int PointsToFind() const;
 
     static constexpr float kOvertime = 0.6f;
