@@ -109,18 +109,12 @@ void DrawPathZoneController::CheckUserInput() {
         listPointPass.clear();
         foundLastTest.clear();
         Vec3 p = pointer.WorldPoint;
-        if (line) line->SetPositions(std::vector<Vec3>{p, p});
-        lastPoint = p;
+        stroke.Begin(line, p);
         CircleTest(p, kPressRadius, false);
     } else if (pointer.Phase == PointerPhase::Held) {
         if (!IsTouched) return;
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
-                                                      : lastPoint;
-        float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f) return;
-        if (line) line->AddPosition(p);
-        lastPoint = p;
+        if (!stroke.Extend(line, p)) return;
         // Once the stroke has left the pass area it has failed; nothing more is tested or met.
         if (IsClear) CircleTest(p, kHoldRadius, true);
     } else {

@@ -11,6 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/flow/zone_controller.h"
+#include "game/zones/zone_stroke.h"
 
 namespace aha::physics {
 class Collider2D;
@@ -77,7 +78,7 @@ private:
     std::vector<Handle<physics::Collider2D>> listPointPass;
     // The checkpoints the stroke's previous test found (the finger may still be on them).
     std::vector<Handle<physics::Collider2D>> foundLastTest;
-    Vec3 lastPoint;  // the stroke's last point, also when the scene has no shared line
+    ZoneStroke stroke;  // the finger's stroke on the shared line
     bool reportedBadData = false;
     bool reportedNoLine = false;
 };

@@ -39,19 +39,14 @@ void DrawZoneController::CheckUserInput() {
         if (pointer.OverUserInterface) return;
         IsTouched = true;
         Vec3 p = pointer.WorldPoint;
-        if (line) line->SetPositions(std::vector<Vec3>{p, p});
-        lastPoint = p;
+        stroke.Begin(line, p);
         IsClear = InPassArea(p);
     } else if (pointer.Phase == PointerPhase::Held) {
         if (!IsTouched) return;
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
-                                                      : lastPoint;
-        float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f) return;
-        lineLong += std::sqrt(dx * dx + dy * dy);
-        if (line) line->AddPosition(p);
-        lastPoint = p;
+        std::optional<float> added = stroke.Extend(line, p);
+        if (!added) return;
+        lineLong += *added;
         if (IsClear) IsClear = InPassArea(p);
     } else {
         if (!IsTouched) return;

@@ -5,6 +5,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/flow/zone_controller.h"
+#include "game/zones/zone_stroke.h"
 
 namespace aha::render {
 class LineRenderer;
@@ -41,7 +42,7 @@ private:
 
     Handle<render::LineRenderer> drawLine;
     float lineLong = 0;
-    Vec3 lastPoint;  // the stroke's last point, also when the scene has no shared line
+    ZoneStroke stroke;  // the finger's stroke on the shared line
 };
 
 }  // namespace aha::game

@@ -150,17 +150,11 @@ void EraseZoneController::CheckUserInput() {
         }
         IsTouched = true;
         Vec3 p = pointer.WorldPoint;
-        if (line) line->SetPositions(std::vector<Vec3>{p, p});
-        lastPoint = p;
+        stroke.Begin(line, p);
         CircleTest(p);
     } else if (pointer.Phase == PointerPhase::Held && IsTouched) {
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
-                                                      : lastPoint;
-        float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f) return;
-        if (line) line->AddPosition(p);
-        lastPoint = p;
+        if (!stroke.Extend(line, p)) return;
         if (IsClear) CircleTest(p);
     } else if (IsTouched) {
         if (line) line->SetPositionCount(0);

@@ -13,6 +13,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/flow/zone_controller.h"
+#include "game/zones/zone_stroke.h"
 
 namespace aha::physics {
 class Collider2D;
@@ -84,7 +85,7 @@ private:
     Handle<render::LineRenderer> eraseLine;
     int numPointPass = 0;
     int requiredPoints = 0;
-    Vec3 lastPoint;  // the stroke's last point, also when the shared line was emptied under it
+    ZoneStroke stroke;  // the finger's stroke on the shared line
 };
 
 }  // namespace aha::game
