@@ -4,12 +4,13 @@
 // emptied under the stroke (the erase tutorial draws on the same line); the stroke then goes on
 // from its own last point, so that its length and tests stay right.
 
-#include <cmath>
 #include <optional>
-#include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/line_renderer.h"
+
+namespace aha::render {
+class LineRenderer;
+}
 
 namespace aha::game {
 
@@ -19,23 +20,12 @@ public:
     static constexpr float kSamePointSquared = 1e-10f;
 
     // Starts the stroke at `p`: the line, if any, holds `p` twice. Called on the press.
-    void Begin(render::LineRenderer* line, Vec3 p) {
-        if (line) line->SetPositions(std::vector<Vec3>{p, p});
-        lastPoint = p;
-    }
+    void Begin(render::LineRenderer* line, Vec3 p);
 
     // Extends the stroke to `p` and returns the length added (in x and y), or nothing when `p`
     // is the stroke's last point, which then leaves line and stroke as they were. Called on held
     // frames after Begin.
-    std::optional<float> Extend(render::LineRenderer* line, Vec3 p) {
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
-                                                      : lastPoint;
-        float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < kSamePointSquared) return std::nullopt;
-        if (line) line->AddPosition(p);
-        lastPoint = p;
-        return std::sqrt(dx * dx + dy * dy);
-    }
+    std::optional<float> Extend(render::LineRenderer* line, Vec3 p);
 
 private:
     Vec3 lastPoint;
