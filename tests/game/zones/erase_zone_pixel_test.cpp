@@ -10,7 +10,7 @@
 #include "app/level_runner.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
-#include "tests/game/zones_erase/erase_rig.h"
+#include "tests/game/zones/erase_rig.h"
 
 namespace aha::game {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/render/image.h"
 #include "engine/render/render_service.h"
 #include "engine/render/renderer.h"
-#include "tests/game/zones_move/move_rig.h"
+#include "tests/game/zones/move_rig.h"
 
 namespace aha::game::testing {
 namespace {

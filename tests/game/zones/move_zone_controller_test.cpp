@@ -6,7 +6,7 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/ui/image.h"
 #include "game/zones/draw_zone_controller.h"
-#include "tests/game/zones_move/move_rig.h"
+#include "tests/game/zones/move_rig.h"
 
 namespace aha::game::testing {
 namespace {

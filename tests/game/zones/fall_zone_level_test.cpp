@@ -16,7 +16,7 @@
 #include "engine/render/image.h"
 #include "engine/render/render_service.h"
 #include "engine/render/renderer.h"
-#include "tests/game/zones_fall/fall_rig.h"
+#include "tests/game/zones/fall_rig.h"
 
 namespace aha::game::test {
 namespace {

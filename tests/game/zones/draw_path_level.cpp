@@ -1,4 +1,4 @@
-#include "tests/game/zones_drawpath/draw_path_level.h"
+#include "tests/game/zones/draw_path_level.h"
 
 #include <gtest/gtest.h>
 

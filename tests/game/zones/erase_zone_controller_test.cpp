@@ -11,7 +11,7 @@
 #include "engine/render/texture_id.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
-#include "tests/game/zones_erase/erase_rig.h"
+#include "tests/game/zones/erase_rig.h"
 
 namespace aha::game {
 namespace {

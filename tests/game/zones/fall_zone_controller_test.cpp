@@ -21,7 +21,7 @@
 #include "engine/tween/path_tweener.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/image.h"
-#include "tests/game/zones_fall/fall_rig.h"
+#include "tests/game/zones/fall_rig.h"
 
 namespace aha::game::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "game/flow/level_controller.h"
 #include "game/game_components.h"
 #include "game/zones/draw_path_zone_components.h"
-#include "tests/game/zones_drawpath/draw_path_level.h"
+#include "tests/game/zones/draw_path_level.h"
 
 namespace aha::drawpath_test {
 namespace {

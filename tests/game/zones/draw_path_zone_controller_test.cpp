@@ -15,7 +15,7 @@
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/zones/draw_path_zone_controller.h"
-#include "tests/game/zones_drawpath/draw_path_level.h"
+#include "tests/game/zones/draw_path_level.h"
 
 namespace aha::drawpath_test {
 namespace {
