@@ -20,11 +20,26 @@
 #include "game/zones/draw_path_zone_components.h"
 #include "game/zones/draw_path_zone_controller.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/game/game_rig.h"
 
 namespace aha::drawpath_test {
 
+namespace {
+
+std::vector<game::testing::ScenePatch> DrawPathScenes() {
+    game::testing::ScenePatch noLine = game::testing::GameplayScene(6, 1);
+    noLine.Scene = "Scenes/NoDrawLine";
+    noLine.Without.push_back("GameplayController/DrawLine");
+    noLine.Fields.push_back({"GameplayController/GameplayController", {{"DrawLine", nullptr}}});
+    return {game::testing::GameplayScene(6, 1), noLine};
+}
+
+}  // namespace
+
 std::string FixtureAssets() {
-    return std::string(AHA_TEST_FIXTURES) + "/zones_drawpath";
+    static const std::string path =
+        game::testing::AssetsUntilExit("zones_drawpath", DrawPathScenes());
+    return path;
 }
 
 std::string FreshDataFolder() {
@@ -37,24 +52,16 @@ std::string FreshDataFolder() {
     return dir.string();
 }
 
-DrawPathLevel::DrawPathLevel(int number, app::Backend display, const std::string& scene) {
-    app::AppOptions o;
-    o.Display = display;
-    o.AssetsDir = FixtureAssets();
-    o.DataDir = FreshDataFolder();
-    o.Scene = scene;
-    application = std::make_unique<app::Application>(o);
-    application->RegisterComponents = [](ComponentRegistry& r) {
-        game::RegisterGameComponents(r);
-        game::RegisterDrawPathZoneComponents(r);
-    };
-    if (!application->Boot()) {
-        ADD_FAILURE() << "the fixture scene did not boot";
-        return;
-    }
-    application->StepFrame();  // every scene object starts; the game data reads the store
+DrawPathLevel::DrawPathLevel(int number, app::Backend display, const std::string& scene)
+    : rig(std::make_unique<game::testing::GameRig>(
+          game::testing::RigOptions{.Fixture = "zones_drawpath",
+                                    .Scenes = DrawPathScenes(),
+                                    .Scene = scene,
+                                    .Register = game::RegisterDrawPathZoneComponents,
+                                    .Display = display})) {
+    // The rig's first frame has run: every scene object started, the game data read the store.
+    rig->CountWins(wins);
     game::GameplayController& gc = Gameplay();
-    gc.OnLevelWin = [this] { ++wins; };
     gc.CreateLevel(number);
     game::DrawPathZoneController& zone = Zone();
     auto level = zone.OnZoneEndCheck;
@@ -62,10 +69,14 @@ DrawPathLevel::DrawPathLevel(int number, app::Backend display, const std::string
         reports.push_back({cleared, zoneId});
         if (level) level(cleared, zoneId);
     };
-    application->StepFrame();  // the level's components start
+    rig->Frames(1);  // the level's components start
 }
 
 DrawPathLevel::~DrawPathLevel() = default;
+
+app::Application& DrawPathLevel::App() {
+    return rig->App();
+}
 
 game::GameplayController& DrawPathLevel::Gameplay() {
     game::GameplayController* gc = game::GameplayController::Ins();
@@ -112,23 +123,23 @@ std::vector<Vec2> Subdivide(Vec2 from, const std::vector<Vec2>& path, float step
 
 void DrawPathLevel::Down(Vec2 p) {
     last = p;
-    application->Pointer().Down(ToScreen(GetWorld(), p));
-    application->StepFrame();
+    App().Pointer().Down(ToScreen(GetWorld(), p));
+    App().StepFrame();
 }
 
 void DrawPathLevel::Move(Vec2 p) {
     last = p;
-    application->Pointer().Move(ToScreen(GetWorld(), p));
-    application->StepFrame();
+    App().Pointer().Move(ToScreen(GetWorld(), p));
+    App().StepFrame();
 }
 
 void DrawPathLevel::Up() {
-    application->Pointer().Up(ToScreen(GetWorld(), last));
-    application->StepFrame();
+    App().Pointer().Up(ToScreen(GetWorld(), last));
+    App().StepFrame();
 }
 
 void DrawPathLevel::Frames(int n) {
-    for (int i = 0; i < n; ++i) application->StepFrame();
+    for (int i = 0; i < n; ++i) App().StepFrame();
 }
 
 void DrawPathLevel::Slide(const std::vector<Vec2>& path, float step) {

@@ -1,6 +1,6 @@
 #pragma once
-// A fixture level of tests/fixtures/zones_drawpath played in a booted Application, with helpers
-// that press, drag and release in world units and a record of every report of the level's first
+// A fixture level of tests/fixtures/zones_drawpath played in the game rig, with helpers that
+// press, drag and release in world units and a record of every report of the level's first
 // draw-path zone.
 
 #include <memory>
@@ -14,6 +14,9 @@
 namespace aha::game {
 class DrawPathZoneController;
 class GameplayController;
+namespace testing {
+class GameRig;
+}
 }  // namespace aha::game
 namespace aha::render {
 class LineRenderer;
@@ -34,8 +37,8 @@ public:
                            const std::string& scene = "Scenes/Game");
     ~DrawPathLevel();
 
-    app::Application& App() { return *application; }
-    World& GetWorld() { return application->GetWorld(); }
+    app::Application& App();
+    World& GetWorld() { return App().GetWorld(); }
     game::GameplayController& Gameplay();
     game::DrawPathZoneController& Zone();
     render::LineRenderer& DrawLine();
@@ -59,7 +62,7 @@ public:
     int Vibrations();
 
 private:
-    std::unique_ptr<app::Application> application;
+    std::unique_ptr<game::testing::GameRig> rig;
     std::vector<ZoneReport> reports;
     int wins = 0;
     Vec2 last;
@@ -67,7 +70,8 @@ private:
 
 // A fresh data folder per call, so parallel test processes never share a settings store.
 std::string FreshDataFolder();
-// The fixture assets root of this suite.
+// The fixture assets of this suite with their generated scenes ("Scenes/Game", and
+// "Scenes/NoDrawLine" without the gameplay controller's stroke line).
 std::string FixtureAssets();
 
 }  // namespace aha::drawpath_test

@@ -92,7 +92,7 @@ TEST(EraseZonePixels, TheLevelHidesItsPictureOnceSolved) {
 // Plays Levels/Level1 with its solution through the level runner; returns the frame of the win
 // (0 when it was not won).
 long PlaySolution() {
-    app::AppOptions o = test::EraseOptions();
+    app::AppOptions o = test::EraseAppOptions();
     o.ReplayFile = test::EraseFixtures() + "/Levels/Level1.solution.json";
     app::Application app(o);
     app.RegisterComponents = test::RegisterForEraseTests;

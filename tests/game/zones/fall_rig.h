@@ -1,7 +1,7 @@
 #pragma once
-// The real game booted on the fall fixtures (tests/fixtures/zones_fall): the game scene, one
-// level opened through the gameplay controller, pointer helpers in canvas units (what the level
-// templates are written in), and a record of what the level's zones report.
+// The real game booted on the fall fixtures (tests/fixtures/zones_fall) through the game rig:
+// the game scene, one level opened through the gameplay controller, pointer helpers in canvas units
+// (what the level templates are written in), and a record of what the level's zones report.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,12 +23,9 @@
 #include "game/zones/fall_item_controller.h"
 #include "game/zones/fall_zone_components.h"
 #include "game/zones/fall_zone_controller.h"
+#include "tests/game/game_rig.h"
 
 namespace aha::game::test {
-
-inline std::string FallFixtures() {
-    return std::string(AHA_TEST_FIXTURES) + "/zones_fall";
-}
 
 // World units per canvas unit: the canvas is 1920 units tall, the main camera 10 world units.
 constexpr float kWorldPerCanvas = 10.0f / 1920.0f;
@@ -40,30 +37,20 @@ inline Vec2 WorldToCanvas(Vec3 world) {
     return {world.x / kWorldPerCanvas, world.y / kWorldPerCanvas};
 }
 
-// The data folders handed out below, removed when the test process ends (after every
-// application that wrote into them is gone).
-struct FallDataFolders {
-    std::vector<std::filesystem::path> Dirs;
-    ~FallDataFolders() {
-        std::error_code ec;
-        for (const auto& dir : Dirs) std::filesystem::remove_all(dir, ec);
-    }
-};
+inline std::vector<testing::ScenePatch> FallScenes() {
+    return {testing::GameplayScene(3, 1)};
+}
 
+// The generated fixture assets, for an Application of a test's own (a level runner's).
+inline std::string FallFixtures() {
+    static const std::string path = testing::AssetsUntilExit("zones_fall", FallScenes());
+    return path;
+}
+
+// Options for an Application of a test's own on the fall fixtures, with a fresh data folder so
+// that no stored setting leaks from one test to the next. FallRig takes its display from them.
 inline app::AppOptions FallOptions(app::Backend display = app::Backend::Headless) {
-    app::AppOptions o;
-    o.Display = display;
-    o.AssetsDir = FallFixtures();
-    // A fresh data folder for every rig, so no stored setting leaks from one test to the next.
-    static int serial = 0;
-    static FallDataFolders folders;
-    std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) /
-        ("aha-fall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::remove_all(dir);
-    folders.Dirs.push_back(dir);
-    o.DataDir = dir.string();
-    return o;
+    return testing::OptionsUntilExit(FallFixtures(), display);
 }
 
 inline void RegisterForFallTests(ComponentRegistry& r) {
@@ -71,31 +58,28 @@ inline void RegisterForFallTests(ComponentRegistry& r) {
     RegisterFallZoneComponents(r);
 }
 
-struct Report {
-    bool Cleared;
-    int ZoneId;
-    bool operator==(const Report&) const = default;
-};
+using Report = testing::ZoneReport;
 
-class FallRig {
+class FallRig : public testing::GameRig {
 public:
     // Boots the game and opens `level`; the zone is on (the level turned it on) and no frame
     // has run since, so a test may still change the level's data and turn the zone on again.
-    explicit FallRig(int level, app::AppOptions options = FallOptions()) : app(std::move(options)) {
-        app.RegisterComponents = RegisterForFallTests;
-        booted = app.Boot();
-        if (!booted) return;
-        app.StepFrame();  // the game data reads the store
-        gc = GameplayController::Ins();
-        if (!gc) return;
-        gc->OnLevelWin = [this] { ++wins; };
-        gc->CreateLevel(level);
+    // Of `options` the rig takes the display and its size.
+    explicit FallRig(int level, const app::AppOptions& options = FallOptions())
+        : GameRig({.Fixture = "zones_fall",
+                   .Scenes = FallScenes(),
+                   .Register = RegisterFallZoneComponents,
+                   .Display = options.Display,
+                   .Width = options.Width,
+                   .Height = options.Height}) {
+        // The rig's first frame has run: the game data read the store.
+        gc = &Gameplay();
+        CountWins(wins);
+        CreateLevel(level);
         ListenToZones();
     }
 
-    bool Ok() const { return booted && gc && gc->CurLevel; }
-    World& GetWorld() { return app.GetWorld(); }
-    app::Application& App() { return app; }
+    bool Ok() const { return gc && gc->CurLevel; }
 
     FallZoneController* Zone(int index = 0) {
         if (!gc || !gc->CurLevel || index >= static_cast<int>(gc->CurLevel->Zone.size()))
@@ -127,49 +111,34 @@ public:
     }
 
     Vec2 ToScreen(Vec2 canvas) {
-        return Camera::Main(GetWorld())->WorldToScreenPoint(Vec3(CanvasToWorld(canvas))).xy();
+        return Camera::Main(GetWorld())->WorldToScreenPoint(Vec3(test::CanvasToWorld(canvas))).xy();
     }
     void Down(Vec2 canvas) {
-        app.Pointer().Down(ToScreen(canvas));
-        app.StepFrame();
+        App().Pointer().Down(ToScreen(canvas));
+        Frames(1);
     }
     void Move(Vec2 canvas) {
-        app.Pointer().Move(ToScreen(canvas));
-        app.StepFrame();
+        App().Pointer().Move(ToScreen(canvas));
+        Frames(1);
     }
     void Up() {
-        app.Pointer().Up(app.Pointer().Position());
-        app.StepFrame();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) app.StepFrame();
+        App().Pointer().Up(App().Pointer().Position());
+        Frames(1);
     }
     // Steps until the game clock reaches `seconds` (the level opened at about 1/60 s).
     void Until(double seconds) {
-        while (GetWorld().GetTime().Now + 1e-9 < seconds) app.StepFrame();
+        while (GetWorld().GetTime().Now + 1e-9 < seconds) Frames(1);
     }
     double Now() { return GetWorld().GetTime().Now; }
 
     // Listens to every zone's reports on their way to the level. Run again after the level's
     // callbacks were replaced.
-    void ListenToZones() {
-        if (!gc || !gc->CurLevel) return;
-        for (auto& zone : gc->CurLevel->Zone) {
-            if (!zone) continue;
-            auto forward = zone->OnZoneEndCheck;
-            zone->OnZoneEndCheck = [this, forward](bool cleared, int id) {
-                reports.push_back({cleared, id});
-                if (forward) forward(cleared, id);
-            };
-        }
-    }
+    void ListenToZones() { RecordZoneReports(reports); }
 
     std::vector<Report> reports;
     int wins = 0;
 
 private:
-    app::Application app;
-    bool booted = false;
     GameplayController* gc = nullptr;
 };
 

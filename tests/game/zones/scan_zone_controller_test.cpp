@@ -30,54 +30,41 @@
 #include "game/zones/scan_zone_components.h"
 #include "game/zones/scan_zone_controller.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/game/game_rig.h"
 
 namespace aha::game {
 namespace {
 
-const std::string kAssets = std::string(AHA_TEST_FIXTURES) + "/zones_scan";
+std::vector<testing::ScenePatch> ScanScenes() {
+    return {testing::GameplayScene(3, 1)};
+}
 
 // Finger positions (world units) that put the tool on Level1's points.
 constexpr Vec2 kUnderA{-1.5f, -1.5f};
 constexpr Vec2 kUnderB{1.5f, -1.5f};
 constexpr Vec3 kToolStart{0, -4, 0};  // x, y only; z is the canvas plane's
 
-struct Report {
-    bool Cleared;
-    int ZoneId;
-};
+using Report = testing::ZoneReport;
 
 class ScanZone : public ::testing::Test {
 protected:
     void Open(int level, app::Backend display = app::Backend::Headless) {
-        app::AppOptions o;
-        o.Display = display;
-        o.AssetsDir = kAssets;
-        o.DataDir = ::testing::TempDir() + "aha-scan-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        aha::test::RemoveAtExit(o.DataDir);
-        if (display == app::Backend::Offscreen) {
-            o.Width = 540;
-            o.Height = 960;
-        }
-        game = std::make_unique<app::Application>(o);
-        game->RegisterComponents = [](ComponentRegistry& r) {
-            RegisterGameComponents(r);
-            RegisterScanZoneComponents(r);
-        };
-        ASSERT_TRUE(game->Boot());
-        game->StepFrame();  // the game data reads the store in its Start
+        bool offscreen = display == app::Backend::Offscreen;
+        rig = std::make_unique<testing::GameRig>(
+            testing::RigOptions{.Fixture = "zones_scan",
+                                .Scenes = ScanScenes(),
+                                .Register = RegisterScanZoneComponents,
+                                .Display = display,
+                                .Width = offscreen ? 540 : 0,
+                                .Height = offscreen ? 960 : 0});
+        game = &rig->App();
+        // The rig's first frame has run: the game data read the store in its Start.
         GameplayController* gc = GameplayController::Ins();
         ASSERT_NE(gc, nullptr);
-        gc->OnLevelWin = [this] { ++wins; };
+        rig->CountWins(wins);
         gc->CreateLevel(level);
         ASSERT_TRUE(gc->CurLevel);
-        for (const auto& zone : gc->CurLevel->Zone) {
-            auto forward = zone->OnZoneEndCheck;
-            zone->OnZoneEndCheck = [this, forward](bool cleared, int id) {
-                reports.push_back({cleared, id});
-                if (forward) forward(cleared, id);
-            };
-        }
+        rig->RecordZoneReports(reports);
         game->StepFrame();
     }
 
@@ -124,7 +111,8 @@ protected:
     }
     int Vibrations() { return GetWorld().GetService<Vibrator>()->VibrateCount(); }
 
-    std::unique_ptr<app::Application> game;
+    std::unique_ptr<testing::GameRig> rig;
+    app::Application* game = nullptr;  // the rig's
     std::vector<Report> reports;
     int wins = 0;
     int scanZone = 0;
@@ -465,12 +453,11 @@ TEST_F(ScanZone, FieldsAreListedInDeclarationOrder) {
 // The fixture puzzle (Level5), replayed from its solution file through the level runner, as the
 // game runs every level's solution.
 std::unique_ptr<app::Application> PuzzleRun(app::Backend display, bool expectWin) {
-    app::AppOptions o;
-    o.Display = display;
-    o.AssetsDir = kAssets;
-    o.DataDir = ::testing::TempDir() + "aha-scan-solution";
-    aha::test::RemoveAtExit(o.DataDir);
-    o.ReplayFile = kAssets + "/Levels/Level5.solution.json";
+    // Each run on a data folder of its own: the second run of the determinism check must not
+    // start from what the first one stored.
+    static const std::string assets = testing::AssetsUntilExit("zones_scan", ScanScenes());
+    app::AppOptions o = testing::OptionsUntilExit(assets, display);
+    o.ReplayFile = assets + "/Levels/Level5.solution.json";
     if (display == app::Backend::Offscreen) {
         o.Width = 540;
         o.Height = 960;
@@ -518,7 +505,8 @@ TEST(ScanZonePuzzle, MidPlayTheFoundCoinShowsInItsSlotAboveTheSand) {
     EXPECT_NE(underDetector, (render::Rgba8{0xFF, 0xD2, 0x3F, 0xFF}))
         << "the second coin is still hidden";
     EXPECT_NE(underDetector, (render::Rgba8{0xE0, 0xA8, 0x00, 0xFF}));
-    EXPECT_TRUE(game->SaveScreenshot(::testing::TempDir() + "zone-scan.png"));
+    aha::test::TempFolder pictures;
+    EXPECT_TRUE(game->SaveScreenshot((pictures / "zone-scan.png").string()));
 }
 
 }  // namespace
