@@ -113,6 +113,14 @@ json GenerateScene(const ScenePatch& patch) {
     return scene;
 }
 
+void WriteScene(const fs::path& root, const ScenePatch& patch) {
+    fs::path file = root / (patch.Scene + ".json");
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::trunc);
+    out << GenerateScene(patch).dump(2) << "\n";
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
 AssetsFolder::AssetsFolder(const std::string& fixture, const std::vector<ScenePatch>& scenes) {
     static int count = 0;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -129,13 +137,7 @@ AssetsFolder::AssetsFolder(const std::string& fixture, const std::vector<ScenePa
         fs::copy(from, path, fs::copy_options::recursive);
     }
     fs::create_directories(path);
-    for (const ScenePatch& patch : scenes) {
-        fs::path file = path / (patch.Scene + ".json");
-        fs::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::trunc);
-        out << GenerateScene(patch).dump(2) << "\n";
-        if (!out) throw std::runtime_error("cannot write " + file.string());
-    }
+    for (const ScenePatch& patch : scenes) WriteScene(path, patch);
 }
 
 AssetsFolder::~AssetsFolder() {

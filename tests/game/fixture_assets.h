@@ -43,6 +43,9 @@ struct ScenePatch {
 // The shipped scene with `patch` applied. Throws std::runtime_error naming what did not match.
 nlohmann::json GenerateScene(const ScenePatch& patch);
 
+// Writes the scene `patch` generates into the assets folder `root` (at root/<Scene>.json).
+void WriteScene(const std::filesystem::path& root, const ScenePatch& patch);
+
 class AssetsFolder {
 public:
     // Copies tests/fixtures/<fixture> and writes each scene of `scenes` into the copy.

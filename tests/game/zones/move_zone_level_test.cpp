@@ -101,7 +101,7 @@ TEST(MoveZoneLevel, OffscreenTheSpotShowsThePlacedBallAndTheDraggedOneFollowsThe
     // The big ball's place too.
     EXPECT_FALSE(IsSnowWhite(AtCanvas(frame, {-300, -720})));
 
-    std::string file = ::testing::TempDir() + "zone-move.png";
+    std::string file = (folder / "zone-move.png").string();  // removed with the data folder
     if (const char* wanted = std::getenv("AHA_ZONE_SCREENSHOT")) file = wanted;
     EXPECT_TRUE(frame.SavePng(file));
 }
