@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -69,10 +70,12 @@ Found FindObject(json& scene, const std::vector<std::string>& names, size_t coun
 json GenerateScene(const ScenePatch& patch) {
     json scene = LoadShippedScene();
     if (!patch.Only.empty()) {
+        for (const std::string& name : patch.Only) FindObject(scene, {name}, 1, name);
         json kept = json::array();
-        for (const std::string& name : patch.Only) {
-            Found f = FindObject(scene, {name}, 1, name);
-            kept.push_back((*f.Array)[f.Index]);
+        for (const json& object : scene["objects"]) {
+            const std::string name = object.value("name", "");
+            if (std::find(patch.Only.begin(), patch.Only.end(), name) != patch.Only.end())
+                kept.push_back(object);
         }
         scene["objects"] = std::move(kept);
     }
