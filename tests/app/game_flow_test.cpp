@@ -111,9 +111,8 @@ struct Game {
 };
 
 TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
-    std::string data =
-        (fs::temp_directory_path() / ("aha-flow-" + std::to_string(::getpid()))).string();
-    fs::remove_all(data);
+    aha::test::TempFolder folder;  // removed however the test ends
+    std::string data = folder.Path().string();
     {
         Game game(data);
         ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
@@ -145,7 +144,6 @@ TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
             [&] { return static_cast<bool>(game::GameplayController::Ins()->CurLevel); }));
         EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 3);
     }
-    fs::remove_all(data);
 }
 
 // The next-level path in the middle of Classic, as a player takes it: level 7 won by its own
@@ -180,9 +178,8 @@ TEST(GameFlow, WinningClassicSevenAndTappingNextOpensLevelEight) {
 // matters, with no further frame and no quit, as a killed process would: every store write is
 // durable when its setter returns, so whatever the next boot finds was stored by then.
 TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
-    std::string data =
-        (fs::temp_directory_path() / ("aha-kept-" + std::to_string(::getpid()))).string();
-    fs::remove_all(data);
+    aha::test::TempFolder folder;  // removed however the test ends
+    std::string data = folder.Path().string();
     auto tickShown = [](Game& g) {
         game::GameplayUIController* s = g.Screen();
         return s && s->WinTick && s->WinTick->GetGameObject().ActiveInHierarchy();
@@ -234,7 +231,6 @@ TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
         game.TapNamed(game::UIConfig::Home, "IQButton");
         EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 2) << "IQ 1 is not offered again";
     }
-    fs::remove_all(data);
 }
 
 #ifdef AHA_GAME_BINARY
@@ -242,9 +238,8 @@ TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
 // the process is killed as soon as the win is reported, with the level's tick on the screen and
 // before any Next. The next boot starts at level 2.
 TEST(GameFlow, AWinSurvivesTheGameBeingKilledRightAfterIt) {
-    fs::path root = fs::temp_directory_path() / ("aha-killed-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    aha::test::TempFolder folder;  // removed however the test ends
+    const fs::path& root = folder.Path();
     const fs::path script = root / "win.input";
     const fs::path data = root / "data";
     {
@@ -286,7 +281,6 @@ TEST(GameFlow, AWinSurvivesTheGameBeingKilledRightAfterIt) {
         ASSERT_TRUE(again.StepUntil([&] { return again.ScreenShown(game::UIConfig::Home); }));
         EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 2);
     }
-    fs::remove_all(root);
 }
 #endif
 
