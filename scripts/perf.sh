@@ -77,15 +77,12 @@ fi
 
 # ---- logic ----------------------------------------------------------------------------------------
 worst=0 worstLevel=""
-shm=/dev/shm
-[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
 while read -r folder n; do
-    # The store lives on tmpfs here: the win frame's durable commit waits on the disk (fsync), and
-    # with seven people building, that wait says more about their builds than about the frame.
-    v=$(TMPDIR=$shm SDL_VIDEODRIVER=dummy pin "$compass" pair 3 out -- "$compass" logic "$folder" "$n" ++ true | cut -d' ' -f1)
+    # The store lives on the real disk (the temp folder): the win frame's commit must not wait on it.
+    v=$(SDL_VIDEODRIVER=dummy pin "$compass" pair 3 out -- "$compass" logic "$folder" "$n" ++ true | cut -d' ' -f1)
     if awk -v a="$v" -v b="$worst" 'BEGIN { exit !(a > b) }'; then worst=$v worstLevel="$folder/$n"; fi
 done < <(levels)
-row "worst logic frame of any solution, store on tmpfs (µs, worst: $worstLevel)" "$worst" "16,667 (a 60 Hz frame)" \
+row "worst logic frame of any solution, store on disk (µs, worst: $worstLevel)" "$worst" "16,667 (a 60 Hz frame)" \
     "$(awk -v a="$worst" 'BEGIN { printf "%.1f %%", a / 166.67 }') (≤ 2 %)"
 
 # ---- level creation -------------------------------------------------------------------------------

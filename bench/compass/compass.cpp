@@ -30,6 +30,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -395,6 +396,9 @@ int Logic(const std::string& folder, int number) {
     double worst = 0;
     RunnerGame game(app::Backend::Headless, folder, number, true);
     if (!game.ok) return 1;
+    // Frames run back to back here, far faster than 60 Hz; no player wins within a tenth of a
+    // second of the start, which is when the store syncs its fresh log on a worker thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // The first frame creates the level: that is the level-creation row, not a play frame.
     game.app->StepFrame();
     long worstFrame = 0;
