@@ -85,6 +85,14 @@ done < <(levels)
 row "worst logic frame of any solution, store on disk (µs, worst: $worstLevel)" "$worst" "16,667 (a 60 Hz frame)" \
     "$(awk -v a="$worst" 'BEGIN { printf "%.1f %%", a / 166.67 }') (≤ 2 %)"
 
+# ---- level switch in a window ------------------------------------------------------------------
+if command -v xvfb-run >/dev/null; then
+    # Each run walks Classic 1 → 8; five rounds keep the row under a minute.
+    read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
+        taskset -c "$cpus" "$compass" pair 5 out -- "$compass" switch Levels 8 ++ "$compass" switch Levels 8 typical)
+    row "level switch frame in a window, worst of Classic 1 → 8 (ms)" "$a" "$b (a typical frame)" "$(ratio "$a" "$b")× (≤ 16.7 ms)"
+fi
+
 # ---- level creation -------------------------------------------------------------------------------
 lo="" hi="" rlo="" rhi=""
 minmax() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { if (lo == "" || v < lo) lo = v; if (hi == "" || v > hi) hi = v; print lo, hi }'; }

@@ -220,10 +220,10 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
 
     // WAL with synchronous=NORMAL: a commit is appended to the -wal and handed to the kernel
     // before the write returns, so it survives a killed process, but the disk is synced only when
-    // the log is copied back (a checkpoint, also run by Save() at pause and quit). That keeps a
-    // wait on the disk out of the frame that stores a win; a power cut can lose the writes since
-    // the last checkpoint, never corrupt the file. Some file systems refuse WAL: the rollback
-    // journal then keeps its full sync, as NORMAL could corrupt it on a power cut.
+    // the log is copied back (SQLite's checkpoints, and at close). That keeps a wait on the disk
+    // out of the frame that stores a win; a power cut can lose the writes the kernel had not yet
+    // written back (seconds' worth), never corrupt the file. Some file systems refuse WAL: the
+    // rollback journal then keeps its full sync, as NORMAL could corrupt it on a power cut.
     {
         Query mode(db, "PRAGMA journal_mode=WAL");
         wal = mode.Step() == SQLITE_ROW && mode.Text(0) == "wal";
@@ -507,15 +507,7 @@ bool SqliteKeyValueStore::DeleteAll() {
 
 bool SqliteKeyValueStore::Save() {
     if (!db) return false;
-    if (unsavedWrites && !WriteAll()) return false;
-    // Pause and quit are where a phone may lose power next: put the logged writes on the disk.
-    // A checkpoint that cannot finish (another reader) leaves them in the -wal, still intact.
-    if (wal) {
-        StopLogStart();
-        Exec(db, "PRAGMA wal_checkpoint(PASSIVE)");
-        StartLog();  // the log starts over at the next write: pay its sync now
-    }
-    return true;
+    return !unsavedWrites || WriteAll();
 }
 
 }  // namespace aha

@@ -3,8 +3,8 @@
 //
 // Every write is its own transaction, committed before the call returns, so an acknowledged write
 // survives a killed process; there is no "save on quit". In WAL mode the commit does not wait on
-// the disk: the log is synced at checkpoints and at Save() (pause, quit), so a power cut between
-// those may lose the latest writes but never leaves a half-written value.
+// the disk (the log is synced at SQLite's checkpoints and at close), so a power cut may lose the
+// latest writes but never leaves a half-written value.
 // Reads come from an in-memory copy loaded at open, so they never touch the disk. The value's
 // SQLite storage class (INTEGER, REAL, TEXT) is its type. Keys and values are always bound
 // parameters, never part of the SQL text.

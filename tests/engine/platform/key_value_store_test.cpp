@@ -146,29 +146,6 @@ TEST(SqliteKeyValueStore, DeleteAllSurvivesReopening) {
     EXPECT_FALSE(OpenKeyValueStore(file)->HasKey("a"));
 }
 
-// Writes reach the disk's main file at Save() (pause, quit), not only at a later checkpoint:
-// reading the main file alone, as after a power cut that lost the log, finds them.
-TEST(SqliteKeyValueStore, SaveCarriesLoggedWritesIntoTheMainFile) {
-    TempFolder folder;
-    fs::path file = folder / kKeyValueStoreFileName;
-    auto store = OpenKeyValueStore(file);
-    ASSERT_TRUE(store->SetInt("CurLevel", 2));
-    ASSERT_TRUE(store->Save());
-    sqlite3* db = nullptr;
-    std::string uri = "file:" + file.string() + "?immutable=1";
-    ASSERT_EQ(sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'CurLevel'", -1, &stmt, nullptr),
-        SQLITE_OK)
-        << sqlite3_errmsg(db);
-    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(stmt, 0), 2);
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-}
-
 TEST(SqliteKeyValueStore, ReadsTypesFromStorageClassesAndSkipsUnknownOnes) {
     TempFolder folder;
     fs::path file = folder / kKeyValueStoreFileName;
