@@ -53,9 +53,10 @@ public:
     // device with the API counts as having a motor; everyone else gets the shake and the buzz.
     bool HasMotor() const override {
         return EM_ASM_INT({
-                   const touch = (navigator.maxTouchPoints || 0) > 0 && typeof matchMedia ==
-                       = 'function' && matchMedia('(pointer: coarse)').matches;
-                   return touch && typeof navigator.vibrate == = 'function' ? 1 : 0;
+                   const touch = (navigator.maxTouchPoints || 0) > 0 &&
+                                 typeof matchMedia == 'function' &&
+                                 matchMedia('(pointer: coarse)').matches;
+                   return touch && typeof navigator.vibrate == 'function' ? 1 : 0;
                }) != 0;
     }
 
@@ -63,7 +64,7 @@ private:
     void Rumble() override {
         EM_ASM(
             {
-                if (typeof navigator.vibrate == = 'function') navigator.vibrate($0);
+                if (typeof navigator.vibrate == 'function') navigator.vibrate($0);
             },
             kVibrateMilliseconds);
     }

@@ -55,7 +55,7 @@ EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
         })
         .catch(function(e) {
             report(0, null,
-                   e&& e.name == = 'AbortError' ? 'timed out' : String(e && e.message || e));
+                   e && e.name == 'AbortError' ? 'timed out' : String(e && e.message || e));
         });
 });
 
