@@ -86,7 +86,8 @@ fi
 worst=0 worstLevel=""
 while read -r folder n; do
     # The store lives on the real disk (the temp folder): the win frame's commit must not wait on it.
-    v=$(SDL_VIDEODRIVER=dummy pin "$compass" pair 3 out -- "$compass" logic "$folder" "$n" ++ true | cut -d' ' -f1)
+    # Five runs a level: a single run's worst frame may be a wait of the shared disk's journal.
+    v=$(SDL_VIDEODRIVER=dummy pin "$compass" pair 5 out -- "$compass" logic "$folder" "$n" ++ true | cut -d' ' -f1)
     if awk -v a="$v" -v b="$worst" 'BEGIN { exit !(a > b) }'; then worst=$v worstLevel="$folder/$n"; fi
 done < <(levels)
 row "worst logic frame of any solution, store on disk (µs, worst: $worstLevel)" "$worst" "16,667 (a 60 Hz frame)" \
@@ -94,7 +95,7 @@ row "worst logic frame of any solution, store on disk (µs, worst: $worstLevel)"
 
 # ---- level switch in a window ------------------------------------------------------------------
 # (Binaries saved from before this row existed do not know the subcommand; the row is skipped.)
-if command -v xvfb-run >/dev/null && "$compass" 2>&1 | grep -q switch; then
+if command -v xvfb-run >/dev/null && { "$compass" 2>&1 || true; } | grep -q switch; then
     # Each run walks Classic 1 → 8; five rounds keep the row under a minute.
     read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
         taskset -c "$cpus" "$compass" pair 5 out -- "$compass" switch Levels 8 ++ "$compass" switch Levels 8 typical)
