@@ -324,11 +324,14 @@ void SqliteKeyValueStore::StartLog() {
     // corrupt the file. Rewriting the schema's user_version to the value it has pays that sync
     // now, off the frame whose write comes first (often the one that stores a win).
     auto start = [db = db] {
-        Query read(db, "PRAGMA user_version");
-        if (read.Step() != SQLITE_ROW) return;
-        std::string same =
-            "PRAGMA user_version=" + std::to_string(sqlite3_column_int(read.Get(), 0));
-        Exec(db, same.c_str());  // a failure here shows again, and is reported, at the next write
+        int version = 0;
+        {
+            Query read(db, "PRAGMA user_version");
+            if (read.Step() != SQLITE_ROW) return;
+            version = sqlite3_column_int(read.Get(), 0);
+        }
+        // A failure here shows again, and is reported, at the next write.
+        Exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str());
     };
 #ifndef __EMSCRIPTEN__
     // The connection is opened serialised, so the game's writes simply wait for this one.
