@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/audio/mixer_api.h"
 #include "engine/core/log.h"
+#include "mixer_api.h"
 
 namespace aha::audio {
 

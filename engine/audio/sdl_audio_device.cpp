@@ -29,9 +29,9 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/clip_format.h"
-#include "engine/audio/mixer_api.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/log.h"
+#include "mixer_api.h"
 
 namespace aha::audio {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/line_renderer.h"
 #include "game/flow/gameplay_controller.h"
-#include "game/zones/zone_input.h"
+#include "zone_input.h"
 
 namespace aha::game {
 

@@ -14,7 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "game/flow/gameplay_controller.h"
-#include "game/zones/zone_input.h"
+#include "zone_input.h"
 
 namespace aha::game {
 

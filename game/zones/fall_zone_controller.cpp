@@ -11,7 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/image.h"
 #include "game/zones/fall_item_controller.h"
-#include "game/zones/zone_input.h"
+#include "zone_input.h"
 
 namespace aha::game {
 

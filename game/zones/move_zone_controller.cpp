@@ -12,7 +12,7 @@
 #include "engine/ui/image.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/zones/move_item_controller.h"
-#include "game/zones/zone_input.h"
+#include "zone_input.h"
 
 namespace aha::game {
 

@@ -9,7 +9,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "game/zones/item_fly.h"
-#include "game/zones/zone_input.h"
+#include "zone_input.h"
 
 namespace aha::game {
 

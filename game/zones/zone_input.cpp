@@ -1,4 +1,4 @@
-#include "game/zones/zone_input.h"
+#include "zone_input.h"
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
