@@ -3,13 +3,18 @@
 // the current gesture to the zone it began on.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "game/flow/single_instance.h"
+#include "game/flow/zone_controller.h"
+
+namespace aha {
+class PointerInput;
+}
 
 namespace aha::game {
-
-class ZoneController;
 
 // A multicast hook: every subscriber runs, in subscription order.
 class MulticastAction {
@@ -57,9 +62,13 @@ protected:
     void Update() override;
 
 private:
-    // The zone with the greatest ZoneId among the "Zone" colliders under the pointer; the earlier
-    // hit wins a tie. nullptr when none.
-    ZoneController* FindZoneUnderPointer();
+    // The pointer's position on the main camera's plane (z = 0); none without a main camera.
+    std::optional<Vec3> PointerWorldPoint(const PointerInput& pointer);
+    // The zone with the greatest ZoneId among the "Zone" colliders at `world`; the earlier hit
+    // wins a tie. nullptr when none, or without a position.
+    ZoneController* FindZoneUnderPointer(std::optional<Vec3> world);
+    // Hands curZone (which must be set) the frame's pointer and runs its input.
+    void FeedCurrentZone(PointerPhase phase, std::optional<Vec3> world);
 
     Handle<ZoneController> curZone;
     int raycastMask = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/flow/zone_controller.h"
+#include "game/zones/zone_stroke.h"
 
 namespace aha::physics {
 class Collider2D;
@@ -33,18 +34,26 @@ public:
     // The checkpoints (layer "PassPoint", inside the pass area) in the order the stroke must meet
     // them. Enabled while the zone is on. Not owned.
     std::vector<Handle<physics::Collider2D>> CheckPoints;
-    // The touch area through which the input dispatcher finds the zone (layer "Zone", a direct
-    // child of this object). Enabled while the zone is on. Not owned.
-    Handle<physics::Collider2D> CheckZone;
+    // The touch area is the base's CheckZone (layer "Zone", a direct child of this object).
 
+    // Switches CheckZone and the pass boxes with the zone; the hint follows the zone.
+    DrawPathZoneController()
+        : ZoneController(TouchArea::CheckZoneAndPassBoxes, HintRule::FollowsZone) {}
+
+    // Also enables CheckPoints and logs, the first time, the entries no stroke could meet.
     void TurnOnZone(bool IsHintOn) override;
+    // Also disables CheckPoints and drops a stroke in progress without a report, so that its
+    // release cannot step the level on.
     void TurnOffZone() override;
+    // Press starts a stroke on the shared DrawLine, held frames extend it and meet checkpoints,
+    // the release reports it once and leaves the zone idle. Called by the dispatcher, on or off.
     void CheckUserInput() override;
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
-    // For tests and tools: the stroke in progress.
-    bool Touched() const { return IsTouched; }
+    // For tests and tools, any time: whether the stroke in progress is still in the pass area,
+    // and the checkpoints it has met in order (both cleared between strokes).
     bool StrokeClear() const { return IsClear; }
     const std::vector<Handle<physics::Collider2D>>& PointsPassed() const { return listPointPass; }
 
@@ -69,7 +78,7 @@ private:
     std::vector<Handle<physics::Collider2D>> listPointPass;
     // The checkpoints the stroke's previous test found (the finger may still be on them).
     std::vector<Handle<physics::Collider2D>> foundLastTest;
-    Vec3 lastPoint;  // the stroke's last point, also when the scene has no shared line
+    ZoneStroke stroke;  // the finger's stroke on the shared line
     bool reportedBadData = false;
     bool reportedNoLine = false;
 };

@@ -5,10 +5,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/flow/zone_controller.h"
+#include "game/zones/zone_stroke.h"
 
-namespace aha::physics {
-class Collider2D;
-}
 namespace aha::render {
 class LineRenderer;
 }
@@ -20,16 +18,20 @@ class DrawZoneController final : public ZoneController {
 public:
     float MinLineLength = 0.5f;  // world units; a stroke must be longer than 0.8 × this
     float MaxLineLength = 15;    // world units; a stroke must be shorter than this
-    Handle<physics::Collider2D> CheckZone;
 
-    void TurnOnZone(bool IsHintOn) override;
-    void TurnOffZone() override;
+    // Switches CheckZone and the pass boxes with the zone; the hint follows the zone.
+    DrawZoneController()
+        : ZoneController(TouchArea::CheckZoneAndPassBoxes, HintRule::FollowsZone) {}
+
+    // Press starts a stroke on the shared DrawLine, held frames extend it, the release reports
+    // it once and leaves the zone idle with an empty line. Called by the dispatcher, on or off.
     void CheckUserInput() override;
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
+    // Length of the stroke in progress, world units; 0 between strokes.
     float LineLong() const { return lineLong; }
-    bool Touched() const { return IsTouched; }
 
 protected:
     void SetRaycastMask() override;
@@ -40,7 +42,7 @@ private:
 
     Handle<render::LineRenderer> drawLine;
     float lineLong = 0;
-    Vec3 lastPoint;  // the stroke's last point, also when the scene has no shared line
+    ZoneStroke stroke;  // the finger's stroke on the shared line
 };
 
 }  // namespace aha::game

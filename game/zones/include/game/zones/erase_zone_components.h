@@ -7,6 +7,8 @@
 
 namespace aha::game {
 
+// Adds this kind's components to `registry` (again is harmless); call it before templates that
+// name them are loaded.
 inline void RegisterEraseZoneComponents(ComponentRegistry& registry) {
     registry.Register<EraseZoneController>();
 }

@@ -13,6 +13,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/flow/zone_controller.h"
+#include "game/zones/zone_stroke.h"
 
 namespace aha::physics {
 class Collider2D;
@@ -34,20 +35,32 @@ public:
     // all of them; a point the stroke found stays disabled until that stroke ends. Their order
     // is also the path the erase tutorial traces.
     std::vector<Handle<physics::Collider2D>> Point;
-    Handle<ui::Image> Base;      // the picture scratched away; shown while the zone is on
-    Handle<ui::Image> HideBase;  // optional second picture, shown while the zone is on
-    Handle<physics::Collider2D>
-        CheckZone;                   // the touch area ("Zone" layer), on while the zone is on
+    Handle<ui::Image> Base;          // the picture scratched away; shown while the zone is on
+    Handle<ui::Image> HideBase;      // optional second picture, shown while the zone is on
     Handle<ui::RawImage> MaskImage;  // shows eraseTexture; a full-screen rect
+    // The touch area is the base's CheckZone ("Zone" layer), on while the zone is on.
 
+    // Switches CheckZone and the pass boxes with the zone; the hint follows the zone.
+    EraseZoneController()
+        : ZoneController(TouchArea::CheckZoneAndPassBoxes, HintRule::FollowsZone) {}
+
+    // Also enables the erase points, shows Base and HideBase and counts RequiredPoints, logging
+    // the entries of Point no stroke can find.
     void TurnOnZone(bool IsHintOn) override;
+    // Also drops a stroke in progress without a report, disables the erase points and hides
+    // Base and HideBase.
     void TurnOffZone() override;
+    // Press (while on) starts a stroke on the shared EraseLine, held frames extend it and find
+    // erase points, the release reports it once and restores the points. Called by the
+    // dispatcher, on or off; with no stroke of its own it empties a line left with points.
     void CheckUserInput() override;
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
+    // Erase points found by the stroke in progress; 0 between strokes.
     int NumPointPass() const { return numPointPass; }
-    bool Touched() const { return IsTouched; }
+    // Whether the stroke in progress is still in the pass area; false between strokes.
     bool StrokeClear() const { return IsClear; }
     // How many erase points a stroke must pass over: the usable entries of Point (set, distinct,
     // on the "PassPoint" layer, on an active object), counted when the zone is turned on.
@@ -72,8 +85,7 @@ private:
     Handle<render::LineRenderer> eraseLine;
     int numPointPass = 0;
     int requiredPoints = 0;
-    bool zoneOn = false;
-    Vec3 lastPoint;  // the stroke's last point, also when the shared line was emptied under it
+    ZoneStroke stroke;  // the finger's stroke on the shared line
 };
 
 }  // namespace aha::game

@@ -24,12 +24,15 @@ public:
     // in progress is replaced. The transforms are kept as weak handles: one destroyed meanwhile
     // (or missing from the start) is left out of the path with an error line, and a missing
     // start or target is replaced by where the item stands, so bad level data never stops play.
+    // Called by the zone when it is turned on; any time while the object lives.
     void SetupItem(Handle<Transform> start, Handle<Transform> target,
                    const std::vector<Handle<Transform>>& matrix);
 
+    // Names the template's fields (orderItem, timeMove, timeDelay). Called by the template loader.
     void Visit(FieldVisitor& v) override;
 
-    // The fall in progress (inactive before the first SetupItem and after the object is gone).
+    // Read-outs, any time. The fall in progress (inactive before the first SetupItem and after the
+    // object is gone).
     const tween::TweenHandle& ItemTween() const { return itemTween; }
     // Falls begun since the object was created, the first one included.
     int FallsStarted() const { return fallsStarted; }

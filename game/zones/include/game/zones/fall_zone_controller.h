@@ -37,19 +37,25 @@ public:
     std::vector<Handle<Transform>> targetPos;  // fall ends, entries 0..3 used
     std::vector<Handle<Transform>> matrixPos;  // bends: 0..3 the first, 4..7 the second
 
-    void TurnOnZone(bool IsHintOn) override;
-    void TurnOffZone() override;
+    // Turning on (re)starts the falls (through SetRaycastMask) and switches the touch area on;
+    // turning off switches it off and lets the items keep falling. The hint is left as it is.
+    FallZoneController() : ZoneController(TouchArea::ZoneChildren, HintRule::LeftAsIs) {}
+
+    // While on: press moves the bowl and hides the hint, held frames move the bowl and catch the
+    // next item in order, the call after the release shows the hint. Ignores the pointer while
+    // off. Called by the dispatcher; reports once, when every item is caught.
     void CheckUserInput() override;
     // Empties the bowl, resets the count and (re)starts every item's fall from a start and to a
-    // target drawn afresh. Items caught earlier are shown again.
+    // target drawn afresh. Items caught earlier are shown again. Called on turn-on; any time.
     void StartFallingItem();
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
+    // Items caught since the zone was last turned on.
     int CountCatched() const { return countCatched; }
+    // Order number of the item that can be caught next.
     int CurId() const { return curId; }
-    bool Touched() const { return IsTouched; }
-    bool IsOn() const { return isOn; }
 
 protected:
     void SetRaycastMask() override;
@@ -69,7 +75,6 @@ private:
     int countCatched = 0;
     int curId = 0;
     std::vector<bool> caught;  // per entry of listFallItem, since the zone was last turned on
-    bool isOn = false;
 };
 
 }  // namespace aha::game

@@ -10,13 +10,14 @@ namespace aha::game {
 class ItemFly final : public Component {
     AHA_COMPONENT(ItemFly)
 public:
-    // The last ItemFly created (weak: reads as none once it is destroyed). Kept for parity with
-    // the other single instances; nothing in the game reads it.
+    // The last ItemFly created (weak: reads as none once it is destroyed), or nullptr. Any time.
+    // Kept for parity with the other single instances; nothing in the game reads it.
     static ItemFly* Ins();
 
     // Flies this item's world position to `ItemFlyTo`'s world position in 1 s with the tween
     // library's default ease, after stopping (not completing) whatever tween moved the item.
-    // A missing destination is logged and leaves the item where it is.
+    // A missing destination is logged and leaves the item where it is. Called by the scan zone at
+    // a find; the item's canvas is left sorting over the level.
     void ItemMove(Transform* ItemFlyTo);
 
     static constexpr float kFlightSeconds = 1.0f;

@@ -30,14 +30,18 @@ public:
     tween::TweenHandle MoveBackTween;  // the glide in progress, if any
 
     // Glides back to FirstPos at kMoveBackSpeed, linear, replacing a glide in progress, with one
-    // vibration when vibration is switched on. Called by the zone for a drop that does not count.
+    // vibration when vibration is switched on. Called by the zone for a drop that does not count,
+    // after Start; leaves IsMoving set until the glide completes.
     void MoveBackToFirstPos();
-    // Stops a glide in progress where it is (no completion).
+    // Stops a glide in progress where it is (no completion) and leaves the item at rest
+    // (IsMoving false). Any time; without a glide it does nothing.
     void OnSelectItem();
 
-    // The press on the item's picture: a press the game takes stops the glide.
+    // The press on the item's picture: while play runs, stops the glide (OnSelectItem); while a
+    // step animation plays, nothing. Called by the event system.
     void OnPointerDown(const ui::PointerEventData&) override;
 
+    // Names the template's fields (CorrectZoneId, IsRightItem). Called by the template loader.
     void Visit(FieldVisitor& v) override;
 
 protected:

@@ -8,6 +8,8 @@ class ComponentRegistry;
 
 namespace aha::game {
 
+// Adds this kind's components to `registry` (again is harmless); call it before templates that
+// name them are loaded.
 void RegisterMoveZoneComponents(ComponentRegistry& registry);
 
 }  // namespace aha::game

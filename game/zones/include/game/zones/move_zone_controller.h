@@ -53,18 +53,26 @@ public:
     // One hint object per place in the order; with more than one, each hides when its item lands.
     std::vector<Handle<GameObject>> listHint;
 
+    // Switches the "Zone" colliders of its direct children with the zone; the hint follows the
+    // zone.
+    MoveZoneController() : ZoneController(TouchArea::ZoneChildren, HintRule::FollowsZone) {}
+
+    // Also checks the template's lists, once, logging each problem.
     void TurnOnZone(bool IsHintOn) override;
-    void TurnOffZone() override;
+    // Press (while on) grabs the item under the finger, held frames drag it and place it when it
+    // is its turn over the target, the call after the release sends an unplaced item home.
+    // Called by the dispatcher, on or off; reports the pass once.
     void CheckUserInput() override;
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
-    // Read-outs for tools and tests.
+    // Read-outs for tools and tests, any time: items placed so far (also the place of the next
+    // one), the placed items in order, the item being dragged (nullptr between drags), and
+    // whether the pass was reported.
     int CurItem() const { return curItem; }
     const std::vector<Handle<GameObject>>& PlacedItems() const { return lisItem; }
     GameObject* Tool() const { return tool.Get(); }
-    bool Touched() const { return IsTouched; }
-    bool IsOn() const { return isOn; }
     bool PassReported() const { return passReported; }
 
 protected:
@@ -76,7 +84,7 @@ private:
     // The enabled collider on `mask` that contains p, topmost first; nullptr when none.
     GameObject* PointTest(Vec2 p, int mask);
     // The press is over an interface element, not over one of the items' own pictures.
-    bool PressIsOverInterface(bool overUserInterface) const;
+    static bool PressIsOverInterface(const ZonePointer& pointer);
     void PlaceTool();
     void HideTutorialHand();
     // Checks the template's lists against totalItemWin and sets itemsToWin; logs each problem.
@@ -89,7 +97,6 @@ private:
     int curItem = 0;
     bool statusItem = false;
 
-    bool isOn = false;
     bool passReported = false;
     // totalItemWin, or fewer when the template's items cannot fill every place (bad data: the
     // player must still be able to finish the level).

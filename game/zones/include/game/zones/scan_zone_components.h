@@ -7,6 +7,8 @@ class ComponentRegistry;
 
 namespace aha::game {
 
+// Adds this kind's components to `registry` (again is harmless); call it before templates that
+// name them are loaded.
 void RegisterScanZoneComponents(ComponentRegistry& registry);
 
 }  // namespace aha::game

@@ -35,27 +35,31 @@ public:
     // are shown when the zone is turned on (hide them in the template).
     std::vector<Handle<GameObject>> Box;
 
-    // Also enables the zone's touch area (the "Zone" colliders on its direct children) and lets
-    // presses and drags through; the hint is left as it is.
-    void TurnOnZone(bool IsHintOn) override;
-    // Also disables the touch area, so a zone that is not (or no longer) playing neither finds
-    // points nor takes gestures from the zones under it. A release still returns the tool.
-    void TurnOffZone() override;
+    // Turning on and off switches the touch area (the "Zone" colliders on its direct children)
+    // and leaves the hint as it is: a zone that is not (or no longer) playing neither finds
+    // points nor takes gestures from the zones under it.
+    ScanZoneController() : ZoneController(TouchArea::ZoneChildren, HintRule::LeftAsIs) {}
+
+    // Press (while on) lifts the tool above the finger, held frames (while on) move it and count
+    // the resting time over points and find them, the release returns the tool, on or off.
+    // Called by the dispatcher; reports once, at the last find.
     void CheckUserInput() override;
-    // Shows the first PointWin-count slots of Box.
+    // Shows the first PointWin-count slots of Box. Called when the zone is turned on; any time.
     void showBox();
 
+    // Names the template's fields, the base's first. Called by the template loader and tools.
     void Visit(FieldVisitor& v) override;
 
-    // State, for tests and tools.
+    // State, for tests and tools, any time: points found, seconds rested since the last find,
+    // whether a find is held until the release, whether the tool is held, and where the tool
+    // was at the press.
     int NumPointPass() const { return numPointPass; }
     float RestTime() const { return time; }
     bool IsPass() const { return Pass; }
-    bool Touched() const { return IsTouched; }
     bool ToolHeld() const { return IsClear; }
-    bool IsOn() const { return isOn; }
     Vec3 OriginScanToolPos() const { return originScanToolPos; }
     // Points that must be found for the zone to clear: the distinct live entries of PointWin.
+    // Any time; counted afresh on each call.
     int PointsToFind() const;
 
     static constexpr float kOvertime = 0.6f;
@@ -89,8 +93,6 @@ private:
     Handle<GameObject> hideBase;
     Vec3 originScanToolPos;
     const Vec3 offSet = kOffSet;
-
-    bool isOn = false;  // between TurnOnZone and TurnOffZone
 };
 
 }  // namespace aha::game

@@ -48,21 +48,29 @@ public:
     Handle<Transform> preParent;  // the parent before the draw or scan tutorial moved the hand
     bool IsTutorialOn = false;    // set by the tutorials; cleared only by StopTutorial
 
-    // Each takes the zone it demonstrates (of its own kind; another kind is logged and ignored).
-    void PlayDrawTutorial(ZoneController* zone);
-    void PlayEraseTutorial(ZoneController* zone);
-    void PlayHintTutorial(Transform* hintButton);
-    void PlayScanTutorial(ZoneController* zone);
-    void PlayMoveTutorial(ZoneController* zone);
-    // Hides the hand and pauses the demonstration (a finger went down on the level).
+    // Each starts the looping demonstration on the zone it is given (of its own kind; another
+    // kind, or a zone lacking what the demonstration traces, is logged and leaves no tween).
+    // Called by the tutorial trigger on an active hand; on success each replaces tutorialTween
+    // and sets IsTutorialOn (the move tutorial leaves IsTutorialOn as it was).
+    void PlayDrawTutorial(ZoneController* zone);   // traces the first line under the zone's Hint
+    void PlayEraseTutorial(ZoneController* zone);  // scratches along Point on the EraseLine
+    void PlayHintTutorial(Transform* hintButton);  // bobs over the hint button
+    void PlayScanTutorial(ZoneController* zone);   // moves from the tool to the first point
+    void PlayMoveTutorial(ZoneController* zone);   // carries each item to the target in turn
+    // Hides the hand and pauses the demonstration (a finger went down on the level). Any time;
+    // without a demonstration it does nothing.
     void PauseTutorial();
     // Shows the hand and plays the demonstration from its beginning (the finger was lifted).
+    // Any time; does nothing unless IsTutorialOn.
     void ResumeTutorial();
-    // Ends the tutorial and puts the hand back under the parent it had before.
+    // Ends the tutorial: kills the demonstration, clears IsTutorialOn and puts the hand back
+    // under the parent it had before. Any time.
     void StopTutorial();
     // Parks the hand under `parent`, off screen, so that destroying a level does not take it.
+    // Called when a level is about to be replaced; nullptr parks it at the scene's root.
     void SetParentGamePlay(Transform* parent);
 
+    // Names the template's field ("hand"). Called by the template loader.
     void Visit(FieldVisitor& v) override;
 
 protected:
@@ -82,7 +90,8 @@ private:
 
 // The tutorial trigger for the level just created, run 0.5 s after each level start: hides the
 // hand, then picks the tutorial by mode and level number (Classic 1 draw, 2 erase, 3 hint; IQ 1
-// the level's own hint without a hand; nothing elsewhere).
+// the level's own hint without a hand; nothing elsewhere). Called by the gameplay controller
+// through RunTutorialCheck; a level that lacks what its tutorial needs is logged and left as is.
 void CheckTutorialTable(GameplayController& gc);
 
 }  // namespace aha::game
