@@ -180,6 +180,7 @@ TEST_F(CheckRelease, EvaluatesOnceYieldsTheConditionAndLogsEachSiteOnce) {
 TEST_F(CheckRelease, SitesFailingOnManyThreadsAtOnceLogOnce) {
     LogCapture capture;
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([] {
             for (int i = 0; i < 100; ++i) (void)AHA_CHECK(i < 0, "raced site");
