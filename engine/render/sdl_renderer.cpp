@@ -55,6 +55,11 @@ struct Entry {
     // of those draws.
     uint64_t Content = 0;
     SDL_Rect Recorded{0, 0, 0, 0};
+    // Offscreen, a render target's texture is made when first drawn and holds only the part of
+    // the target drawn so far (Window; everything else is transparent), so a layer with a hand
+    // in it costs the hand's pixels, not the screen's. Windowed is false when it holds it all.
+    bool Windowed = false;
+    SDL_Rect Window{0, 0, 0, 0};
 };
 
 // FNV-1a over bytes, folded into `h`.
@@ -147,6 +152,12 @@ bool Empty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.w <= 0 || inner.h <= 0 ||
+           (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+            inner.y + inner.h <= outer.y + outer.h);
+}
+
 bool Same(const SDL_Rect& a, const SDL_Rect& b) {
     return (Empty(a) && Empty(b)) || (a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h);
 }
@@ -164,6 +175,11 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{0, 0, 0, 0};
     if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
     return out;
+}
+
+void SetSmooth(SDL_Texture* texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
 // A draw into the screen or one of its layers, as far as a later frame needs to know it.
@@ -272,11 +288,6 @@ SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, PixelSize size) {
     return out;
 }
 
-void SetSmooth(SDL_Texture* texture) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-}
-
 }  // namespace
 
 struct SdlRenderer::State {
@@ -340,6 +351,61 @@ struct SdlRenderer::State {
     TextureId ExecTarget;
     bool Clipped = false;
     SDL_Rect Clip{0, 0, 0, 0};
+    // While a flush runs: the part of each target it draws (none: the whole target), and whether
+    // that target starts the flush with a transparent clear (its old pixels are not needed).
+    struct Need {
+        TextureId Target;
+        SDL_Rect Area;
+        bool Fresh;
+    };
+    std::vector<Need> Needs;
+
+    // Gives render target `e` a texture holding at least `need` of it (nullptr: all of it),
+    // keeping what it holds unless `fresh`. False, with an error, when SDL cannot.
+    bool Allocate(Entry& e, const SDL_Rect* need, bool fresh) {
+        const SDL_Rect full{0, 0, e.Size.Width, e.Size.Height};
+        if (e.Texture && !e.Windowed) return true;
+        SDL_Rect window = full;
+        if (need) {
+            // A margin, so that a piece moving a little each frame keeps its texture.
+            constexpr int kMargin = 32;
+            SDL_Rect grown{need->x - kMargin, need->y - kMargin, need->w + 2 * kMargin,
+                           need->h + 2 * kMargin};
+            window = Intersect(full, Empty(*need) ? SDL_Rect{0, 0, 1, 1} : grown);
+            if (Empty(window)) window = {0, 0, 1, 1};
+            // Kept while it holds what is needed, unless it could be given up for far less.
+            auto area = [](const SDL_Rect& r) { return long(r.w) * r.h; };
+            if (e.Texture && Contains(e.Window, *need) &&
+                !(fresh && area(e.Window) > 4 * area(window)))
+                return true;
+            if (e.Texture && !fresh) window = Union(window, e.Window);
+        }
+        SDL_Texture* texture = SDL_CreateTexture(Native, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_TARGET, window.w, window.h);
+        if (!texture) {
+            ErrorOnce(std::string("render: cannot create a render target texture: ") +
+                      SDL_GetError());
+            return false;
+        }
+        SetSmooth(texture);
+        SDL_SetRenderTarget(Native, texture);
+        SDL_RenderSetClipRect(Native, nullptr);
+        SDL_SetRenderDrawColor(Native, 0, 0, 0, 0);
+        SDL_RenderClear(Native);
+        if (e.Texture) {
+            if (!fresh) {
+                // Exact: same format, no blending, no scaling.
+                SDL_Rect at{e.Window.x - window.x, e.Window.y - window.y, e.Window.w, e.Window.h};
+                SDL_SetTextureBlendMode(e.Texture, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(Native, e.Texture, nullptr, &at);
+            }
+            SDL_DestroyTexture(e.Texture);
+        }
+        e.Texture = texture;
+        e.Window = window;
+        e.Windowed = !Same(window, full);
+        return true;
+    }
 
     SDL_Texture* NativeOf(TextureId id) const {
         const Entry* e = Textures.Find(id);
@@ -423,7 +489,9 @@ SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    s->Textures.ForEach([](TextureId, Entry& e) { SDL_DestroyTexture(e.Texture); });
+    s->Textures.ForEach([](TextureId, Entry& e) {
+        if (e.Texture) SDL_DestroyTexture(e.Texture);
+    });
     if (s->Coverage.Texture) SDL_DestroyTexture(s->Coverage.Texture);
     if (s->Upload.Texture) SDL_DestroyTexture(s->Upload.Texture);
     SDL_DestroyRenderer(s->Native);
@@ -685,6 +753,7 @@ TextureId SdlRenderer::CreateTexture(const Image& image) {
 TextureId SdlRenderer::CreateRenderTarget(PixelSize size) {
     size.Width = std::clamp(size.Width, 1, kMaxTargetSide);
     size.Height = std::clamp(size.Height, 1, kMaxTargetSide);
+    if (s->Deferred) return s->Keep(Entry{nullptr, size, true});  // its texture comes when drawn
     SDL_Texture* texture = SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_TARGET, size.Width, size.Height);
     if (!texture) {
@@ -724,7 +793,7 @@ void SdlRenderer::ReleaseTexture(TextureId id) {
     if (!e) return;
     std::vector<TextureId> variants;
     for (auto& [key, variant] : e->Variants) variants.push_back(variant.Texture);
-    SDL_DestroyTexture(e->Texture);
+    if (e->Texture) SDL_DestroyTexture(e->Texture);
     s->Textures.Remove(id);
     for (TextureId v : variants) ReleaseTexture(v);
 }
@@ -769,6 +838,7 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
 }
 
 void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture, BlendMode blend) {
+    if (!Whole(texture)) return;
     SDL_Texture* native = s->NativeOf(texture);
     // Erasing only lowers what is there, so it leaves the drawn bounds as they are.
     if (Entry* into = s->TargetEntry(s->ExecTarget); into && blend != BlendMode::Erase)
@@ -867,6 +937,7 @@ void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
 }
 
 void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
+    if (!Whole(eraserId)) return;
     SDL_Texture* eraser = s->NativeOf(eraserId);
     PixelSize size = ExecSize();
     // Only where the eraser can reach (its triangles and, for a mask drawn into a render target,
@@ -912,7 +983,7 @@ void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
 }
 
 void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
-    if (!s->NativeOf(layer)) return;
+    if (!s->Textures.Find(layer)) return;
     if (!s->CustomBlending) ++MutableStats().CpuPasses;
     if (!s->Deferred) {
         s->ExecTarget = RenderTarget();
@@ -960,7 +1031,7 @@ void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
         return;
     }
     if (Empty(area)) return;
-    SDL_SetRenderTarget(s->Native, native);
+    if (!BindNative(layer)) return;
     Image content = ReadNative(area);
     BindExec();
     Image pixels = ReadNative(area);
@@ -989,19 +1060,43 @@ void SdlRenderer::BindTarget(TextureId id) {
     if (!s->Deferred) BindNative(id);
 }
 
-void SdlRenderer::BindNative(TextureId id) {
-    SDL_Texture* native = s->NativeOf(id);
-    SDL_SetRenderTarget(s->Native, native);
-    if (!native && s->Window) {
+bool SdlRenderer::BindNative(TextureId id) {
+    Entry* e = s->TargetEntry(id);
+    if (e && !e->Texture && !s->Allocate(*e, nullptr, true)) return false;
+    SDL_SetRenderTarget(s->Native, e ? e->Texture : nullptr);
+    if (e && e->Windowed) {
+        // Drawing keeps the target's coordinates; the texture holds its window of them.
+        SDL_Rect area{-e->Window.x, -e->Window.y, e->Size.Width, e->Size.Height};
+        SDL_RenderSetViewport(s->Native, &area);
+    } else if (!e && s->Window) {
         SDL_Rect area{s->Area.X, s->Area.Y, s->Area.Width, s->Area.Height};
         SDL_RenderSetViewport(s->Native, &area);
     }
+    return true;
 }
 
-void SdlRenderer::BindExec() {
-    BindNative(s->ExecTarget);
+// Makes the texture of `id`, if a render target, hold all of it (to be drawn from or read);
+// the target being drawn is bound again. False when it cannot.
+bool SdlRenderer::Whole(TextureId id) {
+    Entry* e = s->TargetEntry(id);
+    if (!e || (e->Texture && !e->Windowed)) return true;
+    bool ok = s->Allocate(*e, nullptr, false);
+    return BindExec() && ok;
+}
+
+bool SdlRenderer::BindExec() {
+    if (Entry* e = s->TargetEntry(s->ExecTarget)) {
+        State::Need* need = nullptr;
+        for (State::Need& n : s->Needs) {
+            if (n.Target == s->ExecTarget) need = &n;
+        }
+        if (!s->Allocate(*e, need ? &need->Area : nullptr, need && need->Fresh)) return false;
+        if (need) need->Fresh = false;  // from now on it holds this run's drawing
+    }
+    if (!BindNative(s->ExecTarget)) return false;
     // Set every time: SDL gives the screen back the clip it had when another target was bound.
     SDL_RenderSetClipRect(s->Native, s->Clipped ? &s->Clip : nullptr);
+    return true;
 }
 
 PixelSize SdlRenderer::ExecSize() const {
@@ -1061,6 +1156,8 @@ Image SdlRenderer::ReadPixels() {
     if (s->Deferred) {
         // Only the screen may be drawn clipped: a target is read whole.
         Flush(false, !RenderTarget());
+        if (Entry* e = s->TargetEntry(RenderTarget()); e && !s->Allocate(*e, nullptr, false))
+            return Image(e->Size.Width, e->Size.Height);
         BindNative(RenderTarget());
         SDL_RenderSetClipRect(s->Native, nullptr);
     }
@@ -1145,6 +1242,29 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
         } else {
             s->FrameBroken = true;
         }
+        // What each render target needs of its texture: where this run draws into it.
+        s->Needs.clear();
+        for (const State::Command& c : s->Pending) {
+            if (!c.Target) continue;
+            auto it = std::find_if(s->Needs.begin(), s->Needs.end(),
+                                   [&](const State::Need& n) { return n.Target == c.Target; });
+            bool transparentClear =
+                c.What == Kind::Clear && (c.Color.r | c.Color.g | c.Color.b | c.Color.a) == 0;
+            if (it == s->Needs.end()) {
+                s->Needs.push_back({c.Target, {0, 0, 0, 0}, transparentClear});
+                it = s->Needs.end() - 1;
+            }
+            SDL_Rect area = c.Bounds;
+            if (c.What == Kind::Clear) area = transparentClear ? SDL_Rect{0, 0, 0, 0} : c.Bounds;
+            if (c.What == Kind::Clear && !transparentClear) {
+                if (const Entry* e = s->TargetEntry(c.Target))
+                    area = {0, 0, e->Size.Width, e->Size.Height};
+            }
+            if (c.What == Kind::Triangles && c.Blend == BlendMode::Erase) area = {0, 0, 0, 0};
+            if (clip && std::find(clippable.begin(), clippable.end(), c.Target) != clippable.end())
+                area = Intersect(area, dirty);
+            it->Area = Union(it->Area, area);
+        }
         for (const State::Command& c : s->Pending) {
             s->ExecTarget = c.Target;
             s->Clipped =
@@ -1153,7 +1273,7 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
             if (s->Clipped && Empty(dirty)) continue;
             // A target destroyed since (its draws were run first) or a stale texture is skipped.
             if (c.Target && !s->TargetEntry(c.Target)) continue;
-            BindExec();
+            if (!BindExec()) continue;
             if (c.What == Kind::Triangles) {
                 auto from = s->PendingVertices.begin() + static_cast<long>(c.FirstVertex);
                 s->Vertices.assign(from, from + static_cast<long>(c.VertexCount));
@@ -1166,6 +1286,7 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
             }
         }
         s->Clipped = false;
+        s->Needs.clear();
         SDL_RenderSetClipRect(s->Native, nullptr);
         s->RanThisFrame = true;
         s->Pending.clear();

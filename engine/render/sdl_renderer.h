@@ -103,8 +103,9 @@ private:
     void DrawTriangles(std::span<const int> indices, TextureId texture, BlendMode blend);
     void DrawClear(SDL_Color color);
     void DrawLayer(TextureId layer, float opacity);
-    void BindNative(TextureId id);
-    void BindExec();
+    bool BindNative(TextureId id);
+    bool BindExec();
+    bool Whole(TextureId id);
     PixelSize ExecSize() const;
     // Runs the recorded draws; `frameEnd` when the frame is complete, `mayClip` when the screen
     // may keep last frame's pixels where nothing changed.
