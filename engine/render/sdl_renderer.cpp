@@ -359,6 +359,7 @@ struct SdlRenderer::State {
         bool Fresh;
     };
     std::vector<Need> Needs;
+    std::vector<int> Kept;  // the triangles of a clipped draw that reach the clip
 
     // Gives render target `e` a texture holding at least `need` of it (nullptr: all of it),
     // keeping what it holds unless `fresh`. False, with an error, when SDL cannot.
@@ -843,6 +844,8 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
     // Erasing only lowers what is there, so it leaves the drawn bounds as they are.
     if (Entry* into = s->TargetEntry(s->ExecTarget); into && blend != BlendMode::Erase)
         into->Drawn = Union(into->Drawn, TriangleBounds(s->Vertices, indices, into->Size));
+    if (s->Clipped && blend != BlendMode::Erase) indices = InsideClip(indices);
+    if (indices.empty()) return;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
     if (blend == BlendMode::Erase) {
@@ -862,6 +865,32 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
         SDL_SetRenderDrawBlendMode(s->Native, mode);
     }
     Geometry(native, indices);
+}
+
+// The triangles of `indices` that can touch the clip, in order. Each costs SDL its set-up (and,
+// blended, a scratch surface) even where the clip leaves nothing of it, and a clipped redraw of a
+// big mesh touches few of them. A triangle whose rectangle partner (the one before or after it)
+// reaches the clip is kept, so SDL sees the same pairs.
+std::span<const int> SdlRenderer::InsideClip(std::span<const int> indices) {
+    const PixelSize size = ExecSize();
+    const size_t triangles = indices.size() / 3;
+    auto reaches = [&](size_t t) {
+        return !Empty(
+            Intersect(TriangleBounds(s->Vertices, indices.subspan(t * 3, 3), size), s->Clip));
+    };
+    s->Kept.clear();
+    bool previous = false, current = triangles > 0 && reaches(0);
+    for (size_t t = 0; t < triangles; ++t) {
+        bool next = t + 1 < triangles && reaches(t + 1);
+        if (current || (previous && MayPair(s->Vertices, indices, t, t - 1)) ||
+            (next && MayPair(s->Vertices, indices, t, t + 1))) {
+            s->Kept.insert(s->Kept.end(), indices.begin() + static_cast<long>(t * 3),
+                           indices.begin() + static_cast<long>(t * 3 + 3));
+        }
+        previous = current;
+        current = next;
+    }
+    return s->Kept;
 }
 
 void SdlRenderer::Geometry(SDL_Texture* native, std::span<const int> indices) {

@@ -106,6 +106,7 @@ private:
     bool BindNative(TextureId id);
     bool BindExec();
     bool Whole(TextureId id);
+    std::span<const int> InsideClip(std::span<const int> indices);
     PixelSize ExecSize() const;
     // Runs the recorded draws; `frameEnd` when the frame is complete, `mayClip` when the screen
     // may keep last frame's pixels where nothing changed.
