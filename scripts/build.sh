@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-release}
 jobs=${AHA_JOBS:-$(nproc)}
-if [ ! -f "build/$preset/build.ninja" ]; then
+# A preset edited since the last configure (another compiler, say) configures again.
+if [ ! -f "build/$preset/build.ninja" ] || [ CMakePresets.json -nt "build/$preset/CMakeCache.txt" ]; then
   cmake --preset "$preset" >/dev/null
 fi
 cmake --build --preset "$preset" -j "$jobs"

@@ -20,18 +20,8 @@ case " template level skeleton input_script mixer wav_clip remote_document " in
   *) echo "fuzz: unknown target '$target'" >&2; exit 2 ;;
 esac
 
-# libFuzzer comes with clang's runtime package; only this script needs it.
+# clang-14 and libFuzzer (clang's runtime package) come with the test packages.
 scripts/setup.sh
-fuzz_packages=(clang-14 libclang-rt-14-dev)
-missing=()
-for p in "${fuzz_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 jobs=${AHA_JOBS:-$(nproc)}
 if [ ! -f build/fuzz/build.ninja ]; then

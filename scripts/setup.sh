@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need. Idempotent: apt-get runs only when
+# Installs the Debian packages the game and its tests need (clang-14 with its sanitizer and fuzzer
+# runtime, clang-format and clang-tidy for the checks in ./test). Idempotent: apt-get runs only when
 # something is missing, so a second call costs a dpkg query. --web adds the browser build's tools
 # (emscripten, Chromium, and what building its libraries from Debian's sources needs).
 set -euo pipefail
@@ -10,6 +11,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev sqlite3
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
 )
 if [ "${1:-}" = "--web" ]; then
   packages=(emscripten chromium dpkg-dev tcl build-essential python3)

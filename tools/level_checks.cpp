@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "check_geometry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -40,7 +41,6 @@
 #include "game/zones/move_item_controller.h"
 #include "game/zones/move_zone_controller.h"
 #include "game/zones/scan_zone_controller.h"
-#include "tools/check_geometry.h"
 
 namespace aha::tools {
 

@@ -24,8 +24,8 @@
 #include "game/flow/zone_controller.h"
 #include "game/game_components.h"
 #include "tools/level_checks.h"
-#include "tools/tutorial_checks.h"
-#include "tools/zone_checks.h"
+#include "tutorial_checks.h"
+#include "zone_checks.h"
 
 namespace aha::tools {
 

@@ -1,4 +1,4 @@
-#include "tools/tutorial_checks.h"
+#include "tutorial_checks.h"
 
 #include <string>
 

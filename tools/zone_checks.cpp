@@ -1,4 +1,4 @@
-#include "tools/zone_checks.h"
+#include "zone_checks.h"
 
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider_2d.h"
@@ -41,21 +41,11 @@ void CheckDrawZone(game::ZoneController& zone,
 
 void AddShippedZoneChecks(LevelValidator& validator) {
     validator.AddZoneCheck("DrawZoneController", CheckDrawZone);
-#ifdef AHA_ZONE_CHECKS_DRAWPATH
     AddDrawPathZoneChecks(validator);
-#endif
-#ifdef AHA_ZONE_CHECKS_ERASE
     AddEraseZoneChecks(validator);
-#endif
-#ifdef AHA_ZONE_CHECKS_MOVE
     AddMoveZoneChecks(validator);
-#endif
-#ifdef AHA_ZONE_CHECKS_SCAN
     AddScanZoneChecks(validator);
-#endif
-#ifdef AHA_ZONE_CHECKS_FALL
     AddFallZoneChecks(validator);
-#endif
 }
 
 }  // namespace aha::tools

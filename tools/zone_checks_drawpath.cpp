@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "check_geometry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/layers.h"
 #include "game/zones/draw_path_zone_controller.h"
-#include "tools/check_geometry.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "check_geometry.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/collider_2d.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "game/zones/erase_zone_controller.h"
-#include "tools/check_geometry.h"
 #include "tools/level_validator.h"
 
 namespace aha::tools {

@@ -1,4 +1,4 @@
-#include "app/demo/chime.h"
+#include "chime.h"
 
 #include <algorithm>
 #include <cmath>

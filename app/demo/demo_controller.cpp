@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/demo/chime.h"
+#include "chime.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"

@@ -1,6 +1,6 @@
-#include "engine/assets/json_document.h"
+#include "json_document.h"
 
-#include "engine/assets/json_path.h"
+#include "json_path.h"
 
 namespace aha {
 namespace {

@@ -1,7 +1,7 @@
-#include "engine/assets/json_field_reader.h"
+#include "json_field_reader.h"
 
-#include "engine/assets/json_values.h"
-#include "engine/assets/name_suggestion.h"
+#include "json_values.h"
+#include "name_suggestion.h"
 
 namespace aha {
 

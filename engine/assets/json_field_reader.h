@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/json_path.h"
 #include "engine/core/field_visitor.h"
+#include "json_path.h"
 
 namespace aha {
 

@@ -1,9 +1,9 @@
-#include "engine/assets/json_values.h"
+#include "json_values.h"
 
 #include <cmath>
 #include <limits>
 
-#include "engine/assets/json_document.h"
+#include "json_document.h"
 
 namespace aha::json_values {
 

@@ -1,4 +1,4 @@
-#include "engine/assets/name_suggestion.h"
+#include "name_suggestion.h"
 
 #include <algorithm>
 #include <cctype>

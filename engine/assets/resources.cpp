@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/assets/json_document.h"
+#include "json_document.h"
 
 namespace aha {
 

@@ -14,7 +14,7 @@
 // everything wrong with a file. A part that failed is marked so that later steps do not report
 // the same fault again (a reference to a component of unknown type says nothing more).
 
-#include "engine/assets/template_builder.h"
+#include "template_builder.h"
 
 #include <algorithm>
 #include <functional>
@@ -22,12 +22,12 @@
 #include <unordered_map>
 
 #include "engine/assets/component_registry.h"
-#include "engine/assets/json_document.h"
-#include "engine/assets/json_field_reader.h"
-#include "engine/assets/json_values.h"
-#include "engine/assets/name_suggestion.h"
 #include "engine/assets/resources.h"
 #include "engine/core/world.h"
+#include "json_document.h"
+#include "json_field_reader.h"
+#include "json_values.h"
+#include "name_suggestion.h"
 
 namespace aha {
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/assets/template_loader.h"
 
-#include "engine/assets/template_builder.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "template_builder.h"
 
 namespace aha {
 namespace {

@@ -51,22 +51,21 @@ class WebVibrator final : public Vibrator {
 public:
     // Desktop browsers offer the Vibration API too but have nothing to shake, so only a touch
     // device with the API counts as having a motor; everyone else gets the shake and the buzz.
+    // The formatter would split JavaScript's === apart.
+    // clang-format off
     bool HasMotor() const override {
         return EM_ASM_INT({
-                   const touch = (navigator.maxTouchPoints || 0) > 0 && typeof matchMedia ==
-                       = 'function' && matchMedia('(pointer: coarse)').matches;
-                   return touch && typeof navigator.vibrate == = 'function' ? 1 : 0;
-               }) != 0;
+            const touch = (navigator.maxTouchPoints || 0) > 0 &&
+                          typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
+            return touch && typeof navigator.vibrate === 'function' ? 1 : 0;
+        }) != 0;
     }
 
 private:
     void Rumble() override {
-        EM_ASM(
-            {
-                if (typeof navigator.vibrate == = 'function') navigator.vibrate($0);
-            },
-            kVibrateMilliseconds);
+        EM_ASM({ if (typeof navigator.vibrate === 'function') navigator.vibrate($0); }, kVibrateMilliseconds);
     }
+    // clang-format on
 };
 
 class WindowOpenUrlOpener final : public UrlOpener {

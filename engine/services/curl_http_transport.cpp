@@ -97,9 +97,12 @@ public:
             return true;
         });
         auto finished = std::make_shared<std::atomic<bool>>(false);
+        // Marked finished before `done` runs: `done` may wake a caller that calls Get at once, and
+        // that call must join this thread instead of keeping it until a later one.
         std::thread thread([this, request, finished, done = std::move(done)] {
-            done(HttpGet(request, cancel));
+            HttpResult result = HttpGet(request, cancel);
             finished->store(true);
+            done(std::move(result));
         });
         workers.push_back({std::move(thread), std::move(finished)});
     }

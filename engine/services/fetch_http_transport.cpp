@@ -54,8 +54,10 @@ EM_JS(void, aha_fetch_start, (int id, const char* url, int timeoutMs), {
                 function(buffer) { report(1, new Uint8Array(buffer), ""); });
         })
         .catch(function(e) {
-            report(0, null,
-                   e&& e.name == = 'AbortError' ? 'timed out' : String(e && e.message || e));
+            // The formatter would split JavaScript's === apart.
+            // clang-format off
+            report(0, null, e && e.name === 'AbortError' ? 'timed out' : String(e && e.message || e));
+            // clang-format on
         });
 });
 

@@ -94,22 +94,26 @@ void HttpRemoteConfig::Fetch(double, std::function<void()> done) {
     request.Url = def.Url;
     request.TimeoutMs = def.TimeoutMs;
     request.ConnectTimeoutMs = def.ConnectTimeoutMs;
-    transport->Get(request, [s, q, done = std::move(done)](HttpResult r) mutable {
+    // The worker parses; the result becomes visible on the main thread, together with `done`, so
+    // the game never sees the status change between two of its own calls.
+    transport->Get(request, [s, q, done = std::move(done)](const HttpResult& r) mutable {
         std::map<std::string, std::string> values;
         std::string error = r.Error;
         bool ok = r.Ok && ParseRemoteDocument(r.Body, values, error);
-        {
-            std::lock_guard lock(s->Mutex);
-            if (ok) {
-                s->Fetched = std::move(values);
-                s->HasFetched = true;
-                s->Info = {FetchStatus::Success, FetchFailureReason::Invalid, ""};
-            } else {
-                s->Info = {FetchStatus::Failure, FetchFailureReason::Error, error};
+        q->Post([s, ok, values = std::move(values), error = std::move(error),
+                 done = std::move(done)]() mutable {
+            if (!s->Alive) return;
+            {
+                std::lock_guard lock(s->Mutex);
+                if (ok) {
+                    s->Fetched = std::move(values);
+                    s->HasFetched = true;
+                    s->Info = {FetchStatus::Success, FetchFailureReason::Invalid, ""};
+                } else {
+                    s->Info = {FetchStatus::Failure, FetchFailureReason::Error, error};
+                }
             }
-        }
-        q->Post([s, done = std::move(done)] {
-            if (s->Alive && done) done();
+            if (done) done();
         });
     });
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/ui/enum_field.h"
+#include "enum_field.h"
 
 namespace aha::ui {
 

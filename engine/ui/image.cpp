@@ -7,9 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/render/draw_context.h"
 #include "engine/render/shapes.h"
-#include "engine/ui/enum_field.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/sprite_library.h"
+#include "enum_field.h"
 
 namespace aha::ui {
 

@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/draw_context.h"
 #include "engine/render/shapes.h"
-#include "engine/ui/enum_field.h"
+#include "enum_field.h"
 
 namespace aha::ui {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/render/draw_context.h"
-#include "engine/ui/enum_field.h"
+#include "enum_field.h"
 
 namespace aha::ui {
 

@@ -19,35 +19,54 @@ void ZoneController::Start() {
     log::Info("RunStart");
 }
 
-void ZoneController::TurnOnZone(bool /*IsHintOn*/) {
+void ZoneController::TurnOnZone(bool IsHintOn) {
     if (Bg) Bg->SetActive(true);
     SetRaycastMask();
+    zoneOn = true;
+    SetCollidersEnabled(true);
+    if (hintRule == HintRule::FollowsZone) SetHintShown(IsHintOn);
 }
 
 void ZoneController::TurnOffZone() {
     if (Bg) Bg->SetActive(false);
+    zoneOn = false;
+    SetCollidersEnabled(false);
+    if (hintRule == HintRule::FollowsZone) SetHintShown(false);
+}
+
+void ZoneController::FeedPointer(const ZonePointer& fed) {
+    fedPointer = fed;
+    CheckUserInput();
 }
 
 void ZoneController::TurnOnHint() {
-    if (Hint) Hint->SetActive(true);
+    SetHintShown(true);
 }
 
 void ZoneController::TurnOffHint() {
-    if (Hint) Hint->SetActive(false);
+    SetHintShown(false);
 }
 
-void ZoneController::SetInZoneCheckEnabled(bool on) {
-    for (auto& box : InZoneCheck) {
-        if (box) box->SetEnabled(on);
-    }
+void ZoneController::SetHintShown(bool shown) {
+    if (Hint) Hint->SetActive(shown);
 }
 
-void ZoneController::SetTouchAreaEnabled(bool on) {
-    for (const auto& child : GetGameObject().Children()) {
-        if (child->Layer != physics::kZoneLayer) continue;
-        for (physics::Collider2D* collider : child->GetComponents<physics::Collider2D>()) {
-            collider->SetEnabled(on);
-        }
+void ZoneController::SetCollidersEnabled(bool on) {
+    switch (touchArea) {
+        case TouchArea::CheckZoneAndPassBoxes:
+            if (CheckZone) CheckZone->SetEnabled(on);
+            for (auto& box : InZoneCheck) {
+                if (box) box->SetEnabled(on);
+            }
+            return;
+        case TouchArea::ZoneChildren:
+            for (const auto& child : GetGameObject().Children()) {
+                if (child->Layer != physics::kZoneLayer) continue;
+                for (physics::Collider2D* collider : child->GetComponents<physics::Collider2D>()) {
+                    collider->SetEnabled(on);
+                }
+            }
+            return;
     }
 }
 

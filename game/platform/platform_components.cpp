@@ -3,7 +3,7 @@
 #include "engine/assets/component_registry.h"
 #include "game/platform/draw_hint.h"
 #include "game/platform/moving_object.h"
-#include "game/platform/vibration_fallback.h"
+#include "vibration_fallback.h"
 
 namespace aha::game {
 

@@ -1,4 +1,4 @@
-#include "game/platform/vibration_fallback.h"
+#include "vibration_fallback.h"
 
 #include <cmath>
 

@@ -11,7 +11,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/line_renderer.h"
 #include "game/flow/gameplay_controller.h"
-#include "game/zones/zone_input.h"
 
 namespace aha::game {
 
@@ -51,13 +50,6 @@ void DrawPathZoneController::TurnOnZone(bool IsHintOn) {
     for (auto& point : CheckPoints) {
         if (point) point->SetEnabled(true);
     }
-    if (CheckZone) CheckZone->SetEnabled(true);
-    if (IsHintOn) {
-        TurnOnHint();
-    } else {
-        TurnOffHint();
-    }
-    SetInZoneCheckEnabled(true);
     ReportBadCheckPoints();
 }
 
@@ -69,9 +61,6 @@ void DrawPathZoneController::TurnOffZone() {
     for (auto& point : CheckPoints) {
         if (point) point->SetEnabled(false);
     }
-    if (CheckZone) CheckZone->SetEnabled(false);
-    TurnOffHint();
-    SetInZoneCheckEnabled(false);
 }
 
 void DrawPathZoneController::SetRaycastMask() {
@@ -111,27 +100,21 @@ void DrawPathZoneController::CircleTest(Vec3 p, float radius, bool logCount) {
 }
 
 void DrawPathZoneController::CheckUserInput() {
-    ZonePointer pointer = ReadZonePointer(GetWorld());
+    const ZonePointer& pointer = Pointer();
     render::LineRenderer* line = drawLine.Get();
-    if (pointer.Pressed) {
+    if (pointer.Phase == PointerPhase::Press) {
         if (pointer.OverUserInterface) return;
         IsTouched = true;
         // A stroke begins with nothing met, even if an earlier one never saw its release.
         listPointPass.clear();
         foundLastTest.clear();
         Vec3 p = pointer.WorldPoint;
-        if (line) line->SetPositions(std::vector<Vec3>{p, p});
-        lastPoint = p;
+        stroke.Begin(line, p);
         CircleTest(p, kPressRadius, false);
-    } else if (pointer.Held) {
+    } else if (pointer.Phase == PointerPhase::Held) {
         if (!IsTouched) return;
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
-                                                      : lastPoint;
-        float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f) return;
-        if (line) line->AddPosition(p);
-        lastPoint = p;
+        if (!stroke.Extend(line, p)) return;
         // Once the stroke has left the pass area it has failed; nothing more is tested or met.
         if (IsClear) CircleTest(p, kHoldRadius, true);
     } else {

@@ -9,7 +9,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/line_renderer.h"
 #include "game/flow/gameplay_controller.h"
-#include "game/zones/zone_input.h"
 
 namespace aha::game {
 
@@ -18,24 +17,6 @@ void DrawZoneController::Visit(FieldVisitor& v) {
     v("MinLineLength", MinLineLength);
     v("MaxLineLength", MaxLineLength);
     v("CheckZone", CheckZone);
-}
-
-void DrawZoneController::TurnOnZone(bool IsHintOn) {
-    ZoneController::TurnOnZone(IsHintOn);
-    if (CheckZone) CheckZone->SetEnabled(true);
-    if (IsHintOn) {
-        TurnOnHint();
-    } else {
-        TurnOffHint();
-    }
-    SetInZoneCheckEnabled(true);
-}
-
-void DrawZoneController::TurnOffZone() {
-    ZoneController::TurnOffZone();
-    if (CheckZone) CheckZone->SetEnabled(false);
-    TurnOffHint();
-    SetInZoneCheckEnabled(false);
 }
 
 void DrawZoneController::SetRaycastMask() {
@@ -52,25 +33,20 @@ bool DrawZoneController::InPassArea(Vec3 p) {
 }
 
 void DrawZoneController::CheckUserInput() {
-    ZonePointer pointer = ReadZonePointer(GetWorld());
+    const ZonePointer& pointer = Pointer();
     render::LineRenderer* line = drawLine.Get();
-    if (pointer.Pressed) {
+    if (pointer.Phase == PointerPhase::Press) {
         if (pointer.OverUserInterface) return;
         IsTouched = true;
         Vec3 p = pointer.WorldPoint;
-        if (line) line->SetPositions(std::vector<Vec3>{p, p});
-        lastPoint = p;
+        stroke.Begin(line, p);
         IsClear = InPassArea(p);
-    } else if (pointer.Held) {
+    } else if (pointer.Phase == PointerPhase::Held) {
         if (!IsTouched) return;
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
-                                                      : lastPoint;
-        float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f) return;
-        lineLong += std::sqrt(dx * dx + dy * dy);
-        if (line) line->AddPosition(p);
-        lastPoint = p;
+        std::optional<float> added = stroke.Extend(line, p);
+        if (!added) return;
+        lineLong += *added;
         if (IsClear) IsClear = InPassArea(p);
     } else {
         if (!IsTouched) return;

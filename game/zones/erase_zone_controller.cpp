@@ -14,7 +14,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "game/flow/gameplay_controller.h"
-#include "game/zones/zone_input.h"
 
 namespace aha::game {
 
@@ -41,16 +40,8 @@ void EraseZoneController::Visit(FieldVisitor& v) {
 void EraseZoneController::TurnOnZone(bool IsHintOn) {
     ZoneController::TurnOnZone(IsHintOn);
     SetPointsEnabled(true);
-    if (CheckZone) CheckZone->SetEnabled(true);
-    if (IsHintOn) {
-        TurnOnHint();
-    } else {
-        TurnOffHint();
-    }
-    SetInZoneCheckEnabled(true);
     Show(Base.Get(), true);
     Show(HideBase.Get(), true);
-    zoneOn = true;
     CheckPointList();
 }
 
@@ -59,11 +50,7 @@ void EraseZoneController::TurnOffZone() {
     // A stroke still under the finger belongs to a zone that is no longer playable: it ends here,
     // without a report, so that its release cannot bring the erase points back on.
     if (IsTouched) AbandonStroke();
-    zoneOn = false;
     SetPointsEnabled(false);
-    if (CheckZone) CheckZone->SetEnabled(false);
-    TurnOffHint();
-    SetInZoneCheckEnabled(false);
     Show(Base.Get(), false);
     Show(HideBase.Get(), false);
 }
@@ -151,10 +138,10 @@ void EraseZoneController::CircleTest(Vec3 p) {
 }
 
 void EraseZoneController::CheckUserInput() {
-    ZonePointer pointer = ReadZonePointer(GetWorld());
+    const ZonePointer& pointer = Pointer();
     render::LineRenderer* line = eraseLine.Get();
-    if (pointer.Pressed) {
-        if (pointer.OverUserInterface || !zoneOn) return;
+    if (pointer.Phase == PointerPhase::Press) {
+        if (pointer.OverUserInterface || !IsOn()) return;
         if (IsTouched) {
             // The last stroke's release never came (play was paused over it): that stroke is
             // dropped, so that its points neither stay used up nor count for this one.
@@ -163,17 +150,11 @@ void EraseZoneController::CheckUserInput() {
         }
         IsTouched = true;
         Vec3 p = pointer.WorldPoint;
-        if (line) line->SetPositions(std::vector<Vec3>{p, p});
-        lastPoint = p;
+        stroke.Begin(line, p);
         CircleTest(p);
-    } else if (pointer.Held && IsTouched) {
+    } else if (pointer.Phase == PointerPhase::Held && IsTouched) {
         Vec3 p = pointer.WorldPoint;
-        Vec3 last = line && line->PositionCount() > 0 ? line->GetPosition(line->PositionCount() - 1)
-                                                      : lastPoint;
-        float dx = p.x - last.x, dy = p.y - last.y;
-        if (dx * dx + dy * dy < 1e-10f) return;
-        if (line) line->AddPosition(p);
-        lastPoint = p;
+        if (!stroke.Extend(line, p)) return;
         if (IsClear) CircleTest(p);
     } else if (IsTouched) {
         if (line) line->SetPositionCount(0);

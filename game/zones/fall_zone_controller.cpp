@@ -11,7 +11,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/image.h"
 #include "game/zones/fall_item_controller.h"
-#include "game/zones/zone_input.h"
 
 namespace aha::game {
 
@@ -38,22 +37,8 @@ void FallZoneController::Visit(FieldVisitor& v) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Turning on and off
-
-void FallZoneController::TurnOnZone(bool IsHintOn) {
-    ZoneController::TurnOnZone(IsHintOn);  // shows Bg, then SetRaycastMask starts the falls
-    isOn = true;
-    SetTouchAreaEnabled(true);
-}
-
-void FallZoneController::TurnOffZone() {
-    ZoneController::TurnOffZone();
-    // The items keep falling: the scene stays alive behind the step animation.
-    isOn = false;
-    // An idle fall zone usually covers the whole scene; left on, its touch area would win every
-    // press over an earlier zone of the level (the greater ZoneId takes the gesture).
-    SetTouchAreaEnabled(false);
-}
+// Turning on (the base switches the touch area; the items keep falling while the zone is off,
+// so the scene stays alive behind the step animation)
 
 void FallZoneController::SetRaycastMask() {
     raycastMask = physics::GetMask({"FallItem"});
@@ -135,9 +120,9 @@ void FallZoneController::CheckLevelData() const {
 // Input
 
 void FallZoneController::CheckUserInput() {
-    if (!isOn) return;
-    ZonePointer pointer = ReadZonePointer(GetWorld());
-    if (pointer.Pressed) {
+    if (!IsOn()) return;
+    const ZonePointer& pointer = Pointer();
+    if (pointer.Phase == PointerPhase::Press) {
         if (pointer.OverUserInterface) return;
         IsTouched = true;
         MoveBowl(pointer.WorldPoint.x);
@@ -145,7 +130,7 @@ void FallZoneController::CheckUserInput() {
         // A zone whose template lists no item cannot be won by catching; the touch clears it so
         // that the player is not stuck.
         if (AllCaught()) CheckPassZone();
-    } else if (pointer.Held) {
+    } else if (pointer.Phase == PointerPhase::Held) {
         if (!IsTouched) return;
         MoveBowl(pointer.WorldPoint.x);
         Vec3 spot = raycasPoint ? raycasPoint->Position()

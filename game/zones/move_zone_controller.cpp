@@ -12,7 +12,6 @@
 #include "engine/ui/image.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/zones/move_item_controller.h"
-#include "game/zones/zone_input.h"
 
 namespace aha::game {
 
@@ -84,20 +83,6 @@ void MoveZoneController::CheckLevelData() {
 void MoveZoneController::TurnOnZone(bool IsHintOn) {
     ZoneController::TurnOnZone(IsHintOn);
     CheckLevelData();
-    if (IsHintOn) {
-        TurnOnHint();
-    } else {
-        TurnOffHint();
-    }
-    isOn = true;
-    SetTouchAreaEnabled(true);
-}
-
-void MoveZoneController::TurnOffZone() {
-    ZoneController::TurnOffZone();
-    TurnOffHint();
-    isOn = false;
-    SetTouchAreaEnabled(false);
 }
 
 void MoveZoneController::SetRaycastMask() {
@@ -110,21 +95,19 @@ GameObject* MoveZoneController::PointTest(Vec2 p, int mask) {
     return hits.empty() ? nullptr : hits.front().Object;
 }
 
-bool MoveZoneController::PressIsOverInterface(bool overUserInterface) const {
-    if (!overUserInterface) return false;
-    ui::EventSystem* events = ui::EventSystem::Get(GetWorld());
-    if (!events) return true;
-    Component* handler = ui::EventSystem::HandlerFor(events->PointerOverObject());
+bool MoveZoneController::PressIsOverInterface(const ZonePointer& pointer) {
+    if (!pointer.OverUserInterface) return false;
+    Component* handler = ui::EventSystem::HandlerFor(pointer.OverObject.Get());
     return dynamic_cast<MoveItemController*>(handler) == nullptr;
 }
 
 void MoveZoneController::CheckUserInput() {
-    ZonePointer pointer = ReadZonePointer(GetWorld());
-    if (pointer.Pressed) {
-        if (PressIsOverInterface(pointer.OverUserInterface)) return;
+    const ZonePointer& pointer = Pointer();
+    if (pointer.Phase == PointerPhase::Press) {
+        if (PressIsOverInterface(pointer)) return;
         // A zone waiting for its turn, or done, starts no drag: its items must not be placed
         // out of turn.
-        if (!isOn) return;
+        if (!IsOn()) return;
         statusItem = false;
         IsTouched = true;
         Vec2 p = pointer.WorldPoint.xy();
@@ -135,7 +118,7 @@ void MoveZoneController::CheckUserInput() {
             moveItemDistance = {p.x - at.x, p.y - at.y};
             found->SetActive(true);
         }
-    } else if (pointer.Held && IsTouched && tool) {
+    } else if (pointer.Phase == PointerPhase::Held && IsTouched && tool) {
         Vec2 p = pointer.WorldPoint.xy();
         Transform& t = tool->GetTransform();
         float z = t.Position().z;

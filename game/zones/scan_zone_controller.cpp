@@ -9,7 +9,6 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "game/zones/item_fly.h"
-#include "game/zones/zone_input.h"
 
 namespace aha::game {
 
@@ -26,19 +25,7 @@ std::string ScanZoneController::Describe() const {
     return "ScanZoneController on '" + GetGameObject().Name + "'";
 }
 
-// ---- turning on and off ----
-
-void ScanZoneController::TurnOnZone(bool IsHintOn) {
-    ZoneController::TurnOnZone(IsHintOn);
-    isOn = true;
-    SetTouchAreaEnabled(true);
-}
-
-void ScanZoneController::TurnOffZone() {
-    ZoneController::TurnOffZone();
-    isOn = false;
-    SetTouchAreaEnabled(false);
-}
+// ---- turning on ----
 
 void ScanZoneController::SetRaycastMask() {
     log::Info("Raycas");
@@ -102,11 +89,11 @@ void ScanZoneController::ReportBadData() const {
 // ---- input ----
 
 void ScanZoneController::CheckUserInput() {
-    ZonePointer pointer = ReadZonePointer(GetWorld());
-    if (pointer.Pressed) {
+    const ZonePointer& pointer = Pointer();
+    if (pointer.Phase == PointerPhase::Press) {
         if (pointer.OverUserInterface) return;
         Press(pointer.WorldPoint);
-    } else if (pointer.Held) {
+    } else if (pointer.Phase == PointerPhase::Held) {
         Hold(pointer.WorldPoint);
     } else {
         Release();
@@ -127,7 +114,7 @@ void ScanZoneController::MoveTool(Vec3 finger) {
 void ScanZoneController::Press(Vec3 finger) {
     // A zone that is not playing (an ordered level's later zone, or one already solved) must not
     // find points: its report would clear whichever zone is current.
-    if (!isOn) return;
+    if (!IsOn()) return;
     IsTouched = true;
     IsClear = true;
     Transform* tool = ScanItem.Get();
@@ -137,7 +124,7 @@ void ScanZoneController::Press(Vec3 finger) {
 }
 
 void ScanZoneController::Hold(Vec3 finger) {
-    if (!IsTouched || !isOn) return;
+    if (!IsTouched || !IsOn()) return;
     if (IsClear) MoveTool(finger);
     IsClear = true;
     physics::Collider2D* point = PointUnder(ScanPoint(finger).xy());

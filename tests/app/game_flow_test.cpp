@@ -17,16 +17,19 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/input_script.h"
+#include "engine/platform/key_value_store.h"
 #include "engine/platform/pointer_input.h"
 #include "engine/platform/script_player.h"
 #include "engine/ui/button.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
+#include "game/flow/level_controller.h"
 #include "game/game_components.h"
 #include "game/ui/canvas_manager.h"
 #include "game/ui/gameplay_ui_controller.h"
 #include "game/ui/home_screen_components.h"
 #include "game/ui/ui_config.h"
+#include "tests/engine/platform/temp_folder.h"
 
 namespace aha::app {
 namespace {
@@ -108,9 +111,8 @@ struct Game {
 };
 
 TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
-    std::string data =
-        (fs::temp_directory_path() / ("aha-flow-" + std::to_string(::getpid()))).string();
-    fs::remove_all(data);
+    aha::test::TempFolder folder;  // removed however the test ends
+    std::string data = folder.Path().string();
     {
         Game game(data);
         ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
@@ -142,16 +144,42 @@ TEST(GameFlow, ANewPlayerSolvesTwoLevelsAndComesBackToTheThird) {
             [&] { return static_cast<bool>(game::GameplayController::Ins()->CurLevel); }));
         EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 3);
     }
-    fs::remove_all(data);
+}
+
+// The next-level path in the middle of Classic, as a player takes it: level 7 won by its own
+// solution, the gameplay screen's Next, and level 8 created and stored as both the current and
+// the top level.
+TEST(GameFlow, WinningClassicSevenAndTappingNextOpensLevelEight) {
+    aha::test::TempFolder data;
+    Game game(data.Path().string());
+    ASSERT_TRUE(game.StepUntil([&] { return game.ScreenShown(game::UIConfig::Home); }));
+    game::DynamicDataController& progress = *game::DynamicDataController::Ins();
+    progress.SetCurLevel(7);
+    progress.SetCurTopLevel(7);
+    game.TapNamed(game::UIConfig::Home, "ClassicButton");
+    game::GameplayController& gameplay = *game::GameplayController::Ins();
+    ASSERT_TRUE(game.StepUntil([&] { return static_cast<bool>(gameplay.CurLevel); }));
+    ASSERT_EQ(gameplay.CurLevelId, 7);
+
+    game.Play(kAssets + "/Levels/Level7.solution.json", 0);
+    ASSERT_TRUE(game.StepUntil([&] { return game.NextShown(); })) << "won, then the next button";
+    game.Tap(game.Screen()->NextLevelButton->GetGameObject());
+    ASSERT_TRUE(game.StepUntil([&] { return gameplay.CurLevelId != 7; }));
+
+    EXPECT_EQ(gameplay.CurLevelId, 8);
+    ASSERT_TRUE(gameplay.CurLevel);
+    EXPECT_EQ(gameplay.CurLevel->GetGameObject().Name, "Level8");
+    KeyValueStore& store = *game.App.GetWorld().GetService<KeyValueStore>();
+    EXPECT_EQ(store.GetInt("CurLevel", 0), 8);
+    EXPECT_EQ(store.GetInt("CurTopLevel", 0), 8);
 }
 
 // A win is stored the moment it happens. Each session below ends right after the moment that
 // matters, with no further frame and no quit, as a killed process would: every store write is
 // durable when its setter returns, so whatever the next boot finds was stored by then.
 TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
-    std::string data =
-        (fs::temp_directory_path() / ("aha-kept-" + std::to_string(::getpid()))).string();
-    fs::remove_all(data);
+    aha::test::TempFolder folder;  // removed however the test ends
+    std::string data = folder.Path().string();
     auto tickShown = [](Game& g) {
         game::GameplayUIController* s = g.Screen();
         return s && s->WinTick && s->WinTick->GetGameObject().ActiveInHierarchy();
@@ -203,7 +231,6 @@ TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
         game.TapNamed(game::UIConfig::Home, "IQButton");
         EXPECT_EQ(game::GameplayController::Ins()->CurLevelId, 2) << "IQ 1 is not offered again";
     }
-    fs::remove_all(data);
 }
 
 #ifdef AHA_GAME_BINARY
@@ -211,9 +238,8 @@ TEST(GameFlow, AWinIsKeptAtOnceWhateverThePlayerDoesNext) {
 // the process is killed as soon as the win is reported, with the level's tick on the screen and
 // before any Next. The next boot starts at level 2.
 TEST(GameFlow, AWinSurvivesTheGameBeingKilledRightAfterIt) {
-    fs::path root = fs::temp_directory_path() / ("aha-killed-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    aha::test::TempFolder folder;  // removed however the test ends
+    const fs::path& root = folder.Path();
     const fs::path script = root / "win.input";
     const fs::path data = root / "data";
     {
@@ -255,7 +281,6 @@ TEST(GameFlow, AWinSurvivesTheGameBeingKilledRightAfterIt) {
         ASSERT_TRUE(again.StepUntil([&] { return again.ScreenShown(game::UIConfig::Home); }));
         EXPECT_EQ(game::DynamicDataController::Ins()->CurLevel(), 2);
     }
-    fs::remove_all(root);
 }
 #endif
 

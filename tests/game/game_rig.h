@@ -1,9 +1,10 @@
 #pragma once
 // A booted game for tests: the real Application, headless, on the fixture assets of
-// tests/fixtures/game (see its README) with the game's components and a fresh data folder, and
-// helpers that press, drag and release through the PointerInput service, one fixed frame per
-// pointer event. What a test asserts on is at hand: the log, the stored settings, the vibrations
-// and the analytics events.
+// tests/fixtures/game (see its README) or another fixture folder, with a scene generated from the
+// shipped one (fixture_assets.h), the game's components and a fresh data folder, and helpers
+// that press, drag and release through the PointerInput service, one fixed frame per pointer
+// event. What a test asserts on is at hand: the log, the stored settings, the vibrations, the
+// analytics events, the wins and the zones' reports.
 //
 //     GameRig rig({.Stored = {{"IsVibrateOn", 0}}});
 //     rig.CreateLevel(1);
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -40,11 +43,20 @@
 #include "game/flow/remote_config_manager.h"
 #include "game/game_components.h"
 #include "game/zones/draw_zone_controller.h"
+#include "tests/game/fixture_assets.h"
 
 namespace aha::game::testing {
 
-inline std::string FixtureAssets() {
-    return std::string(AHA_TEST_FIXTURES) + "/game";
+// The game fixture's scene: the gameplay part of the shipped scene with 8 Classic and 6 IQ
+// levels, and a button at canvas (0, 800) over the top of the one-zone level's touch area.
+inline ScenePatch GameFixtureScene() {
+    ScenePatch scene = GameplayScene(8, 6);
+    scene.Add = {{"Canvas",
+                  {{"name", "TopButton"},
+                   {"layer", "UI"},
+                   {"rect", {{"anchoredPosition", {0, 800}}, {"sizeDelta", {300, 150}}}},
+                   {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}}}};
+    return scene;
 }
 
 // A data folder of its own, removed afterwards. Named after the test, the process and a count,
@@ -76,13 +88,46 @@ private:
     std::filesystem::path path;
 };
 
+// Options for an Application of a test's own (a level runner's) on `assetsDir`: a fresh data
+// folder that, like AssetsUntilExit's folders, lives until the test process ends.
+inline app::AppOptions OptionsUntilExit(const std::string& assetsDir,
+                                        app::Backend display = app::Backend::Headless) {
+    static std::vector<std::unique_ptr<RigFolder>> folders;
+    folders.push_back(std::make_unique<RigFolder>());
+    app::AppOptions o;
+    o.Display = display;
+    o.AssetsDir = assetsDir;
+    o.DataDir = folders.back()->Path().string();
+    return o;
+}
+
 struct RigOptions {
     TypeLevel Mode = TypeLevel::Classic;
     // The remote switch that sends Classic levels to Levelss/.
     bool AlternateLevels = false;
     // Stored settings, written before the game data reads them ("CurLevel", "IsVibrateOn", ...).
     std::vector<std::pair<std::string, int>> Stored = {};
+    // The folder under tests/fixtures the game runs on, the scenes generated into it and the one
+    // booted.
+    std::string Fixture = "game";
+    std::vector<ScenePatch> Scenes = {GameFixtureScene()};
+    std::string Scene = "Scenes/Game";
+    // Components beyond the game's own (a zone kind's).
+    std::function<void(ComponentRegistry&)> Register = nullptr;
+    app::Backend Display = app::Backend::Headless;
+    int Width = 0, Height = 0;  // offscreen size in pixels; 0: the default
 };
+
+// What a zone reported to its level: cleared or not, and its ZoneId.
+struct ZoneReport {
+    bool Cleared = false;
+    int ZoneId = -1;
+    bool operator==(const ZoneReport&) const = default;
+};
+
+inline void PrintTo(const ZoneReport& r, std::ostream* os) {
+    *os << (r.Cleared ? "cleared" : "not cleared") << " (zone " << r.ZoneId << ")";
+}
 
 // A zone is on while its touch collider is enabled (every zone kind switches it with the zone).
 inline bool IsOn(const DrawZoneController& zone) {
@@ -94,8 +139,12 @@ inline bool HintShown(const ZoneController& zone) {
 
 class GameRig {
 public:
-    explicit GameRig(RigOptions options = {}) : app(OptionsFor(folder.Path())) {
-        app.RegisterComponents = [](ComponentRegistry& r) { RegisterGameComponents(r); };
+    explicit GameRig(RigOptions options = {})
+        : assets(options.Fixture, options.Scenes), app(OptionsFor(folder.Path(), assets, options)) {
+        app.RegisterComponents = [extra = options.Register](ComponentRegistry& r) {
+            RegisterGameComponents(r);
+            if (extra) extra(r);
+        };
         if (!app.Boot()) throw std::runtime_error("the fixture scene did not boot; see the log");
         for (const auto& [key, value] : options.Stored) Store().SetInt(key, value);
         // Before the first frame: the remote settings hand their editor values to the service
@@ -129,8 +178,30 @@ public:
         return names;
     }
 
+    // The assets folder the game runs on (a copy of the fixture with its generated scenes).
+    const std::filesystem::path& Assets() const { return assets.Path(); }
+
     // ---- levels ----
     void CreateLevel(int number) { Gameplay().CreateLevel(number); }
+    // Counts the level wins the gameplay controller reports into `wins`, which must outlive
+    // the rig's game.
+    void CountWins(int& wins) {
+        Gameplay().OnLevelWin = [&wins] { ++wins; };
+    }
+    // Records every report of the live level's zones into `reports` (which must outlive the
+    // rig's game) on its way to the level. Run again after the level's callbacks were replaced.
+    void RecordZoneReports(std::vector<ZoneReport>& reports) {
+        LevelController* level = Gameplay().CurLevel.Get();
+        if (!level) return;
+        for (auto& zone : level->Zone) {
+            if (!zone) continue;
+            auto forward = zone->OnZoneEndCheck;
+            zone->OnZoneEndCheck = [&reports, forward](bool cleared, int id) {
+                reports.push_back({cleared, id});
+                if (forward) forward(cleared, id);
+            };
+        }
+    }
     LevelController& Level() { return Need(Gameplay().CurLevel.Get(), "live level"); }
     DrawZoneController& Zone(int index) {
         LevelController& level = Level();
@@ -208,21 +279,28 @@ public:
         return Need(Camera::Main(GetWorld()), "main camera").WorldToScreenPoint(Vec3(world)).xy();
     }
 
-private:
-    static app::AppOptions OptionsFor(const std::filesystem::path& data) {
-        app::AppOptions o;
-        o.Display = app::Backend::Headless;
-        o.AssetsDir = FixtureAssets();
-        o.DataDir = data.string();
-        return o;
-    }
+protected:
     template <class T>
     static T& Need(T* p, const char* what) {
         if (!p) throw std::runtime_error(std::string("the game has no ") + what);
         return *p;
     }
 
-    RigFolder folder;  // outlives the application, whose store and event log live in it
+private:
+    static app::AppOptions OptionsFor(const std::filesystem::path& data, const AssetsFolder& assets,
+                                      const RigOptions& options) {
+        app::AppOptions o;
+        o.Display = options.Display;
+        o.Width = options.Width;
+        o.Height = options.Height;
+        o.AssetsDir = assets.Path().string();
+        o.DataDir = data.string();
+        o.Scene = options.Scene;
+        return o;
+    }
+
+    RigFolder folder;     // outlives the application, whose store and event log live in it
+    AssetsFolder assets;  // outlives it too: templates and levels load from it while it runs
     app::Application app;
 };
 

@@ -30,13 +30,14 @@ TEST(LevelValidator, ShippedLevelsHaveNoProblems) {
 // and ignored --data-dir.
 TEST(LevelValidator, RunsKeepTheirDataInTheGivenFolderOrAPrivateOneRemovedAfter) {
     namespace fs = std::filesystem;
+    const std::string assets = test::ValidatorRoot("validator");  // made before TMPDIR moves
     // A temp folder of the test's own, so parallel runs cannot disturb the count.
     fs::path temp = fs::temp_directory_path() / ("aha-validate-tmp-" + std::to_string(::getpid()));
     fs::create_directories(temp);
     std::string oldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     ::setenv("TMPDIR", temp.c_str(), 1);
     ValidatorOptions options;
-    options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator";
+    options.AssetsDir = assets;
     options.Folders = {"Levels"};
     MakeGameValidator(options).ValidateAll();
     EXPECT_TRUE(fs::is_empty(temp)) << "the private folder is removed";
@@ -57,7 +58,7 @@ TEST(LevelValidator, RunsKeepTheirDataInTheGivenFolderOrAPrivateOneRemovedAfter)
 
 TEST(LevelValidator, BrokenFixturesAreRejectedWithFileAndObject) {
     ValidatorOptions options;
-    options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator";
+    options.AssetsDir = test::ValidatorRoot("validator");
     options.Folders = {"Levels"};
     std::vector<std::string> lines = Lines(MakeGameValidator(options).ValidateAll());
     const char* expected[] = {

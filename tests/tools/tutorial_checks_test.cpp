@@ -16,7 +16,7 @@ using test::AnyContains;
 
 TEST(TutorialChecks, FirstLevelsThatTheTutorialCannotPlayOnAreRejected) {
     ValidatorOptions options;
-    options.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/validator_tutorial";
+    options.AssetsDir = test::ValidatorRoot("validator_tutorial");
     options.RequireSolutions = false;
     std::vector<std::string> lines;
     for (const LevelProblem& p : MakeGameValidator(options).ValidateAll())

@@ -31,8 +31,30 @@ TEST(Invoke, FiresAfterExactlyItsGameTimeUnderTheFixedStep) {
 
 TEST(Invoke, ZeroDelayRunsNextFrameAndTimeScaleZeroFreezes) {
     Rig rig;
+    // Asked for from inside a frame, by an update and by another delayed call: each runs in the
+    // frame after the one that asked, never later in the same frame.
+    long askedAt = -1, ranAt = -1, chainedAt = -1;
+    auto frame = [&] { return rig.world.GetTime().FrameCount; };
+    rig.probe.OnUpdate = [&] {
+        if (askedAt >= 0) return;
+        askedAt = frame();
+        rig.probe.Invoke("now", 0, [&] {
+            ranAt = frame();
+            rig.probe.Invoke("chained", 0, [&] { chainedAt = frame(); });
+        });
+    };
+    rig.world.Step(kDt);
+    ASSERT_GT(askedAt, 0);
+    EXPECT_EQ(ranAt, -1) << "ran in the frame that asked for it";
+    rig.world.Step(kDt);
+    EXPECT_EQ(ranAt, askedAt + 1);
+    EXPECT_EQ(chainedAt, -1) << "a call asked for by a delayed call ran in the same pass";
+    rig.world.Step(kDt);
+    EXPECT_EQ(chainedAt, ranAt + 1);
+
+    // Asked for between frames: not at once, but in the next frame.
     int calls = 0;
-    rig.probe.Invoke("now", 0, [&] { ++calls; });
+    rig.probe.Invoke("between", 0, [&] { ++calls; });
     EXPECT_EQ(calls, 0);
     rig.world.Step(kDt);
     EXPECT_EQ(calls, 1);

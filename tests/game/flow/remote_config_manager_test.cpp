@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/flow/remote_config_manager.h"
@@ -11,7 +13,7 @@ using services::ConfigValue;
 using services::DependencyStatus;
 using services::FetchStatus;
 
-// Answers through the World's main-thread queue, as the real service does.
+// Answers from a worker thread through the World's main-thread queue, as the real service does.
 class FakeRemoteConfig final : public services::RemoteConfig {
 public:
     explicit FakeRemoteConfig(MainThreadQueue& q) : queue(q) {}
@@ -22,22 +24,22 @@ public:
 
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override {
         Calls.push_back("check");
-        queue.Post([this, done] { done(Status); });
+        Answer([this, done] { done(Status); });
     }
     void SetDefaults(std::map<std::string, services::DefaultValue> d,
                      std::function<void()> done) override {
         Calls.push_back("defaults");
         for (auto& [k, v] : d) defaults[k] = v.Text;
-        queue.Post(done);
+        Answer(done);
     }
     void Fetch(double expiry, std::function<void()> done) override {
         Calls.push_back("fetch " + std::to_string(static_cast<int>(expiry)));
-        queue.Post(done);
+        Answer(done);
     }
     void Activate(std::function<void(bool)> done) override {
         Calls.push_back("activate");
         active = Remote;
-        queue.Post([done] { done(true); });
+        Answer([done] { done(true); });
     }
     services::FetchInfo Info() const override { return {Result, {}, {}}; }
     ConfigValue GetValue(const std::string& key) const override {
@@ -49,6 +51,11 @@ public:
     }
 
 private:
+    void Answer(std::function<void()> continuation) {
+        std::thread([this, c = std::move(continuation)]() mutable {
+            queue.Post(std::move(c));
+        }).join();
+    }
     MainThreadQueue& queue;
     std::map<std::string, std::string> defaults, active;
 };

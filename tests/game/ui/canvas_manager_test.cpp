@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/application.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/log.h"
@@ -7,6 +9,7 @@
 #include "game/ui/canvas_manager.h"
 #include "game/ui/ui_config.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/game/fixture_assets.h"
 
 namespace aha::game {
 namespace {
@@ -39,7 +42,13 @@ struct ScreenRig {
     static app::AppOptions Options() {
         app::AppOptions o;
         o.Display = app::Backend::Headless;
-        o.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/screens";
+        // The shipped scene's camera and canvas with its screen manager, nothing else.
+        static const std::string assets = testing::AssetsUntilExit(
+            "screens", {{.Only = {"Main Camera", "Canvas"},
+                         .Without = {"Canvas/LevelParent", "Canvas/TutorialHand"},
+                         .Fields = {{"Main Camera/Camera",
+                                     {{"Background", nullptr}, {"CullingMask", nullptr}}}}}});
+        o.AssetsDir = assets;
         o.DataDir = ::testing::TempDir() + "aha-screens";
         aha::test::RemoveAtExit(o.DataDir);
         return o;

@@ -106,6 +106,12 @@ private:
     static int CopyAssets(const fs::path& to, bool realLevels) {
         const fs::path source = AHA_SOURCE_DIR;
         fs::copy(fs::path(AHA_TEST_FIXTURES) / "screens_gameplay", to, fs::copy_options::recursive);
+        // The shipped scene without the ads, the sounds, the level parent (levels go under the
+        // gameplay screen), the tutorial hand and the fail shake.
+        testing::WriteScene(to, {.Without = {"AdManager", "SoundManager", "Canvas/LevelParent",
+                                             "Canvas/TutorialHand", "VibrationFallback"},
+                                 .Fields = {{"GameData/DynamicDataController",
+                                             {{"TotalLevelNum", 4}, {"TotalLevelIQNum", 3}}}}});
         fs::copy_file(source / "assets/UI/Gameplay.json", to / "UI/Gameplay.json");
         fs::copy(source / "assets/UI/Icons", to / "UI/Icons", fs::copy_options::recursive);
         if (realLevels) {

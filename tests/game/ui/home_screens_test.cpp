@@ -132,6 +132,21 @@ private:
     static int CopyAssets(const fs::path& to, const char* timeLoading) {
         const fs::path source = AHA_SOURCE_DIR;
         fs::copy(fs::path(AHA_TEST_FIXTURES) / "screens_home", to, fs::copy_options::recursive);
+        // The shipped scene's camera, sounds, game data, screens and gameplay controller, with
+        // no level parent, stroke lines or tutorial hand; "Silent" has no sound manager either.
+        testing::ScenePatch home{
+            .Only = {"Main Camera", "SoundManager", "GameData", "Canvas", "GameplayController"},
+            .Without = {"Canvas/LevelParent", "Canvas/TutorialHand", "GameplayController/DrawLine",
+                        "GameplayController/EraseLine"},
+            .Fields = {{"Main Camera/Camera", {{"CullingMask", nullptr}}},
+                       {"GameData/DynamicDataController",
+                        {{"TotalLevelNum", 20}, {"TotalLevelIQNum", 20}}},
+                       {"GameplayController/GameplayController",
+                        {{"DrawLine", nullptr}, {"EraseLine", nullptr}, {"EraseCam", nullptr}}}}};
+        testing::WriteScene(to, home);
+        home.Scene = "Scenes/Silent";
+        home.Without.push_back("SoundManager");
+        testing::WriteScene(to, home);
         fs::copy_file(source / "assets/UI/Home.json", to / "UI/Home.json");
         std::ifstream in(source / "assets/UI/Loading.json");
         std::stringstream text;

@@ -85,6 +85,13 @@ private:
     static int CopyAssets(const fs::path& to) {
         const fs::path source = AHA_SOURCE_DIR;
         fs::copy(fs::path(AHA_TEST_FIXTURES) / "screens_popups", to, fs::copy_options::recursive);
+        // The shipped scene without the ads, the tutorial hand, the fail shake and the player.
+        testing::WriteScene(to, {.Without = {"AdManager", "Canvas/TutorialHand",
+                                             "VibrationFallback", "PlayerController"},
+                                 .Fields = {{"GameData/DynamicDataController",
+                                             {{"TotalLevelNum", 3}, {"TotalLevelIQNum", 3}}},
+                                            {"GameplayController/GameplayController",
+                                             {{"levelParent", {{"ref", "levelParent"}}}}}}});
         for (const char* screen : {"WinPopup.json", "SettingPopup.json", "RatePopup.json"}) {
             fs::copy_file(source / "assets/UI" / screen, to / "UI" / screen);
         }
