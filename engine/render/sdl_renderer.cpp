@@ -201,7 +201,9 @@ struct ShownFrame {
 };
 
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    // Bytes, as the frame keys hash them: a bit that differs (even -0 against 0) counts as a
+    // move, which only redraws a little more.
+    return std::memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 // True when triangles `t` and `u` have their corners on one axis-aligned rectangle's: SDL may
