@@ -14,7 +14,7 @@
 // scene does not have) throw with the path that missed, so a renamed object cannot quietly
 // leave a test on a scene it did not ask for.
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
