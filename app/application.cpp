@@ -287,6 +287,8 @@ bool CheckCommandLinePaths(const AppOptions& options) {
 
 bool Application::Boot() {
     if (!CheckCommandLinePaths(options)) return false;
+    // Only a window plays sound; its mixer library loads while the display opens.
+    if (options.Display == Backend::Window) audio::PreloadAudioBackend();
     if (!OpenDisplay()) return false;
     InstallServices();
     if (!options.ReplayFile.empty()) {

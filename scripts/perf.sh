@@ -6,6 +6,8 @@
 #   scripts/perf.sh                 every row
 #   AHA_PERF_ROUNDS=21 AHA_PERF_CPUS=4,5 scripts/perf.sh
 #   AHA_PERF_TESTS=1 scripts/perf.sh   also times a warm ./test on the two cores (slow)
+#   AHA_PERF_WEB=1 scripts/perf.sh     builds the browser build first, for its size row (shown
+#                                      whenever build/web/app holds one)
 #
 # Floors: aha_floor_sdl (init video and audio, a window or software renderer, one presented frame),
 # nlohmann::json::parse of the files a level reads, and a naive scan over the same colliders.
@@ -28,7 +30,12 @@ else
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The boot rows keep their store on tmpfs: the store syncs the disk when it closes, after the first
+# frame, and on a disk shared with other builds that wait would swamp the start-up being measured.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+bootData=$(mktemp -d -p "$shm")
+trap 'rm -rf "$work" "$bootData"' EXIT
 
 # Assets with the loading bar's fill time set to 0: the 1.5 s fill is deliberate and not counted.
 mkdir -p "$work/assets/UI"
@@ -66,7 +73,7 @@ row "what" "game" "floor" "ratio (target)"
 row "---" "---" "---" "---"
 
 # ---- start-up -----------------------------------------------------------------------------------
-home=("$game" --assets "$work/assets" --data-dir "$work/data" --frames 1)
+home=("$game" --assets "$work/assets" --data-dir "$bootData" --frames 1)
 read -r a b < <(SDL_VIDEODRIVER=dummy pair wall "${home[@]}" --offscreen ++ "$floor")
 row "exec → first home frame, offscreen (ms)" "$a" "$b" "$(ratio "$a" "$b")× (≤ 2)"
 if command -v xvfb-run >/dev/null; then
@@ -77,16 +84,23 @@ fi
 
 # ---- logic ----------------------------------------------------------------------------------------
 worst=0 worstLevel=""
-shm=/dev/shm
-[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
 while read -r folder n; do
-    # The store lives on tmpfs here: the win frame's durable commit waits on the disk (fsync), and
-    # with seven people building, that wait says more about their builds than about the frame.
-    v=$(TMPDIR=$shm SDL_VIDEODRIVER=dummy pin "$compass" pair 3 out -- "$compass" logic "$folder" "$n" ++ true | cut -d' ' -f1)
+    # The store lives on the real disk (the temp folder): the win frame's commit must not wait on it.
+    # Five runs a level: a single run's worst frame may be a wait of the shared disk's journal.
+    v=$(SDL_VIDEODRIVER=dummy pin "$compass" pair 5 out -- "$compass" logic "$folder" "$n" ++ true | cut -d' ' -f1)
     if awk -v a="$v" -v b="$worst" 'BEGIN { exit !(a > b) }'; then worst=$v worstLevel="$folder/$n"; fi
 done < <(levels)
-row "worst logic frame of any solution, store on tmpfs (µs, worst: $worstLevel)" "$worst" "16,667 (a 60 Hz frame)" \
+row "worst logic frame of any solution, store on disk (µs, worst: $worstLevel)" "$worst" "16,667 (a 60 Hz frame)" \
     "$(awk -v a="$worst" 'BEGIN { printf "%.1f %%", a / 166.67 }') (≤ 2 %)"
+
+# ---- level switch in a window ------------------------------------------------------------------
+# (Binaries saved from before this row existed do not know the subcommand; the row is skipped.)
+if command -v xvfb-run >/dev/null && { "$compass" 2>&1 || true; } | grep -q switch; then
+    # Each run walks Classic 1 → 8; five rounds keep the row under a minute.
+    read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
+        taskset -c "$cpus" "$compass" pair 5 out -- "$compass" switch Levels 8 ++ "$compass" switch Levels 8 typical)
+    row "level switch frame in a window, worst of Classic 1 → 8 (ms)" "$a" "$b (a typical frame)" "$(ratio "$a" "$b")× (≤ 16.7 ms)"
+fi
 
 # ---- level creation -------------------------------------------------------------------------------
 lo="" hi="" rlo="" rhi=""
@@ -129,15 +143,33 @@ fi
 strip -o "$work/aha.stripped" "$game"
 binMiB=$(du -k "$work/aha.stripped" | awk '{ printf "%.1f", $1 / 1024 }')
 assetMiB=$(du -kL -s assets | awk '{ printf "%.1f", $1 / 1024 }')
-libs=$(ldd "$game" | awk '/=>/ { print $3 }' | grep -E 'SDL2|box2d|sqlite|curl|freetype|harfbuzz|png|jpeg|webp|tiff|ogg|vorbis|FLAC|opus|mpg123|modplug|fluidsynth|xmp' || true)
+# SDL_mixer and libcurl are opened at run time, not linked: their dependencies count as well.
+opened=$(for l in libSDL2_mixer-2.0.so.0 libcurl.so.4; do ldconfig -p | awk -v l="$l" '$1 == l { print $NF; exit }'; done)
+libs=$({ ldd "$game"; for l in $opened; do echo "$l => $l"; ldd "$l"; done; } | awk '/=>/ { print $3 }' | sort -u |
+    grep -E 'SDL2|box2d|sqlite|curl|freetype|harfbuzz|png|jpeg|webp|tiff|ogg|vorbis|FLAC|opus|mpg123|modplug|fluidsynth|xmp' || true)
 libMiB=$(for l in $libs; do du -kL "$l"; done | awk '{ s += $1 } END { printf "%.1f", s / 1024 }')
 fontsOk=$(grep -rl "/usr/share/fonts" engine game app >/dev/null 2>&1 && echo "system path still read" || echo "fonts in assets")
 row "what ships: stripped binary + assets + carried libraries (MiB)" "$binMiB + $assetMiB + $libMiB" "" "$(awk -v a="$binMiB" -v b="$assetMiB" -v c="$libMiB" 'BEGIN { printf "%.1f", a + b + c }') MiB, $fontsOk (≤ 8)"
 
+# What the browser build carries (scripts/web.sh build; AHA_PERF_WEB=1 builds it first).
+if [ "${AHA_PERF_WEB:-0}" = 1 ]; then scripts/web.sh build >&2; fi
+web=build/web/app
+if [ -f "$web/aha.wasm" ] && [ -f "$web/aha.js" ] && [ -f "$web/aha.data" ]; then
+    mib() { awk -v b="$1" 'BEGIN { printf "%.2f", b / 1048576 }'; }
+    sizes="" total=0 gz=0
+    for f in aha.wasm aha.js aha.data; do
+        b=$(stat -c %s "$web/$f") g=$(gzip -9 -c "$web/$f" | wc -c)
+        sizes="$sizes${sizes:+ + }$(mib "$b") ($(mib "$g"))"
+        total=$((total + b)) gz=$((gz + g))
+    done
+    row "what a web build carries: aha.wasm + aha.js + aha.data, MiB (gzip -9)" "$sizes" "" "$(mib "$total") MiB, $(mib "$gz") MiB gzipped (≤ 8)"
+fi
+
 if [ "${AHA_PERF_TESTS:-0}" = 1 ]; then
     start=$(date +%s)
-    AHA_JOBS=2 taskset -c "$cpus" ./test >/dev/null 2>&1
-    row "warm ./test on 2 cores (s)" "$(($(date +%s) - start))" "" "(≤ 75)"
+    verdict=passed
+    AHA_JOBS=2 taskset -c "$cpus" ./test >"$work/test.log" 2>&1 || verdict="FAILED (see a run of ./test)"
+    row "warm ./test on 2 cores (s)" "$(($(date +%s) - start)), $verdict" "" "(≤ 75)"
 fi
 echo
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -13,6 +13,7 @@
 //   frame FOLDER N          offscreen 1080 x 1920 frame of the level playing, median ms
 //   loading                 offscreen loading-screen frame, median ms
 //   logic FOLDER N          worst frame (µs) while the level's solution plays headless
+//   switch FOLDER N [typical]  worst frame (ms) of the switches to levels 2..N in a window
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,6 +31,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -390,11 +392,43 @@ int Loading() {
     return 0;
 }
 
+// The level switch in a window: level N is playing, the next one is created, and the worst of
+// that frame and the two after it (the first draw of the new level: pictures rasterised and
+// uploaded) is taken, for every switch from level 1 up to level N; prints the worst, in ms.
+// With "typical", prints instead the median frame of the same window while level 1 plays.
+int Switch(const std::string& folder, int last, bool printTypical) {
+    log::SetStderrEnabled(false);
+    Game game(app::Backend::Window, folder);
+    if (!game.ok) return 1;
+    game.Gameplay().CreateLevel(1);
+    double typical = MedianFrameMs(*game.app, 30, 21);
+    double worst = 0;
+    int worstLevel = 0;
+    for (int n = 2; n <= last; ++n) {
+        game.Gameplay().CreateLevel(n);
+        for (int i = 0; i < 3; ++i) {
+            Clock::time_point start = Clock::now();
+            game.app->StepFrame();
+            double ms = Micros(start, Clock::now()) / 1000;
+            if (ms > worst) worst = ms, worstLevel = n;
+        }
+        if (game.Gameplay().CurLevelId != n) return 1;
+        MedianFrameMs(*game.app, 10, 0);  // settle before the next switch
+    }
+    std::fprintf(stderr, "worst switch: to level %d (%.2f ms); typical frame %.2f ms\n", worstLevel,
+                 worst, typical);
+    std::printf("%.3f\n", printTypical ? typical : worst);
+    return 0;
+}
+
 int Logic(const std::string& folder, int number) {
     log::SetStderrEnabled(false);
     double worst = 0;
     RunnerGame game(app::Backend::Headless, folder, number, true);
     if (!game.ok) return 1;
+    // Frames run back to back here, far faster than 60 Hz; no player wins within a tenth of a
+    // second of the start, which is when the store syncs its fresh log on a worker thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // The first frame creates the level: that is the level-creation row, not a play frame.
     game.app->StepFrame();
     long worstFrame = 0;
@@ -416,7 +450,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fprintf(stderr,
-                     "usage: aha_compass pair|physics|json|level|frame|loading|logic ...\n");
+                     "usage: aha_compass pair|physics|json|level|frame|loading|logic|switch ...\n");
         return 2;
     }
     std::string what = args[0];
@@ -430,6 +464,7 @@ int main(int argc, char** argv) {
     if (what == "frame") return Frame(arg(0), num(1));
     if (what == "loading") return Loading();
     if (what == "logic") return Logic(arg(0), num(1));
+    if (what == "switch") return Switch(arg(0), num(1), arg(2) == "typical");
     std::fprintf(stderr, "aha_compass: unknown command %s\n", what.c_str());
     return 2;
 }

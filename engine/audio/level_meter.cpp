@@ -1,7 +1,6 @@
 #include "engine/audio/level_meter.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "mixer_api.h"
 
 namespace aha::audio {
 
@@ -64,7 +64,7 @@ void SDLCALL Tap(void* udata, Uint8* stream, int len) {
 LevelMeter::LevelMeter() : state(std::make_unique<State>()) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+    if (!Mixer().Error.empty() || Mixer().Mix_QuerySpec(&frequency, &format, &channels) == 0) {
         log::Error("audio: level meter needs an open audio device; it reads silence");
         return;
     }
@@ -76,12 +76,12 @@ LevelMeter::LevelMeter() : state(std::make_unique<State>()) {
     state->Channels = channels;
     state->Frequency = frequency;
     state->Installed = true;
-    Mix_SetPostMix(Tap, state.get());
+    Mixer().Mix_SetPostMix(Tap, state.get());
 }
 
 LevelMeter::~LevelMeter() {
     if (!state->Installed) return;
-    Mix_SetPostMix(nullptr, nullptr);  // takes the audio lock: no Tap runs after this
+    Mixer().Mix_SetPostMix(nullptr, nullptr);  // takes the audio lock: no Tap runs after this
     gMeterInstalled = false;
 }
 

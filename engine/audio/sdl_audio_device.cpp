@@ -6,24 +6,75 @@
 // levels need finer steps than 1/128, and a parameter change must be heard without the main
 // thread visiting every voice. The effect list of a channel is reset by SDL_mixer whenever a chunk
 // ends, so it is registered again before every play.
+//
+// On desktop SDL_mixer is opened with dlopen rather than linked: with its codecs it pulls in a
+// dozen shared libraries whose start-up code costs about 15 ms of every process start, and only a
+// game with a window plays sound (offscreen runs, tools and most tests never do).
+// PreloadAudioBackend() starts that load on a worker thread while the display opens. The browser
+// build links it statically.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/clip_format.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/log.h"
+#include "mixer_api.h"
 
 namespace aha::audio {
 namespace {
+
+MixerApi LoadMixer() {
+    MixerApi api;
+#ifdef __EMSCRIPTEN__
+#define AHA_MIXER_LINKED(name) api.name = &::name;
+    AHA_MIXER_FUNCTIONS(AHA_MIXER_LINKED)
+#undef AHA_MIXER_LINKED
+#else
+    void* lib = nullptr;
+    for (const char* file : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
+        if ((lib = dlopen(file, RTLD_NOW | RTLD_LOCAL))) break;
+    }
+    if (!lib) {
+        const char* why = dlerror();
+        api.Error = std::string("SDL_mixer cannot be loaded: ") + (why ? why : "not found");
+        return api;
+    }
+    // Never closed: its mixing thread may outlive any one device.
+#define AHA_MIXER_RESOLVE(name)                                         \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, #name)); \
+    if (!api.name && api.Error.empty()) api.Error = "SDL_mixer has no " #name;
+    AHA_MIXER_FUNCTIONS(AHA_MIXER_RESOLVE)
+#undef AHA_MIXER_RESOLVE
+#endif
+    return api;
+}
+
+// The preloading thread, joined before a device is opened or, at the latest, at exit.
+struct Preloader {
+    std::thread Thread;
+    ~Preloader() { Join(); }
+    void Join() {
+        if (Thread.joinable()) Thread.join();
+    }
+};
+
+Preloader& ThePreloader() {
+    static Preloader preloader;
+    return preloader;
+}
 
 // SDL_mixer is one global mixer: a second device would share (and fight over) its channels.
 std::atomic<bool> gSdlDeviceOpen{false};
@@ -83,13 +134,13 @@ public:
           format(outFormat),
           outputChannels(outChannels),
           bytesPerSample(SDL_AUDIO_BITSIZE(outFormat) / 8) {
-        Mix_AllocateChannels(allocated);
+        Mixer().Mix_AllocateChannels(allocated);
     }
 
     ~SdlAudioDevice() override {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
-        Mix_Quit();
+        Mixer().Mix_HaltChannel(-1);
+        Mixer().Mix_CloseAudio();
+        Mixer().Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         gSdlDeviceOpen = false;
     }
@@ -102,16 +153,16 @@ public:
             return nullptr;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        Mix_Chunk* chunk = rw ? Mixer().Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) {
-            log::Error("audio: cannot decode clip '" + name + "': " + Mix_GetError());
+            log::Error("audio: cannot decode clip '" + name + "': " + SDL_GetError());
             return nullptr;
         }
         double frameBytes = static_cast<double>(outputChannels * bytesPerSample);
         double length = chunk->alen / frameBytes / frequency;
         ClipProbe probe = ProbeClip(bytes);  // source rate and channels, when the header is known
-        std::shared_ptr<void> backend(chunk,
-                                      [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+        std::shared_ptr<void> backend(
+            chunk, [](void* c) { Mixer().Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
         return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
                                            probe.Format.Channels, std::move(backend));
     }
@@ -132,17 +183,17 @@ public:
         ch.Mix->Format = format;
         ch.Clip = clip;
         // Registered before the chunk starts, so not one buffer is heard at the wrong level.
-        Mix_UnregisterAllEffects(index);
+        Mixer().Mix_UnregisterAllEffects(index);
         auto* effectRef = new MixRef(ch.Mix);  // released by ReleaseMix once registered
-        if (!Mix_RegisterEffect(index, ApplyGain, ReleaseMix, effectRef)) {
+        if (!Mixer().Mix_RegisterEffect(index, ApplyGain, ReleaseMix, effectRef)) {
             delete effectRef;
-            log::Error("audio: cannot route '" + clip->Name() + "': " + Mix_GetError());
+            log::Error("audio: cannot route '" + clip->Name() + "': " + SDL_GetError());
             return {};
         }
         auto* chunk = static_cast<Mix_Chunk*>(clip->Backend());
-        if (Mix_PlayChannel(index, chunk, def.Loop ? -1 : 0) < 0) {
-            Mix_UnregisterAllEffects(index);
-            log::Error("audio: cannot play '" + clip->Name() + "': " + Mix_GetError());
+        if (Mixer().Mix_PlayChannelTimed(index, chunk, def.Loop ? -1 : 0, -1) < 0) {
+            Mixer().Mix_UnregisterAllEffects(index);
+            log::Error("audio: cannot play '" + clip->Name() + "': " + SDL_GetError());
             return {};
         }
         return {index, ch.Generation};
@@ -150,7 +201,7 @@ public:
 
     void Stop(VoiceId voice) override {
         if (Channel* ch = Find(voice)) {
-            Mix_HaltChannel(voice.Slot);
+            Mixer().Mix_HaltChannel(voice.Slot);
             ch->Clip.reset();
             ch->Mix.reset();
         }
@@ -162,9 +213,9 @@ public:
             // SDL_mixer marks a paused channel with the current SDL_GetTicks(), so a pause in the
             // first millisecond after opening stores 0, which reads as "not paused".
             while (SDL_GetTicks() == 0) SDL_Delay(1);
-            Mix_Pause(voice.Slot);
+            Mixer().Mix_Pause(voice.Slot);
         } else {
-            Mix_Resume(voice.Slot);
+            Mixer().Mix_Resume(voice.Slot);
         }
     }
 
@@ -178,7 +229,7 @@ public:
 
     int ActiveVoices() const override {
         int n = 0;
-        for (int i = 0; i < allocated; ++i) n += Mix_Playing(i) ? 1 : 0;
+        for (int i = 0; i < allocated; ++i) n += Mixer().Mix_Playing(i) ? 1 : 0;
         return n;
     }
 
@@ -189,19 +240,19 @@ private:
     Channel* Find(VoiceId voice) {
         if (voice.Slot < 0 || voice.Slot >= allocated) return nullptr;
         Channel& ch = channels[static_cast<size_t>(voice.Slot)];
-        if (ch.Generation != voice.Generation || !Mix_Playing(voice.Slot)) return nullptr;
+        if (ch.Generation != voice.Generation || !Mixer().Mix_Playing(voice.Slot)) return nullptr;
         return &ch;
     }
 
     int FreeChannel() {
         for (int i = 0; i < allocated; ++i) {
-            if (!Mix_Playing(i)) return i;  // a paused channel counts as playing
+            if (!Mixer().Mix_Playing(i)) return i;  // a paused channel counts as playing
         }
         if (allocated >= kMaxVoices) return -1;
         int first = allocated;
         allocated = std::min(allocated * 2, kMaxVoices);
         channels.resize(static_cast<size_t>(allocated));
-        Mix_AllocateChannels(allocated);
+        Mixer().Mix_AllocateChannels(allocated);
         log::Info("audio: voices grown to " + std::to_string(allocated));
         return first;
     }
@@ -216,6 +267,19 @@ private:
 
 }  // namespace
 
+// Loaded once per process, by the preloading thread or by the first user, whichever is first.
+const MixerApi& Mixer() {
+    static const MixerApi api = LoadMixer();
+    return api;
+}
+
+void PreloadAudioBackend() {
+#ifndef __EMSCRIPTEN__
+    Preloader& preloader = ThePreloader();
+    if (!preloader.Thread.joinable()) preloader.Thread = std::thread([] { Mixer(); });
+#endif
+}
+
 std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def) {
     if (gSdlDeviceOpen.exchange(true)) {
         log::Error("audio: an audio device is already open; this one runs silent");
@@ -227,16 +291,18 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def) {
         gSdlDeviceOpen = false;
         return std::make_unique<NullAudioDevice>();
     };
+    ThePreloader().Join();
+    if (!Mixer().Error.empty()) return fail("no mixer", Mixer().Error);
     if (!gAudioSubsystemHeld && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail("no audio driver", SDL_GetError());
     gAudioSubsystemHeld = false;  // the device below owns it now (its destructor quits it)
     // Ogg support is loaded here; without it Ogg clips fail to decode with their own error line.
-    Mix_Init(MIX_INIT_OGG);
+    Mixer().Mix_Init(MIX_INIT_OGG);
     // No allowed changes: SDL converts to the device, and our effects see the format we asked for.
-    if (Mix_OpenAudioDevice(def.Frequency, AUDIO_S16SYS, def.Channels, def.BufferFrames, nullptr,
-                            0) != 0) {
-        std::string why = Mix_GetError();
-        Mix_Quit();
+    if (Mixer().Mix_OpenAudioDevice(def.Frequency, AUDIO_S16SYS, def.Channels, def.BufferFrames,
+                                    nullptr, 0) != 0) {
+        std::string why = SDL_GetError();
+        Mixer().Mix_Quit();
         // The audio subsystem stays initialised: on a machine without a sound card, quitting it
         // waits about 0.1 s for SDL's device-hotplug thread, on the way to the first frame. It
         // holds no device; SDL_Quit at exit releases it, and a later open finds it ready.
@@ -245,7 +311,7 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def) {
     }
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    Mixer().Mix_QuerySpec(&frequency, &format, &channels);
     return std::make_unique<SdlAudioDevice>(def.Voices, frequency, format, channels);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace aha {
@@ -192,8 +193,9 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
         log::Warning("key-value store: " + Quoted(file) +
                      " is empty (0 bytes); starting with no stored settings");
     }
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK)
         return {IsUnusableFile(rc) ? Problem::Unusable : Problem::Unavailable, ErrorText(db, rc)};
     sqlite3_extended_result_codes(db, 1);
@@ -216,12 +218,21 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
     if (sqlite3_db_readonly(db, "main") == 1)
         return {Problem::Unavailable, "the file is read-only"};
 
-    // WAL with a full sync: one sync per committed write, and a killed writer never leaves a
-    // half-written value. Some file systems refuse WAL; the default journal is durable too.
-    Exec(db, "PRAGMA journal_mode=WAL");
-    rc = Exec(db, "PRAGMA synchronous=FULL");
+    // WAL with synchronous=NORMAL: a commit is appended to the -wal and handed to the kernel
+    // before the write returns, so it survives a killed process, but the disk is synced only when
+    // the log is copied back (SQLite's checkpoints, and at close). That keeps a wait on the disk
+    // out of the frame that stores a win; a power cut can lose the writes the kernel had not yet
+    // written back (seconds' worth), never corrupt the file. Some file systems refuse WAL: the
+    // rollback journal then keeps its full sync, as NORMAL could corrupt it on a power cut.
+    {
+        Query mode(db, "PRAGMA journal_mode=WAL");
+        wal = mode.Step() == SQLITE_ROW && mode.Text(0) == "wal";
+    }
+    rc = Exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return {Problem::Unavailable, ErrorText(db, rc)};
-    return Prepare();
+    Outcome prepared = Prepare();
+    if (prepared.Kind == Problem::None) StartLog();
+    return prepared;
 }
 
 SqliteKeyValueStore::Outcome SqliteKeyValueStore::ReadSchemaAndValues() {
@@ -306,6 +317,37 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Prepare() {
     return {};
 }
 
+void SqliteKeyValueStore::StartLog() {
+    if (!wal) return;
+    // The first commit into an empty -wal syncs the log's header (and, for a new file, its
+    // folder) before it goes on: without it a write reordered by the disk after a restart could
+    // corrupt the file. Rewriting the schema's user_version to the value it has pays that sync
+    // now, off the frame whose write comes first (often the one that stores a win).
+    auto start = [db = db] {
+        int version = 0;
+        {
+            Query read(db, "PRAGMA user_version");
+            if (read.Step() != SQLITE_ROW) return;
+            version = sqlite3_column_int(read.Get(), 0);
+        }
+        // A failure here shows again, and is reported, at the next write.
+        Exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str());
+    };
+#ifndef __EMSCRIPTEN__
+    // The connection is opened serialised, so the game's writes simply wait for this one.
+    if (sqlite3_threadsafe()) {
+        StopLogStart();
+        logStart = std::thread(start);
+        return;
+    }
+#endif
+    start();
+}
+
+void SqliteKeyValueStore::StopLogStart() {
+    if (logStart.joinable()) logStart.join();
+}
+
 bool SqliteKeyValueStore::ReadOnly() {
     // A plain read-only open replays a -wal left by a killed run; where even that cannot work
     // (no -shm can be made on a read-only or full medium) the main file alone is read as it is.
@@ -331,6 +373,7 @@ bool SqliteKeyValueStore::ReadOnly() {
 }
 
 void SqliteKeyValueStore::Close() {
+    StopLogStart();
     for (sqlite3_stmt** stmt : {&upsert, &remove, &removeAll}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;

@@ -1,6 +1,12 @@
 // The desktop's HTTP transport: libcurl, one worker thread per request.
+//
+// libcurl is opened with dlopen by the first request, on its worker thread, not linked: with its
+// TLS, Kerberos and LDAP libraries it is about 30 shared objects the loader would otherwise map
+// before main() on every start, while most starts fetch once or never. A machine without it
+// fails the fetch with a clear error and plays on the built-in settings.
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <thread>
@@ -12,6 +18,62 @@
 namespace aha::services {
 
 namespace {
+
+// The few libcurl entry points the transport calls, resolved once per process.
+struct CurlApi {
+    CURL* (*EasyInit)() = nullptr;
+    CURLcode (*EasySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*EasyPerform)(CURL*) = nullptr;
+    CURLcode (*EasyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*EasyCleanup)(CURL*) = nullptr;
+    const char* (*EasyStrerror)(CURLcode) = nullptr;
+    CURLcode (*GlobalInit)(long) = nullptr;
+    std::string Error;  // why it cannot be used; empty when it can
+};
+
+template <typename Fn>
+bool Resolve(void* lib, const char* name, Fn& fn, std::string& error) {
+    fn = reinterpret_cast<Fn>(dlsym(lib, name));
+    if (!fn && error.empty()) error = std::string("libcurl has no ") + name;
+    return fn != nullptr;
+}
+
+CurlApi LoadCurl() {
+    CurlApi api;
+    void* lib = nullptr;
+    for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
+        if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    }
+    if (!lib) {
+        const char* why = dlerror();
+        api.Error = std::string("libcurl cannot be loaded (") + (why ? why : "not found") + ")";
+        return api;
+    }
+    // Never closed: a request may still be unwinding through it when the transport goes.
+    bool ok = Resolve(lib, "curl_easy_init", api.EasyInit, api.Error) &&
+              Resolve(lib, "curl_easy_setopt", api.EasySetopt, api.Error) &&
+              Resolve(lib, "curl_easy_perform", api.EasyPerform, api.Error) &&
+              Resolve(lib, "curl_easy_getinfo", api.EasyGetinfo, api.Error) &&
+              Resolve(lib, "curl_easy_cleanup", api.EasyCleanup, api.Error) &&
+              Resolve(lib, "curl_easy_strerror", api.EasyStrerror, api.Error) &&
+              Resolve(lib, "curl_global_init", api.GlobalInit, api.Error);
+    if (ok && api.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        api.Error = "libcurl failed to initialise";
+    return api;
+}
+
+// Loaded by the first request; every later one reuses the answer. The error is logged once.
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi loaded = LoadCurl();
+        if (!loaded.Error.empty())
+            log::Error("remote config: " + loaded.Error +
+                       "; fetches fail and the game plays on "
+                       "its stored or built-in settings");
+        return loaded;
+    }();
+    return api;
+}
 
 struct Body {
     std::string Text;
@@ -31,7 +93,12 @@ int AbortIfCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 HttpResult HttpGet(const HttpRequest& request, std::atomic<bool>& cancel) {
     HttpResult r;
-    CURL* curl = curl_easy_init();
+    const CurlApi& api = Curl();
+    if (!api.Error.empty()) {
+        r.Error = api.Error;
+        return r;
+    }
+    CURL* curl = api.EasyInit();
     if (!curl) {
         r.Error = "curl_easy_init failed";
         return r;
@@ -39,28 +106,28 @@ HttpResult HttpGet(const HttpRequest& request, std::atomic<bool>& cancel) {
     Body body;
     body.Max = request.MaxBody;
     char errbuf[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, request.Url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.TimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.ConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortIfCancelled);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel);
+    api.EasySetopt(curl, CURLOPT_URL, request.Url.c_str());
+    api.EasySetopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    api.EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.EasySetopt(curl, CURLOPT_MAXREDIRS, 3L);
+    api.EasySetopt(curl, CURLOPT_TIMEOUT_MS, request.TimeoutMs);
+    api.EasySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.ConnectTimeoutMs);
+    api.EasySetopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+    api.EasySetopt(curl, CURLOPT_WRITEDATA, &body);
+    api.EasySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.EasySetopt(curl, CURLOPT_XFERINFOFUNCTION, AbortIfCancelled);
+    api.EasySetopt(curl, CURLOPT_XFERINFODATA, &cancel);
     // Only the protocols a config document may come from; a redirect cannot switch to others.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    CURLcode code = curl_easy_perform(curl);
+    api.EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    api.EasySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    CURLcode code = api.EasyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api.EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.EasyCleanup(curl);
     if (code != CURLE_OK) {
         r.Error =
-            std::string(curl_easy_strerror(code)) + (errbuf[0] ? std::string(": ") + errbuf : "");
+            std::string(api.EasyStrerror(code)) + (errbuf[0] ? std::string(": ") + errbuf : "");
         return r;
     }
     // file:// answers 0; HTTP errors are not curl errors.
@@ -75,10 +142,7 @@ HttpResult HttpGet(const HttpRequest& request, std::atomic<bool>& cancel) {
 
 class CurlHttpTransport final : public HttpTransport {
 public:
-    CurlHttpTransport() {
-        static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (!curlReady) log::Error("remote config: libcurl failed to initialise");
-    }
+    CurlHttpTransport() = default;
     ~CurlHttpTransport() override {
         cancel = true;
         for (Worker& w : workers) {

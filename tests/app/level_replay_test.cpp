@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -136,10 +138,12 @@ std::string Describe(const Outcome& o) {
 // Boots the game headless on a fresh data folder and plays one level with one script, as
 // `aha --headless --mode M --level N [--alternate-levels] --replay SCRIPT --expect-win` does.
 Outcome Play(const Folder& folder, int level, const fs::path& script, long graceFrames = 240) {
-    // Named after the script, so tests run in parallel processes never share a data folder.
+    // Named after the script and the process, so tests run in parallel processes (or two suites
+    // run at once on one machine) never share a data folder.
     fs::path data = fs::path(::testing::TempDir()) /
                     ("aha-level-replay-" + std::string(folder.Name) + "-" +
-                     script.parent_path().filename().string() + "-" + script.filename().string());
+                     script.parent_path().filename().string() + "-" + script.filename().string() +
+                     "-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
 

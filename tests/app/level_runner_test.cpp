@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/level_runner.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <vector>
 #include "engine/assets/component_registry.h"
@@ -17,7 +18,9 @@ int RunLevel(int level, const std::string& replay, long frames) {
     AppOptions o;
     o.Display = Backend::Headless;
     o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
-    o.DataDir = ::testing::TempDir() + "aha-runner-" + std::to_string(frames);
+    // Per process and run: the tests of this file run in parallel processes.
+    o.DataDir = ::testing::TempDir() + "aha-runner-" + std::to_string(::getpid()) + "-" +
+                std::to_string(level) + "-" + std::to_string(frames);
     aha::test::RemoveAtExit(o.DataDir);
     o.ReplayFile = replay;
     o.Frames = frames;

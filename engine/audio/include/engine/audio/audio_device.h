@@ -74,4 +74,9 @@ public:
 // card, SDL_AUDIODRIVER naming a missing driver, or another SDL device already open).
 std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def = {});
 
+// Starts loading the SDL_mixer library on a worker thread, so that a later OpenAudioDevice()
+// finds it ready; call it before other start-up work. Optional: OpenAudioDevice() loads it
+// itself when needed. A missing library makes OpenAudioDevice() log one error and run silent.
+void PreloadAudioBackend();
+
 }  // namespace aha::audio

@@ -1,8 +1,10 @@
 #pragma once
 // The durable settings store: one SQLite database file, table kv(key, value).
 //
-// Every write is its own transaction, committed with a full sync before the call returns, so an
-// acknowledged write survives a killed process or a lost battery; there is no "save on quit".
+// Every write is its own transaction, committed before the call returns, so an acknowledged write
+// survives a killed process; there is no "save on quit". In WAL mode the commit does not wait on
+// the disk (the log is synced at SQLite's checkpoints and at close), so a power cut may lose the
+// latest writes but never leaves a half-written value.
 // Reads come from an in-memory copy loaded at open, so they never touch the disk. The value's
 // SQLite storage class (INTEGER, REAL, TEXT) is its type. Keys and values are always bound
 // parameters, never part of the SQL text.
@@ -25,6 +27,7 @@
 #include "engine/platform/memory_key_value_store.h"
 
 #include <filesystem>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,6 +77,9 @@ private:
     bool FinishWrite(int rc, const std::string& message, std::string_view what,
                      std::string_view key);
     void ReportUnsaved(const std::string& what);
+    // Writes the log's first frame on a worker thread (inline where there are no threads).
+    void StartLog();
+    void StopLogStart();
 
     std::filesystem::path file;
     MemoryKeyValueStore cache;
@@ -82,6 +88,8 @@ private:
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     bool unsavedWrites = false;  // a write failed; the next write or Save() rewrites everything
+    bool wal = false;            // the file took the write-ahead log (synchronous=NORMAL)
+    std::thread logStart;        // StartLog's worker; joined before the connection closes
 };
 
 }  // namespace aha
