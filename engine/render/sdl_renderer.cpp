@@ -42,6 +42,7 @@ struct ShownDraw {
     // kept apart, so a frame can redraw only where the target changed.
     TextureId Source{};
     uint64_t Unsourced = 0, SourceContent = 0;
+    uint64_t Style = 0;  // triangles: the key without indices and vertices
 };
 struct ShownFrame {
     std::vector<ShownDraw> Draws;
@@ -304,12 +305,50 @@ SDL_Rect MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFr
 SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
                  PixelSize size);
 
-// Where the same triangles give other pixels because the render target they are textured with
-// was drawn into since: its changed area, mapped through them. False when that cannot be told.
+// Where the same kind of draw with other triangles (a stroke that grew) can give different
+// pixels: the triangles between the longest run both begin with and the longest run both end
+// with, before and after, with one more on each side, which SDL may pair with them into a
+// rectangle. The common end counts only where none of its triangles may pair at all: SDL pairs
+// them in order, so a shifted run could pair differently.
+SDL_Rect ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
+                           const ShownDraw& b, PixelSize size) {
+    std::span<const SDL_Vertex> va(was.Vertices.data() + a.FirstVertex, a.VertexCount);
+    std::span<const SDL_Vertex> vb(now.Vertices.data() + b.FirstVertex, b.VertexCount);
+    std::span<const int> ia(was.Indices.data() + a.FirstIndex, a.IndexCount);
+    std::span<const int> ib(now.Indices.data() + b.FirstIndex, b.IndexCount);
+    auto same = [&](size_t ta, size_t tb) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (!SameVertex(va[static_cast<size_t>(ia[ta * 3 + k])],
+                            vb[static_cast<size_t>(ib[tb * 3 + k])]))
+                return false;
+        }
+        return true;
+    };
+    const size_t na = ia.size() / 3, nb = ib.size() / 3;
+    size_t front = 0;
+    while (front < na && front < nb && same(front, front)) ++front;
+    size_t back = 0;
+    while (back < na - front && back < nb - front && same(na - 1 - back, nb - 1 - back)) ++back;
+    for (size_t t = nb - back; t + 1 < nb; ++t) {
+        if (MayPair(vb, ib, t, t + 1)) back = 0;
+    }
+    front = front > 0 ? front - 1 : 0;
+    back = back > 0 ? back - 1 : 0;
+    auto bounds = [&](std::span<const SDL_Vertex> v, std::span<const int> i, size_t from,
+                      size_t to) {
+        return TriangleBounds(v, i.subspan(from * 3, (to - from) * 3), size);
+    };
+    return Union(bounds(va, ia, front, na - back), bounds(vb, ib, front, nb - back));
+}
+
+// Where the same triangles (or composite) give other pixels because the render target they are
+// textured with (the layer composited) was drawn into since: its changed area, mapped through
+// them. False when that cannot be told.
 bool SourceChanged(const ShownDraw& a, const ShownFrame& now, const ShownDraw& b,
                    const TextureTable<Entry>& textures, PixelSize size, SDL_Rect& out) {
+    // A layer's composite (no Style) covers what the layer holds, so its bounds may differ.
     if (a.Unsourced == 0 || a.Unsourced != b.Unsourced || a.Source != b.Source ||
-        !Same(a.Bounds, b.Bounds))
+        (b.Style != 0 && !Same(a.Bounds, b.Bounds)))
         return false;
     const Entry* source = textures.Find(b.Source);
     // Only from the target's last recording to its current one (it is redrawn once a frame).
@@ -317,6 +356,10 @@ bool SourceChanged(const ShownDraw& a, const ShownFrame& now, const ShownDraw& b
         a.SourceContent != source->BeforeContent || b.SourceContent != source->Content)
         return false;
     const SDL_Rect area = Changed(source->Before, source->Drawing, textures, source->Size);
+    if (b.Style == 0) {  // a composite: the layer's pixels land where they are
+        out = area;
+        return true;
+    }
     std::span<const SDL_Vertex> vertices(now.Vertices.data() + b.FirstVertex, b.VertexCount);
     std::span<const int> indices(now.Indices.data() + b.FirstIndex, b.IndexCount);
     out = Intersect(b.Bounds, MappedBounds(vertices, indices, source->Size, area, size));
@@ -351,6 +394,8 @@ SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, const TextureTabl
                 out = Union(out, MovedTriangles(was, x, now, y, size));
             } else if (SourceChanged(x, now, y, textures, size, sourced)) {
                 out = Union(out, sourced);
+            } else if (x.Style != 0 && x.Style == y.Style) {
+                out = Union(out, ReshapedTriangles(was, x, now, y, size));
             } else {
                 out = Union(out, Union(x.Bounds, y.Bounds));
             }
@@ -411,12 +456,14 @@ struct SdlRenderer::State {
         uint64_t Shape = 0;  // triangles: the key without the vertices
         TextureId Source{};  // triangles textured with a render target: as ShownDraw
         uint64_t Unsourced = 0, SourceContent = 0;
+        uint64_t Style = 0;
         SDL_Rect Bounds{0, 0, 0, 0};  // the pixels of the target it can change
         ShownDraw Shown() const {
             ShownDraw d{Key, Shape, Bounds};
             d.Source = Source;
             d.Unsourced = Unsourced;
             d.SourceContent = SourceContent;
+            d.Style = Style;
             return d;
         }
     };
@@ -919,6 +966,7 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
                           s->Vertices.data(), vertexBytes);
     }
     key = Mix(key, source ? source->Content : 0);
+    c.Style = key;
     c.Shape = Mix(key, indices.data(), indices.size_bytes());
     c.Key = Mix(c.Shape, s->Vertices.data(), vertexBytes);
     if (into) {
@@ -1122,6 +1170,11 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
     // The layer's own draws are recorded with their bounds, so the key leaves its content out:
     // where they are the same as last frame, the composite gives the same pixels too.
     c.Key = Mix(Mix(Mix(Mix(kMixSeed, c.What), c.Target), layer), opacity);
+    if (content) {
+        c.Source = layer;
+        c.SourceContent = content->Content;
+        c.Unsourced = c.Key;
+    }
     if (into) {
         NoteDraw(*into, {Mix(c.Key, content ? content->Content : 0), 0, c.Bounds});
         into->Recorded = Union(into->Recorded, c.Bounds);
