@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -95,6 +96,7 @@ RunResult RunOnce(const std::vector<std::string>& cmd) {
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
+    argv.reserve(cmd.size() + 1);
     for (const auto& a : cmd) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -474,17 +476,14 @@ int Logic(const std::string& folder, int number) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::fprintf(
             stderr,
             "usage: aha_compass pair|physics|json|level|frame|scratch|loading|logic|switch ...\n");
         return 2;
     }
-    std::string what = args[0];
+    const std::string& what = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
     auto arg = [&](size_t i) { return i < rest.size() ? rest[i] : std::string(); };
     auto num = [&](size_t i) { return std::atoi(arg(i).c_str()); };
@@ -499,4 +498,17 @@ int main(int argc, char** argv) {
     if (what == "switch") return Switch(arg(0), num(1), arg(2) == "typical");
     std::fprintf(stderr, "aha_compass: unknown command %s\n", what.c_str());
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "aha_compass: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "aha_compass: unknown exception\n");
+    }
+    return 1;
 }
