@@ -98,7 +98,7 @@ public:
     // ---- interstitial: `callback` runs exactly once, on a later frame ----
     void ShowFull(const std::string& location, std::function<void()> callback);
     // ---- rewarded: `callback` gets whether the reward was earned ----
-    void ShowRewardedVideo(const std::string& location, std::function<void(bool)> callback);
+    void ShowRewardedVideo(const std::string& location, const std::function<void(bool)>& callback);
     bool IsRewardVideoAvailable();
     // ---- app-open ----
     void ShowAppOpen(const std::string& pos, std::function<void()> callback);
