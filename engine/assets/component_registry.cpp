@@ -1,20 +1,19 @@
 #include "engine/assets/component_registry.h"
 
 #include <algorithm>
-#include <cassert>
 
-#include "engine/core/log.h"
+#include "engine/core/check.h"
 
 namespace aha {
 
 void ComponentRegistry::Register(std::string typeName, std::type_index type, Factory factory) {
     auto it = entries.find(typeName);
     if (it != entries.end()) {
-        if (it->second.Type == type) return;  // two modules registering a shared type
-        log::Error("components: type name '" + typeName +
-                   "' is already registered by another class; the first one is kept");
-        assert(false &&
-               "Two component classes share one kTypeName: give each its own AHA_COMPONENT name.");
+        // Two modules registering a shared type is harmless; two classes under one name is not.
+        AHA_CHECK(it->second.Type == type,
+                  "components: type name '" + typeName +
+                      "' is already registered by another class (the first one is kept); give "
+                      "each class its own AHA_COMPONENT name");
         return;
     }
     entries.emplace(std::move(typeName), Entry{type, std::move(factory)});

@@ -1,10 +1,22 @@
 #include "engine/core/component.h"
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace aha {
+namespace {
+
+// The scheduler shortcuts need the World of the object the component was added to; before
+// AddComponent there is none, and calling them then is a failed check that does nothing.
+World* WorldForCall(const GameObject* owner, const char* call) {
+    if (!AHA_CHECK(owner, std::string(call) + " on a component that was never added to an object"))
+        return nullptr;
+    return &owner->GetWorld();
+}
+
+}  // namespace
 
 Transform& Component::GetTransform() const {
     return owner->GetTransform();
@@ -25,27 +37,32 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
-    GetWorld().GetScheduler().Invoke(*this, std::move(name), delay, -1, std::move(fn),
-                                     GetWorld().GetTime());
+    if (World* world = WorldForCall(owner, "Invoke"))
+        world->GetScheduler().Invoke(*this, std::move(name), delay, -1, std::move(fn),
+                                     world->GetTime());
 }
 
 void Component::InvokeRepeating(std::string name, float delay, float rate,
                                 std::function<void()> fn) {
     // A non-positive rate would fire every frame forever; treat it as a one-shot call.
-    GetWorld().GetScheduler().Invoke(*this, std::move(name), delay, rate > 0 ? rate : -1,
-                                     std::move(fn), GetWorld().GetTime());
+    if (World* world = WorldForCall(owner, "InvokeRepeating"))
+        world->GetScheduler().Invoke(*this, std::move(name), delay, rate > 0 ? rate : -1,
+                                     std::move(fn), world->GetTime());
 }
 
 void Component::CancelInvoke() {
-    GetWorld().GetScheduler().CancelInvoke(*this);
+    if (World* world = WorldForCall(owner, "CancelInvoke"))
+        world->GetScheduler().CancelInvoke(*this);
 }
 
 void Component::CancelInvoke(const std::string& name) {
-    GetWorld().GetScheduler().CancelInvoke(*this, name);
+    if (World* world = WorldForCall(owner, "CancelInvoke"))
+        world->GetScheduler().CancelInvoke(*this, name);
 }
 
 bool Component::IsInvoking(const std::string& name) const {
-    return GetWorld().GetScheduler().IsInvoking(*this, name);
+    World* world = WorldForCall(owner, "IsInvoking");
+    return world && world->GetScheduler().IsInvoking(*this, name);
 }
 
 RoutineId Component::StartRoutine(RoutineStep step) {
@@ -58,11 +75,12 @@ RoutineId Component::StartRoutine(RoutineStep step) {
 }
 
 void Component::StopRoutine(RoutineId id) {
-    GetWorld().GetScheduler().StopRoutine(id);
+    if (World* world = WorldForCall(owner, "StopRoutine")) world->GetScheduler().StopRoutine(id);
 }
 
 void Component::StopAllRoutines() {
-    GetWorld().GetScheduler().StopRoutines(*this);
+    if (World* world = WorldForCall(owner, "StopAllRoutines"))
+        world->GetScheduler().StopRoutines(*this);
 }
 
 }  // namespace aha

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace aha {
@@ -13,6 +14,14 @@ void MainThreadQueue::Post(std::function<void()> continuation) {
 }
 
 int MainThreadQueue::Drain() {
+    // Continuations touch game state that only the main thread may touch.
+    std::thread::id self = std::this_thread::get_id();
+    std::thread::id expected{};
+    if (!drainThread.compare_exchange_strong(expected, self) &&
+        !AHA_CHECK(expected == self,
+                   "MainThreadQueue::Drain called off the main thread; Post() "
+                   "from workers and let the frame loop drain"))
+        return 0;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(mutex);

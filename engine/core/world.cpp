@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace aha {
@@ -177,6 +178,11 @@ GameObject* World::Find(std::string_view name) const {
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
+    struct WalkScope {
+        int& depth;
+        explicit WalkScope(int& d) : depth(d) { ++depth; }
+        ~WalkScope() { --depth; }
+    } walking(walkDepth);
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!includeInactive && !o.ActiveInHierarchy()) return;
         fn(o);
@@ -196,8 +202,16 @@ void World::UnloadScene() {
     for (auto& root : roots) {
         if (!root->surviveSceneLoad) doomed.emplace_back(root.get());
     }
+    bool now = AHA_CHECK(walkDepth == 0,
+                         "UnloadScene inside ForEachObject would free objects the "
+                         "walk still visits; unload after the walk");
     for (auto& h : doomed) {
-        if (h) DestroyNow(*h);
+        if (!h) continue;
+        if (now) {
+            DestroyNow(*h);
+        } else {
+            Destroy(*h);
+        }
     }
 }
 
@@ -317,6 +331,10 @@ void World::RunPendingStarts() {
 // Destruction
 
 void World::Destroy(GameObject& object, float delay) {
+    if (!AHA_CHECK(object.attached || object.parent,
+                   "Destroy: '" + object.Name +
+                       "' was never attached; drop the unique_ptr from CreateDetached instead"))
+        return;
     if (delay > 0) {
         delayedDestroys.push_back({Handle<GameObject>(&object), time.Now + delay});
         return;
@@ -327,12 +345,23 @@ void World::Destroy(GameObject& object, float delay) {
 }
 
 void World::Destroy(Component& component) {
+    if (!AHA_CHECK(component.owner, "Destroy: this component was never added to an object")) return;
     if (component.destroyQueued) return;
     component.destroyQueued = true;
     componentDestroyQueue.emplace_back(&component);
 }
 
 void World::DestroyImmediate(GameObject& object) {
+    if (!AHA_CHECK(object.attached || object.parent,
+                   "DestroyImmediate: '" + object.Name +
+                       "' was never attached; drop the unique_ptr from CreateDetached instead"))
+        return;
+    if (!AHA_CHECK(walkDepth == 0, "DestroyImmediate of '" + object.Name +
+                                       "' inside ForEachObject would free objects the walk still "
+                                       "visits; use Destroy()")) {
+        Destroy(object);
+        return;
+    }
     DestroyNow(object);
 }
 
@@ -439,6 +468,14 @@ void World::DeliverPauseAndFocus() {
 }
 
 void World::Step(float unscaledDt) {
+    // A frame inside a frame would run every update and due call again under the caller's feet.
+    if (!AHA_CHECK(!stepping, "World::Step called from inside a frame; let the frame loop step"))
+        return;
+    struct SteppingScope {
+        bool& flag;
+        explicit SteppingScope(bool& f) : flag(f) { flag = true; }
+        ~SteppingScope() { flag = false; }
+    } inFrame(stepping);
     RunningScope running(*this);
     time.BeginFrame(unscaledDt);
     queue.Drain();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <span>
@@ -48,7 +49,30 @@ struct Entry {
     // Render targets: the pixels drawn since the last clear (empty: all transparent). The CPU
     // passes touch only this much of a layer, not the whole target.
     SDL_Rect Drawn{0, 0, 0, 0};
+    // What the texture holds, as a key: unique for a picture, and for a render target folded
+    // from its last clear and every draw into it since, so redrawing the same content gives the
+    // same key. Kept as draws are recorded, ahead of their execution, as is Recorded, the bounds
+    // of those draws.
+    uint64_t Content = 0;
+    SDL_Rect Recorded{0, 0, 0, 0};
+    // Offscreen, a render target's texture is made when first drawn and holds only the part of
+    // the target drawn so far (Window; everything else is transparent), so a layer with a hand
+    // in it costs the hand's pixels, not the screen's. Windowed is false when it holds it all.
+    bool Windowed = false;
+    SDL_Rect Window{0, 0, 0, 0};
 };
+
+// FNV-1a over bytes, folded into `h`.
+uint64_t Mix(uint64_t h, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+template <typename T>
+uint64_t Mix(uint64_t h, const T& value) {
+    return Mix(h, &value, sizeof value);
+}
+constexpr uint64_t kMixSeed = 14695981039346656037ull;
 
 SDL_Color ToSdl(aha::Color c) {
     Rgba8 v = Rgba8::From(c);
@@ -128,6 +152,16 @@ bool Empty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.w <= 0 || inner.h <= 0 ||
+           (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+            inner.y + inner.h <= outer.y + outer.h);
+}
+
+bool Same(const SDL_Rect& a, const SDL_Rect& b) {
+    return (Empty(a) && Empty(b)) || (a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h);
+}
+
 // `a` grown to hold `b` (either may be empty).
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     if (Empty(a)) return b;
@@ -146,6 +180,114 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 void SetSmooth(SDL_Texture* texture) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+}
+
+// A draw into the screen or one of its layers, as far as a later frame needs to know it.
+struct ShownDraw {
+    uint64_t Key;    // the whole draw
+    uint64_t Shape;  // the same without its vertices (triangles only; 0 otherwise)
+    SDL_Rect Bounds;
+    size_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
+};
+struct ShownFrame {
+    std::vector<ShownDraw> Draws;
+    std::vector<SDL_Vertex> Vertices;
+    std::vector<int> Indices;
+    void Clear() {
+        Draws.clear();
+        Vertices.clear();
+        Indices.clear();
+    }
+};
+
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    // Bytes, as the frame keys hash them: a bit that differs (even -0 against 0) counts as a
+    // move, which only redraws a little more.
+    return std::memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
+
+// True when triangles `t` and `u` have their corners on one axis-aligned rectangle's: SDL may
+// draw such a pair as one rectangle, so a move of either can change how the other is drawn.
+bool MayPair(std::span<const SDL_Vertex> v, std::span<const int> indices, size_t t, size_t u) {
+    float xs[2], ys[2];
+    int nx = 0, ny = 0;
+    for (size_t tri : {t, u}) {
+        for (size_t k = 0; k < 3; ++k) {
+            const SDL_FPoint p = v[static_cast<size_t>(indices[tri * 3 + k])].position;
+            if (std::find(xs, xs + nx, p.x) == xs + nx) {
+                if (nx == 2) return false;
+                xs[nx++] = p.x;
+            }
+            if (std::find(ys, ys + ny, p.y) == ys + ny) {
+                if (ny == 2) return false;
+                ys[ny++] = p.y;
+            }
+        }
+    }
+    return true;
+}
+
+// Where the same triangles with moved vertices can give different pixels: the bounds, before
+// and after, of each triangle that moved, and of a neighbour it may pair with.
+SDL_Rect MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
+                        const ShownDraw& b, PixelSize size) {
+    std::span<const SDL_Vertex> va(was.Vertices.data() + a.FirstVertex, a.VertexCount);
+    std::span<const SDL_Vertex> vb(now.Vertices.data() + b.FirstVertex, b.VertexCount);
+    std::span<const int> indices(now.Indices.data() + b.FirstIndex, b.IndexCount);
+    const size_t triangles = indices.size() / 3;
+    auto moved = [&](size_t t) {
+        for (size_t k = 0; k < 3; ++k) {
+            auto i = static_cast<size_t>(indices[t * 3 + k]);
+            if (!SameVertex(va[i], vb[i])) return true;
+        }
+        return false;
+    };
+    auto pairs = [&](size_t t, size_t u) {
+        return moved(u) && (MayPair(va, indices, t, u) || MayPair(vb, indices, t, u));
+    };
+    SDL_Rect out{0, 0, 0, 0};
+    for (size_t t = 0; t < triangles; ++t) {
+        bool near =
+            moved(t) || (t > 0 && pairs(t, t - 1)) || (t + 1 < triangles && pairs(t, t + 1));
+        if (!near) continue;
+        std::span<const int> one = indices.subspan(t * 3, 3);
+        out = Union(out, Union(TriangleBounds(va, one, size), TriangleBounds(vb, one, size)));
+    }
+    return out;
+}
+
+// Where two frames' draws can give different pixels: the draws between their common beginning
+// and their common end, on either side (triangle by triangle where the same mesh only moved). A
+// pixel outside those bounds is drawn by the same draws, in the same order, in both frames.
+SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, PixelSize size) {
+    const std::vector<ShownDraw>& a = was.Draws;
+    const std::vector<ShownDraw>& b = now.Draws;
+    auto same = [](const ShownDraw& x, const ShownDraw& y) {
+        return x.Key == y.Key && Same(x.Bounds, y.Bounds);
+    };
+    size_t front = 0;
+    while (front < a.size() && front < b.size() && same(a[front], b[front])) ++front;
+    size_t back = 0;
+    while (back < a.size() - front && back < b.size() - front &&
+           same(a[a.size() - 1 - back], b[b.size() - 1 - back]))
+        ++back;
+    SDL_Rect out{0, 0, 0, 0};
+    const size_t endA = a.size() - back, endB = b.size() - back;
+    if (endA - front == endB - front) {
+        for (size_t i = front; i < endA; ++i) {
+            const ShownDraw& x = a[i];
+            const ShownDraw& y = b[front + (i - front)];
+            if (x.Shape != 0 && x.Shape == y.Shape && x.VertexCount == y.VertexCount) {
+                out = Union(out, MovedTriangles(was, x, now, y, size));
+            } else {
+                out = Union(out, Union(x.Bounds, y.Bounds));
+            }
+        }
+        return out;
+    }
+    for (size_t i = front; i < endA; ++i) out = Union(out, a[i].Bounds);
+    for (size_t i = front; i < endB; ++i) out = Union(out, b[i].Bounds);
+    return out;
 }
 
 }  // namespace
@@ -182,6 +324,92 @@ struct SdlRenderer::State {
     ScratchTexture Upload;    // CPU passes: pixels going back to the target
     std::set<std::string> ReportedErrors;
 
+    // Offscreen, a frame is recorded and run when it is read or the next one begins. The screen
+    // keeps the last frame's pixels, so only the area where this frame's draws differ from the
+    // last one's is drawn again (everything else would come out the same), clipped to it.
+    struct Command {
+        enum class Kind : uint8_t { Triangles, Clear, Composite } What = Kind::Triangles;
+        TextureId Target;   // none: the screen
+        TextureId Texture;  // the triangles' texture, or the layer composited
+        BlendMode Blend = BlendMode::Alpha;
+        SDL_Color Color{};  // clear colour
+        float Opacity = 1;
+        size_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
+        uint64_t Key = 0;
+        uint64_t Shape = 0;           // triangles: the key without the vertices
+        SDL_Rect Bounds{0, 0, 0, 0};  // the pixels of the target it can change
+    };
+    bool Deferred = false;
+    std::vector<Command> Pending;
+    std::vector<SDL_Vertex> PendingVertices;
+    std::vector<int> PendingIndices;
+    bool RanThisFrame = false;  // part of this frame was already drawn
+    bool FrameBroken = false;   // and then more of it, unclipped: ThisFrame is not the picture
+    bool ShownValid = false;    // LastFrame describes what the screen holds
+    ShownFrame LastFrame;       // the screen's and its layers' draws of the frame shown
+    ShownFrame ThisFrame;
+    uint64_t NextSerial = 0;
+    // While a command runs: its target and the area it may change (the whole target unclipped).
+    TextureId ExecTarget;
+    bool Clipped = false;
+    SDL_Rect Clip{0, 0, 0, 0};
+    // While a flush runs: the part of each target it draws (none: the whole target), and whether
+    // that target starts the flush with a transparent clear (its old pixels are not needed).
+    struct Need {
+        TextureId Target;
+        SDL_Rect Area;
+        bool Fresh;
+    };
+    std::vector<Need> Needs;
+    std::vector<int> Kept;  // the triangles of a clipped draw that reach the clip
+
+    // Gives render target `e` a texture holding at least `need` of it (nullptr: all of it),
+    // keeping what it holds unless `fresh`. False, with an error, when SDL cannot.
+    bool Allocate(Entry& e, const SDL_Rect* need, bool fresh) {
+        const SDL_Rect full{0, 0, e.Size.Width, e.Size.Height};
+        if (e.Texture && !e.Windowed) return true;
+        SDL_Rect window = full;
+        if (need) {
+            // A margin, so that a piece moving a little each frame keeps its texture.
+            constexpr int kMargin = 32;
+            SDL_Rect grown{need->x - kMargin, need->y - kMargin, need->w + 2 * kMargin,
+                           need->h + 2 * kMargin};
+            window = Intersect(full, Empty(*need) ? SDL_Rect{0, 0, 1, 1} : grown);
+            if (Empty(window)) window = {0, 0, 1, 1};
+            // Kept while it holds what is needed, unless it could be given up for far less.
+            auto area = [](const SDL_Rect& r) { return long(r.w) * r.h; };
+            if (e.Texture && Contains(e.Window, *need) &&
+                !(fresh && area(e.Window) > 4 * area(window)))
+                return true;
+            if (e.Texture && !fresh) window = Union(window, e.Window);
+        }
+        SDL_Texture* texture = SDL_CreateTexture(Native, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_TARGET, window.w, window.h);
+        if (!texture) {
+            ErrorOnce(std::string("render: cannot create a render target texture: ") +
+                      SDL_GetError());
+            return false;
+        }
+        SetSmooth(texture);
+        SDL_SetRenderTarget(Native, texture);
+        SDL_RenderSetClipRect(Native, nullptr);
+        SDL_SetRenderDrawColor(Native, 0, 0, 0, 0);
+        SDL_RenderClear(Native);
+        if (e.Texture) {
+            if (!fresh) {
+                // Exact: same format, no blending, no scaling.
+                SDL_Rect at{e.Window.x - window.x, e.Window.y - window.y, e.Window.w, e.Window.h};
+                SDL_SetTextureBlendMode(e.Texture, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(Native, e.Texture, nullptr, &at);
+            }
+            SDL_DestroyTexture(e.Texture);
+        }
+        e.Texture = texture;
+        e.Window = window;
+        e.Windowed = !Same(window, full);
+        return true;
+    }
+
     SDL_Texture* NativeOf(TextureId id) const {
         const Entry* e = Textures.Find(id);
         return e ? e->Texture : nullptr;
@@ -206,6 +434,7 @@ struct SdlRenderer::State {
     // answers with an empty id, which draws as the placeholder.
     TextureId Keep(Entry entry) {
         SDL_Texture* texture = entry.Texture;
+        entry.Content = Mix(kMixSeed, ++NextSerial);
         TextureId id = Textures.Add(std::move(entry));
         if (!id) {
             SDL_DestroyTexture(texture);
@@ -253,6 +482,7 @@ bool SupportsCustomBlending(SDL_Renderer* renderer) {
 
 SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
     s->CustomBlending = SupportsCustomBlending(s->Native);
+    s->Deferred = !s->Window && !s->CustomBlending;
     s->EraseMode = EraseBlend();
     s->PremultipliedMode = PremultipliedBlend();
     OnBeginFrame();  // picks up the output size
@@ -262,7 +492,9 @@ SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    s->Textures.ForEach([](TextureId, Entry& e) { SDL_DestroyTexture(e.Texture); });
+    s->Textures.ForEach([](TextureId, Entry& e) {
+        if (e.Texture) SDL_DestroyTexture(e.Texture);
+    });
     if (s->Coverage.Texture) SDL_DestroyTexture(s->Coverage.Texture);
     if (s->Upload.Texture) SDL_DestroyTexture(s->Upload.Texture);
     SDL_DestroyRenderer(s->Native);
@@ -351,6 +583,7 @@ const char* SdlRenderer::BackendName() const {
 // ---- frame and window mapping ---------------------------------------------------------------
 
 void SdlRenderer::OnBeginFrame() {
+    Flush(true, true);
     if (s->Window) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(s->Native, &w, &h);
@@ -412,6 +645,9 @@ Vec2 SdlRenderer::NormalizedToScreen(Vec2 normalized) const {
 // ---- textures -------------------------------------------------------------------------------
 
 TextureId SdlRenderer::LoadTexture(const std::string& path) {
+    // Run what the frame drew so far first, as it would have run without the recording: the
+    // pixels SDL_image rasterises an SVG to have been seen to depend on what ran before it.
+    Flush(false, false);
     Entry entry;
     SDL_Surface* surface = nullptr;
     if (EndsWithSvg(path)) {
@@ -520,6 +756,7 @@ TextureId SdlRenderer::CreateTexture(const Image& image) {
 TextureId SdlRenderer::CreateRenderTarget(PixelSize size) {
     size.Width = std::clamp(size.Width, 1, kMaxTargetSide);
     size.Height = std::clamp(size.Height, 1, kMaxTargetSide);
+    if (s->Deferred) return s->Keep(Entry{nullptr, size, true});  // its texture comes when drawn
     SDL_Texture* texture = SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_TARGET, size.Width, size.Height);
     if (!texture) {
@@ -549,11 +786,17 @@ bool SdlRenderer::IsRenderTarget(TextureId id) const {
 }
 
 void SdlRenderer::ReleaseTexture(TextureId id) {
+    for (const State::Command& c : s->Pending) {
+        if (c.Target == id || c.Texture == id) {
+            Flush(false, true);  // the frame so far still draws with it
+            break;
+        }
+    }
     Entry* e = s->Textures.Find(id);
     if (!e) return;
     std::vector<TextureId> variants;
     for (auto& [key, variant] : e->Variants) variants.push_back(variant.Texture);
-    SDL_DestroyTexture(e->Texture);
+    if (e->Texture) SDL_DestroyTexture(e->Texture);
     s->Textures.Remove(id);
     for (TextureId v : variants) ReleaseTexture(v);
 }
@@ -562,15 +805,49 @@ void SdlRenderer::ReleaseTexture(TextureId id) {
 
 void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<const int> indices,
                                   TextureId texture, BlendMode blend) {
-    SDL_Texture* native = s->NativeOf(texture);
     s->Vertices.resize(device.size());
     for (size_t i = 0; i < device.size(); ++i) {
         const Vertex& v = device[i];
         s->Vertices[i] = {{v.Position.x, v.Position.y}, ToSdl(v.Color), {v.Uv.x, v.Uv.y}};
     }
+    if (blend == BlendMode::Erase && !s->CustomBlending) ++MutableStats().CpuPasses;
+    if (!s->Deferred) {
+        s->ExecTarget = RenderTarget();
+        DrawTriangles(indices, texture, blend);
+        return;
+    }
+    State::Command c;
+    c.Target = RenderTarget();
+    c.Texture = texture;
+    c.Blend = blend;
+    c.FirstVertex = s->PendingVertices.size();
+    c.VertexCount = s->Vertices.size();
+    c.FirstIndex = s->PendingIndices.size();
+    c.IndexCount = indices.size();
+    s->PendingVertices.insert(s->PendingVertices.end(), s->Vertices.begin(), s->Vertices.end());
+    s->PendingIndices.insert(s->PendingIndices.end(), indices.begin(), indices.end());
+    Entry* into = s->TargetEntry(c.Target);
+    c.Bounds = TriangleBounds(s->Vertices, indices, into ? into->Size : ScreenSize());
+    const Entry* source = s->Textures.Find(texture);
+    uint64_t key = Mix(Mix(Mix(kMixSeed, c.What), c.Target), blend);
+    key = Mix(key, source ? source->Content : 0);
+    c.Shape = Mix(key, indices.data(), indices.size_bytes());
+    c.Key = Mix(c.Shape, s->Vertices.data(), s->Vertices.size() * sizeof(SDL_Vertex));
+    if (into) {
+        into->Content = Mix(into->Content, c.Key);
+        if (blend != BlendMode::Erase) into->Recorded = Union(into->Recorded, c.Bounds);
+    }
+    s->Pending.push_back(c);
+}
+
+void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture, BlendMode blend) {
+    if (!Whole(texture)) return;
+    SDL_Texture* native = s->NativeOf(texture);
     // Erasing only lowers what is there, so it leaves the drawn bounds as they are.
-    if (Entry* into = s->TargetEntry(RenderTarget()); into && blend != BlendMode::Erase)
+    if (Entry* into = s->TargetEntry(s->ExecTarget); into && blend != BlendMode::Erase)
         into->Drawn = Union(into->Drawn, TriangleBounds(s->Vertices, indices, into->Size));
+    if (s->Clipped && blend != BlendMode::Erase) indices = InsideClip(indices);
+    if (indices.empty()) return;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
     if (blend == BlendMode::Erase) {
@@ -590,6 +867,32 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
         SDL_SetRenderDrawBlendMode(s->Native, mode);
     }
     Geometry(native, indices);
+}
+
+// The triangles of `indices` that can touch the clip, in order. Each costs SDL its set-up (and,
+// blended, a scratch surface) even where the clip leaves nothing of it, and a clipped redraw of a
+// big mesh touches few of them. A triangle whose rectangle partner (the one before or after it)
+// reaches the clip is kept, so SDL sees the same pairs.
+std::span<const int> SdlRenderer::InsideClip(std::span<const int> indices) {
+    const PixelSize size = ExecSize();
+    const size_t triangles = indices.size() / 3;
+    auto reaches = [&](size_t t) {
+        return !Empty(
+            Intersect(TriangleBounds(s->Vertices, indices.subspan(t * 3, 3), size), s->Clip));
+    };
+    s->Kept.clear();
+    bool previous = false, current = triangles > 0 && reaches(0);
+    for (size_t t = 0; t < triangles; ++t) {
+        bool next = t + 1 < triangles && reaches(t + 1);
+        if (current || (previous && MayPair(s->Vertices, indices, t, t - 1)) ||
+            (next && MayPair(s->Vertices, indices, t, t + 1))) {
+            s->Kept.insert(s->Kept.end(), indices.begin() + static_cast<long>(t * 3),
+                           indices.begin() + static_cast<long>(t * 3 + 3));
+        }
+        previous = current;
+        current = next;
+    }
+    return s->Kept;
 }
 
 void SdlRenderer::Geometry(SDL_Texture* native, std::span<const int> indices) {
@@ -665,16 +968,17 @@ void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
 }
 
 void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
-    ++MutableStats().CpuPasses;
+    if (!Whole(eraserId)) return;
     SDL_Texture* eraser = s->NativeOf(eraserId);
-    PixelSize size = TargetSize();
+    PixelSize size = ExecSize();
     // Only where the eraser can reach (its triangles and, for a mask drawn into a render target,
     // what was drawn into it) and, on a layer, where something was drawn: elsewhere the pass
     // would leave every pixel as it is.
     SDL_Rect area = TriangleBounds(s->Vertices, indices, size);
     if (const Entry* mask = s->TargetEntry(eraserId))
         area = Intersect(area, MappedBounds(s->Vertices, indices, *mask, size));
-    if (const Entry* into = s->TargetEntry(RenderTarget())) area = Intersect(area, into->Drawn);
+    if (const Entry* into = s->TargetEntry(s->ExecTarget)) area = Intersect(area, into->Drawn);
+    if (s->Clipped) area = Intersect(area, s->Clip);
     if (Empty(area)) return;
     if (!s->Scratch(s->Coverage, size, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET)) {
         return;
@@ -695,7 +999,7 @@ void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
     SDL_RenderSetClipRect(s->Native, nullptr);
     Image coverage = ReadNative(area);
     // 2. Scale the target by what is left uncovered.
-    BindTarget(RenderTarget());
+    BindExec();
     Image pixels = ReadNative(area);
     Rgba8* p = pixels.Data();
     const Rgba8* c = coverage.Data();
@@ -710,14 +1014,43 @@ void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
 }
 
 void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
+    if (!s->Textures.Find(layer)) return;
+    if (!s->CustomBlending) ++MutableStats().CpuPasses;
+    if (!s->Deferred) {
+        s->ExecTarget = RenderTarget();
+        DrawLayer(layer, opacity);
+        return;
+    }
+    State::Command c;
+    c.What = State::Command::Kind::Composite;
+    c.Target = RenderTarget();
+    c.Texture = layer;
+    c.Opacity = opacity;
+    Entry* into = s->TargetEntry(c.Target);
+    const Entry* content = s->TargetEntry(layer);
+    PixelSize size = into ? into->Size : ScreenSize();
+    c.Bounds = SDL_Rect{0, 0, size.Width, size.Height};
+    if (content) c.Bounds = Intersect(c.Bounds, content->Recorded);
+    // The layer's own draws are recorded with their bounds, so the key leaves its content out:
+    // where they are the same as last frame, the composite gives the same pixels too.
+    c.Key = Mix(Mix(Mix(Mix(kMixSeed, c.What), c.Target), layer), opacity);
+    if (into) {
+        into->Content = Mix(into->Content, Mix(c.Key, content ? content->Content : 0));
+        into->Recorded = Union(into->Recorded, c.Bounds);
+    }
+    s->Pending.push_back(c);
+}
+
+void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
     SDL_Texture* native = s->NativeOf(layer);
     if (!native) return;
     uint8_t alpha = static_cast<uint8_t>(std::lround(Clamp01(opacity) * 255.0f));
-    PixelSize size = TargetSize();
+    PixelSize size = ExecSize();
     // What the layer holds: nothing outside the bounds drawn into it since it was cleared.
     SDL_Rect area{0, 0, size.Width, size.Height};
     if (const Entry* content = s->TargetEntry(layer)) area = Intersect(area, content->Drawn);
-    if (Entry* into = s->TargetEntry(RenderTarget())) into->Drawn = Union(into->Drawn, area);
+    if (Entry* into = s->TargetEntry(s->ExecTarget)) into->Drawn = Union(into->Drawn, area);
+    if (s->Clipped) area = Intersect(area, s->Clip);
     if (s->CustomBlending) {
         // Premultiplied content: scaling colour and alpha alike by the opacity stays exact.
         SDL_SetTextureBlendMode(native, s->PremultipliedMode);
@@ -728,11 +1061,10 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
         SDL_SetTextureAlphaMod(native, 255);
         return;
     }
-    ++MutableStats().CpuPasses;
     if (Empty(area)) return;
-    SDL_SetRenderTarget(s->Native, native);
+    if (!BindNative(layer)) return;
     Image content = ReadNative(area);
-    BindTarget(RenderTarget());
+    BindExec();
     Image pixels = ReadNative(area);
     // Premultiplied "over", as the custom blend does: the layer's colour already carries its
     // alpha, and additive light in it has colour without alpha, so no unpremultiplying.
@@ -756,26 +1088,90 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
 // ---- targets and read-back ------------------------------------------------------------------
 
 void SdlRenderer::BindTarget(TextureId id) {
-    SDL_Texture* native = s->NativeOf(id);
-    SDL_SetRenderTarget(s->Native, native);
-    if (!native && s->Window) {
+    if (!s->Deferred) BindNative(id);
+}
+
+bool SdlRenderer::BindNative(TextureId id) {
+    Entry* e = s->TargetEntry(id);
+    if (e && !e->Texture && !s->Allocate(*e, nullptr, true)) return false;
+    SDL_SetRenderTarget(s->Native, e ? e->Texture : nullptr);
+    if (e && e->Windowed) {
+        // Drawing keeps the target's coordinates; the texture holds its window of them.
+        SDL_Rect area{-e->Window.x, -e->Window.y, e->Size.Width, e->Size.Height};
+        SDL_RenderSetViewport(s->Native, &area);
+    } else if (!e && s->Window) {
         SDL_Rect area{s->Area.X, s->Area.Y, s->Area.Width, s->Area.Height};
         SDL_RenderSetViewport(s->Native, &area);
     }
+    return true;
+}
+
+// Makes the texture of `id`, if a render target, hold all of it (to be drawn from or read);
+// the target being drawn is bound again. False when it cannot.
+bool SdlRenderer::Whole(TextureId id) {
+    Entry* e = s->TargetEntry(id);
+    if (!e || (e->Texture && !e->Windowed)) return true;
+    bool ok = s->Allocate(*e, nullptr, false);
+    return BindExec() && ok;
+}
+
+bool SdlRenderer::BindExec() {
+    if (Entry* e = s->TargetEntry(s->ExecTarget)) {
+        State::Need* need = nullptr;
+        for (State::Need& n : s->Needs) {
+            if (n.Target == s->ExecTarget) need = &n;
+        }
+        if (!s->Allocate(*e, need ? &need->Area : nullptr, need && need->Fresh)) return false;
+        if (need) need->Fresh = false;  // from now on it holds this run's drawing
+    }
+    if (!BindNative(s->ExecTarget)) return false;
+    // Set every time: SDL gives the screen back the clip it had when another target was bound.
+    SDL_RenderSetClipRect(s->Native, s->Clipped ? &s->Clip : nullptr);
+    return true;
+}
+
+PixelSize SdlRenderer::ExecSize() const {
+    const Entry* e = s->Textures.Find(s->ExecTarget);
+    return e && e->Target ? e->Size : ScreenSize();
 }
 
 void SdlRenderer::ClearTarget(aha::Color color) {
     SDL_Color c = ToSdl(color);
-    if (Entry* into = s->TargetEntry(RenderTarget())) {
+    if (!s->Deferred) {
+        s->ExecTarget = RenderTarget();
+        DrawClear(c);
+        return;
+    }
+    State::Command cmd;
+    cmd.What = State::Command::Kind::Clear;
+    cmd.Target = RenderTarget();
+    cmd.Color = c;
+    Entry* into = s->TargetEntry(cmd.Target);
+    PixelSize size = into ? into->Size : ScreenSize();
+    SDL_Rect full{0, 0, size.Width, size.Height};
+    bool transparent = (c.r | c.g | c.b | c.a) == 0;
+    cmd.Key = Mix(Mix(Mix(Mix(kMixSeed, cmd.What), cmd.Target), c), size);
+    // A layer shows through its composite, whose bounds are those of what the layer holds.
+    cmd.Bounds = into && transparent ? SDL_Rect{0, 0, 0, 0} : full;
+    if (into) {
+        into->Content = cmd.Key;
+        into->Recorded = cmd.Bounds;
+    }
+    s->Pending.push_back(cmd);
+}
+
+void SdlRenderer::DrawClear(SDL_Color c) {
+    if (Entry* into = s->TargetEntry(s->ExecTarget)) {
         bool transparent = (c.r | c.g | c.b | c.a) == 0;
         into->Drawn = transparent ? SDL_Rect{0, 0, 0, 0}
                                   : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
     }
     SDL_SetRenderDrawColor(s->Native, c.r, c.g, c.b, c.a);
-    if (!RenderTarget() && s->Window) {
-        // SDL_RenderClear ignores the viewport; the bars must stay black.
+    if (s->Clipped || (!s->ExecTarget && s->Window)) {
+        // SDL_RenderClear ignores the viewport and the clip; the bars must stay black and a
+        // clipped redraw keeps what lies outside.
         SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(s->Native, nullptr);
+        SDL_RenderFillRect(s->Native, s->Clipped ? &s->Clip : nullptr);
     } else {
         SDL_RenderClear(s->Native);
     }
@@ -788,7 +1184,155 @@ void SdlRenderer::ClearOutsideScreen() {
 }
 
 Image SdlRenderer::ReadPixels() {
+    if (s->Deferred) {
+        // Only the screen may be drawn clipped: a target is read whole.
+        Flush(false, !RenderTarget());
+        if (Entry* e = s->TargetEntry(RenderTarget()); e && !s->Allocate(*e, nullptr, false))
+            return Image(e->Size.Width, e->Size.Height);
+        BindNative(RenderTarget());
+        SDL_RenderSetClipRect(s->Native, nullptr);
+    }
     return ReadNative(TargetSize());
+}
+
+// ---- recorded frames ------------------------------------------------------------------------
+
+// Which targets a redraw may clip: the screen, and layers of it (render targets cleared before
+// anything else in the frame, then only composited onto the screen or another such layer, at
+// the same pixels). Any other target is drawn whole, in order, as recorded.
+std::vector<TextureId> SdlRenderer::ClippableTargets() const {
+    using Kind = State::Command::Kind;
+    std::vector<TextureId> candidates;
+    for (const State::Command& c : s->Pending) {
+        if (c.What == Kind::Composite &&
+            std::find(candidates.begin(), candidates.end(), c.Texture) == candidates.end())
+            candidates.push_back(c.Texture);
+    }
+    auto qualifies = [&](TextureId layer) {
+        bool first = true;
+        for (const State::Command& c : s->Pending) {
+            if (c.What == Kind::Triangles && c.Texture == layer) return false;
+            if (c.Target == layer && first) {
+                if (c.What != Kind::Clear) return false;
+                first = false;
+            }
+        }
+        return true;
+    };
+    std::erase_if(candidates, [&](TextureId layer) { return !qualifies(layer); });
+    std::vector<TextureId> out{TextureId{}};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (TextureId layer : candidates) {
+            if (std::find(out.begin(), out.end(), layer) != out.end()) continue;
+            bool onto = true;
+            for (const State::Command& c : s->Pending) {
+                if (c.What == Kind::Composite && c.Texture == layer &&
+                    std::find(out.begin(), out.end(), c.Target) == out.end())
+                    onto = false;
+            }
+            if (onto) {
+                out.push_back(layer);
+                grew = true;
+            }
+        }
+    }
+    return out;
+}
+
+void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
+    using Kind = State::Command::Kind;
+    if (!s->Pending.empty()) {
+        // Only the frame's first run can lean on the pixels of the last frame: after it, the
+        // screen holds this frame's beginning.
+        const bool clip = mayClip && !s->RanThisFrame;
+        std::vector<TextureId> clippable;
+        PixelSize screen = ScreenSize();
+        SDL_Rect dirty{0, 0, screen.Width, screen.Height};
+        if (clip) {
+            clippable = ClippableTargets();
+            for (const State::Command& c : s->Pending) {
+                if (std::find(clippable.begin(), clippable.end(), c.Target) == clippable.end())
+                    continue;
+                ShownFrame& f = s->ThisFrame;
+                ShownDraw d{c.Key, c.Shape, c.Bounds};
+                if (c.What == Kind::Triangles) {
+                    d.FirstVertex = f.Vertices.size();
+                    d.VertexCount = c.VertexCount;
+                    d.FirstIndex = f.Indices.size();
+                    d.IndexCount = c.IndexCount;
+                    auto v = s->PendingVertices.begin() + static_cast<long>(c.FirstVertex);
+                    f.Vertices.insert(f.Vertices.end(), v, v + static_cast<long>(c.VertexCount));
+                    auto i = s->PendingIndices.begin() + static_cast<long>(c.FirstIndex);
+                    f.Indices.insert(f.Indices.end(), i, i + static_cast<long>(c.IndexCount));
+                }
+                f.Draws.push_back(d);
+            }
+            if (s->ShownValid)
+                dirty = Intersect(dirty, Changed(s->LastFrame, s->ThisFrame, screen));
+        } else {
+            s->FrameBroken = true;
+        }
+        // What each render target needs of its texture: where this run draws into it.
+        s->Needs.clear();
+        for (const State::Command& c : s->Pending) {
+            if (!c.Target) continue;
+            auto it = std::find_if(s->Needs.begin(), s->Needs.end(),
+                                   [&](const State::Need& n) { return n.Target == c.Target; });
+            bool transparentClear =
+                c.What == Kind::Clear && (c.Color.r | c.Color.g | c.Color.b | c.Color.a) == 0;
+            if (it == s->Needs.end()) {
+                s->Needs.push_back({c.Target, {0, 0, 0, 0}, transparentClear});
+                it = s->Needs.end() - 1;
+            }
+            SDL_Rect area = c.Bounds;
+            if (c.What == Kind::Clear) area = transparentClear ? SDL_Rect{0, 0, 0, 0} : c.Bounds;
+            if (c.What == Kind::Clear && !transparentClear) {
+                if (const Entry* e = s->TargetEntry(c.Target))
+                    area = {0, 0, e->Size.Width, e->Size.Height};
+            }
+            if (c.What == Kind::Triangles && c.Blend == BlendMode::Erase) area = {0, 0, 0, 0};
+            if (clip && std::find(clippable.begin(), clippable.end(), c.Target) != clippable.end())
+                area = Intersect(area, dirty);
+            it->Area = Union(it->Area, area);
+        }
+        for (const State::Command& c : s->Pending) {
+            s->ExecTarget = c.Target;
+            s->Clipped =
+                clip && std::find(clippable.begin(), clippable.end(), c.Target) != clippable.end();
+            s->Clip = dirty;
+            if (s->Clipped && Empty(dirty)) continue;
+            // A target destroyed since (its draws were run first) or a stale texture is skipped.
+            if (c.Target && !s->TargetEntry(c.Target)) continue;
+            if (!BindExec()) continue;
+            if (c.What == Kind::Triangles) {
+                auto from = s->PendingVertices.begin() + static_cast<long>(c.FirstVertex);
+                s->Vertices.assign(from, from + static_cast<long>(c.VertexCount));
+                DrawTriangles(std::span(s->PendingIndices).subspan(c.FirstIndex, c.IndexCount),
+                              c.Texture, c.Blend);
+            } else if (c.What == Kind::Clear) {
+                DrawClear(c.Color);
+            } else {
+                DrawLayer(c.Texture, c.Opacity);
+            }
+        }
+        s->Clipped = false;
+        s->Needs.clear();
+        SDL_RenderSetClipRect(s->Native, nullptr);
+        s->RanThisFrame = true;
+        s->Pending.clear();
+        s->PendingVertices.clear();
+        s->PendingIndices.clear();
+    }
+    if (frameEnd) {
+        if (s->RanThisFrame) {
+            s->ShownValid = !s->FrameBroken;
+            std::swap(s->LastFrame, s->ThisFrame);
+        }
+        s->ThisFrame.Clear();
+        s->RanThisFrame = false;
+        s->FrameBroken = false;
+    }
 }
 
 // ---- text -----------------------------------------------------------------------------------

@@ -24,10 +24,12 @@ public:
     int Shakes = 3;
     int BuzzSFX = 2;
 
-    // Shakes the running level and plays the buzz. A shake during a shake starts over from the
-    // level's rest position, so repeated failures never walk the level off its place.
+    // Plays the buzz and shakes the running level (no level: the buzz alone); the level ends back
+    // at its rest position. The Vibrator's no-motor feedback once Start has run, or called
+    // directly. A shake during a shake starts over from the level's rest position, so repeated
+    // failures never walk the level off its place.
     void Play();
-    // The level's sideways offset (canvas units) `t` seconds into a shake.
+    // The level's sideways offset (canvas units) `t` seconds into a shake. Pure; any time.
     float OffsetAt(float t) const;
 
     void Visit(FieldVisitor& v) override;

@@ -7,6 +7,8 @@ class ComponentRegistry;
 
 namespace aha::game {
 
+// Every kind a game template may name (flow, screens, sound, zones, platform helpers).
+// Before any template naming them is loaded; registering again is harmless.
 void RegisterGameComponents(ComponentRegistry& registry);
 
 }  // namespace aha::game

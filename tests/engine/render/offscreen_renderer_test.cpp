@@ -442,5 +442,77 @@ TEST_F(OffscreenRenderer, ViewMapsWorldUnitsOntoTheScreen) {
     EXPECT_EQ(Up(frame, 49, 80), kBlack);
 }
 
+// Offscreen, a frame is drawn again only where it differs from the last one. Each frame of a
+// changing scene (a moving piece of a batched mesh, a texture replaced, a layer fading, a mask
+// stroke growing in a render target kept between frames, the clear colour, a draw dropped, a
+// frame read twice) must come out exactly as the same frame drawn by a renderer that never drew
+// before.
+TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
+    struct Scene {
+        std::unique_ptr<SdlRenderer> r;
+        TextureId mask, picture;
+        int pictureVersion = -1;
+    };
+    auto fill = [](SdlRenderer& r, Rect rect, aha::Color color) {
+        Mesh mesh;
+        AppendRect(mesh, rect, color);
+        r.Draw(mesh);
+    };
+    // `fresh`: the renderer draws this frame only, so its mask gets every stroke at once.
+    auto draw = [&](Scene& sc, int f, bool fresh) {
+        SdlRenderer& r = *sc.r;
+        if (!sc.mask) sc.mask = r.CreateRenderTarget({kW, kH});
+        int version = f < 4 ? 0 : 1;
+        if (sc.pictureVersion != version) {
+            Image image(8, 8, Rgba8{0, 0, 0, 0});
+            for (int i = 0; i < 8; ++i) image.At(i, (i + version) % 8) = Rgba8{255, 255, 0, 200};
+            if (sc.picture) r.DestroyTexture(sc.picture);
+            sc.picture = r.CreateTexture(image);
+            sc.pictureVersion = version;
+        }
+        r.BeginFrame(f < 5 ? aha::Color{0, 0.2f, 0, 1} : aha::Color{0.2f, 0, 0, 1});
+        r.SetRenderTarget(sc.mask);
+        if (fresh) r.Clear(aha::Color::Clear());
+        for (int k = fresh ? 0 : f; k <= f; ++k) {
+            if (k % 2 == 0) fill(r, {float(5 + 7 * k), 40, 6, 50}, {1, 1, 1, 0.7f});
+        }
+        r.SetRenderTarget({});
+        Mesh batch;  // a still background and a square moving across it, in one mesh
+        AppendRect(batch, {0, 0, float(kW), float(kH)}, {0.3f, 0.3f, 0.8f, 1});
+        AppendRect(batch, {float(60 + 3 * f), 140, 12, 12}, {1, 0.5f, 0, 0.8f});
+        AppendRect(batch, {60, 10, 30, 20}, {0, 1, 1, 1});
+        r.Draw(batch);
+        r.DrawQuad({float(4 * f), 95, 24, 24}, {.Texture = sc.picture});
+        if (f != 7) {
+            r.BeginLayer();
+            fill(r, {50, 60, 40, 40}, {1, 1, 1, 1});
+            fill(r, {70, 80, 25, 25}, {1, 0, 1, 1});
+            r.EndLayer(f < 3 ? 0.5f : 0.8f);
+        }
+        if (f == 6) (void)r.ReadPixels();  // read mid-frame, then drawn on
+        Mesh cover, maskQuad;
+        AppendRect(cover, {0, 30, float(kW), 70}, {0.9f, 0.9f, 0.9f, 1});
+        AppendRect(maskQuad, {0, 0, float(kW), float(kH)});
+        r.DrawCutOut(cover, {}, maskQuad, {.Texture = sc.mask});
+        return r.ReadPixels();
+    };
+    Scene kept;
+    kept.r = std::move(renderer);
+    for (int f = 0; f < 10; ++f) {
+        Scene once;
+        once.r = Offscreen(kW, kH);
+        ASSERT_NE(once.r, nullptr);
+        Image redrawn = draw(kept, f, false);
+        Image afresh = draw(once, f, true);
+        ASSERT_EQ(redrawn.Width(), afresh.Width());
+        ASSERT_EQ(redrawn.Height(), afresh.Height());
+        int different = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) different += !(redrawn.At(x, y) == afresh.At(x, y));
+        }
+        EXPECT_EQ(different, 0) << "frame " << f;
+    }
+}
+
 }  // namespace
 }  // namespace aha::render

@@ -26,7 +26,7 @@ public:
 
     // Registers T under T::kTypeName (from AHA_COMPONENT) with a default-constructing factory.
     // Registering the same type again is harmless; a second type under a taken name is a
-    // programmer error (asserts, logs, keeps the first).
+    // programmer error (a failed check; release keeps the first).
     template <class T>
     void Register() {
         static_assert(std::is_base_of_v<Component, T>, "Register<T>() takes component types.");

@@ -43,7 +43,9 @@ public:
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started; }
 
-    // Delayed call by name in scaled seconds; cancel by name. See scheduler.h.
+    // Delayed call by name in scaled seconds; cancel by name. See scheduler.h. These and the
+    // routine calls below need the component added to an object: before that each is a failed
+    // check that does nothing (StartRoutine logs and returns 0, as for an inactive object).
     void Invoke(std::string name, float delay, std::function<void()> fn);
     void InvokeRepeating(std::string name, float delay, float rate, std::function<void()> fn);
     void CancelInvoke();

@@ -5,10 +5,11 @@
 // once the object is really destroyed (at the end of the frame of a Destroy call, not at the call)
 // the token reads dead and every handle to it reads as none. A handle never keeps its target alive.
 
-#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+
+#include "engine/core/check.h"
 
 namespace aha {
 
@@ -49,11 +50,16 @@ public:
         if (ptr) life = other.Token();
     }
 
-    // The target, or nullptr once it has been destroyed (or when the handle is empty).
+    // The target, or nullptr once it has been destroyed (or when the handle is empty). What code
+    // that may outlive its target tests.
     T* Get() const { return life && life->Alive ? ptr : nullptr; }
+    // The target, which must be alive: a dead or empty handle is a failed check (null in release).
     T* operator->() const {
         T* p = Get();
-        assert(p && "Dereferenced a handle to a destroyed or missing object; test it first.");
+        if (!AHA_CHECK(p,
+                       "Dereferenced a handle to a destroyed or missing object; test it (or "
+                       "use Get()) first."))
+            return nullptr;
         return p;
     }
     T& operator*() const { return *operator->(); }

@@ -10,7 +10,7 @@
 //   destruction → application pause/resume delivery.
 // Rendering is the caller's, after Step. Time is pushed in: Step(dt) is the only clock.
 
-#include <cassert>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/random.h"
@@ -55,15 +56,21 @@ public:
     std::vector<GameObject*> AttachAll(std::vector<std::unique_ptr<GameObject>> objects,
                                        GameObject* parent = nullptr);
 
-    // Deferred to the end of the frame (or `delay` scaled seconds later).
+    // Deferred to the end of the frame (or `delay` scaled seconds later). The object must be in
+    // this World's hierarchy or under a parent: a detached root belongs to whoever holds its
+    // unique_ptr, and destroying one is a failed check that does nothing. A component must have
+    // been added to an object (else a failed check that does nothing).
     void Destroy(GameObject& object, float delay = 0);
     void Destroy(Component& component);
     // Immediate destruction with hooks. For scene teardown and tools; game code uses Destroy().
+    // Inside ForEachObject it would free objects the walk still stands on: a failed check, and
+    // release defers it to the end of the frame as Destroy() does.
     void DestroyImmediate(GameObject& object);
 
     // Marks a root object (or the root of a non-root one) to survive scene unloads.
     void DontDestroyOnLoad(GameObject& object);
-    // Destroys, at once and with hooks, every root that is not marked to survive.
+    // Destroys, at once and with hooks, every root that is not marked to survive. Inside
+    // ForEachObject: a failed check, and release defers them to the end of the frame.
     void UnloadScene();
 
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots; }
@@ -76,11 +83,14 @@ public:
         }
         return nullptr;
     }
-    // Visits every attached object depth-first in hierarchy order (draw and update order).
+    // Visits every attached object depth-first in hierarchy order (draw and update order). `fn`
+    // may create, re-parent and Destroy() objects, but not destroy them at once (see above).
     void ForEachObject(const std::function<void(GameObject&)>& fn,
                        bool includeInactive = true) const;
 
     // ---- frame ----
+    // Runs one frame of `unscaledDt` seconds (see the frame order above). Not from inside a frame:
+    // a Step from a hook or a system is a failed check, and release ignores it.
     void Step(float unscaledDt);
     // Delivered to every component at the end of the current frame (or of the next Step).
     void QueueApplicationPause(bool paused);
@@ -96,11 +106,17 @@ public:
     Random& GetRandom() { return random; }
 
     // ---- services ----
-    // One instance per type, owned by the World, destroyed after the hierarchy.
+    // One instance per type, owned by the World, destroyed after the hierarchy. Replaces (and
+    // destroys) the one set before. A null service is a failed check: in release the one set
+    // before stays and is returned; with none there is nothing to return, so it aborts.
     template <class T>
     T& SetService(std::unique_ptr<T> service) {
-        assert(service &&
-               "SetService needs a service; a null provider has nothing to answer with.");
+        if (!AHA_CHECK(service,
+                       "SetService needs a service; install a null provider instead "
+                       "of nullptr.")) {
+            if (T* kept = GetService<T>()) return *kept;
+            std::abort();
+        }
         T& ref = *service;
         auto key = std::type_index(typeid(T));
         auto it = services.find(key);
@@ -182,6 +198,8 @@ private:
     std::vector<System> systems[static_cast<int>(FramePhase::Count)];
     int nextSystemId = 1;
     bool tearingDown = false;
+    mutable int walkDepth = 0;  // ForEachObject calls under way
+    bool stepping = false;      // inside Step
 
     Time time;
     Scheduler scheduler;

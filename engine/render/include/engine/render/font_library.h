@@ -17,7 +17,7 @@
 #include "engine/render/text_style.h"
 
 struct SDL_Surface;
-struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for TTF_Font
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf names its font type so
 
 namespace aha::render {
 

@@ -14,10 +14,15 @@
 // Erase and layer compositing use custom blend modes where the SDL renderer has them (the
 // OpenGL ones) and a CPU pass over read-back pixels where it does not (the software renderer);
 // both give the same pixels.
+//
+// Offscreen, drawing is recorded and run when the frame is read back or the next one begins.
+// The surface keeps the last frame's pixels, so only the area where this frame's draws differ
+// from the last one's is drawn again, clipped to it; the pixels are those of a full redraw.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/letterbox.h"
 #include "engine/render/renderer.h"
@@ -26,6 +31,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Color;
 
 namespace aha::render {
 
@@ -93,6 +99,19 @@ private:
     Image ReadNative(const SDL_Rect& area);
     void WriteNative(const Image& image, const SDL_Rect& area);
     void EraseOnCpu(TextureId eraser, std::span<const int> indices);
+    // The drawing itself, into ExecTarget (what the hooks record offscreen and run at Flush).
+    void DrawTriangles(std::span<const int> indices, TextureId texture, BlendMode blend);
+    void DrawClear(SDL_Color color);
+    void DrawLayer(TextureId layer, float opacity);
+    bool BindNative(TextureId id);
+    bool BindExec();
+    bool Whole(TextureId id);
+    std::span<const int> InsideClip(std::span<const int> indices);
+    PixelSize ExecSize() const;
+    // Runs the recorded draws; `frameEnd` when the frame is complete, `mayClip` when the screen
+    // may keep last frame's pixels where nothing changed.
+    void Flush(bool frameEnd, bool mayClip);
+    std::vector<TextureId> ClippableTargets() const;
     void DrawSplitByOpacity(std::span<const int> indices);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
 

@@ -57,6 +57,7 @@ struct AdWallClock {
 class AdManager final : public Component {
     AHA_COMPONENT(AdManager)
 public:
+    // This World's manager (the first one; none in a run without ad SDKs), or nullptr.
     static AdManager* Ins();
 
     static constexpr const char* kKeyLastTimeRefocusShow = "LastTimeRefocusShow";
@@ -92,34 +93,61 @@ public:
     std::function<void(bool)> OnCompleteMethod;
     WallTime lastTimeRefocusShow{};
 
+    // Every operation below is for the registered manager, after its Awake (which picks
+    // curSetting and calls InitAds); answers arrive on the main thread in later frames.
     // ---- banner ----
+    // Shows the setting's banner when banners are on and mediation is used; else logs or does
+    // nothing.
     void ShowBanner();
+    // Hides the banner; before the SDKs are up it only remembers not to show it at start.
     void HideBanner();
     // ---- interstitial: `callback` runs exactly once, on a later frame ----
+    // Shows the interstitial when the capping time has passed and one is ready (the callback then
+    // waits for its close); otherwise runs the callback next frame, asking for one to load when the
+    // capping time has passed.
+    // Replaces a callback still waiting.
     void ShowFull(const std::string& location, std::function<void()> callback);
     // ---- rewarded: `callback` gets whether the reward was earned ----
+    // Shows the rewarded ad when one is ready: the callback gets true on a later frame once it is
+    // earned, false when the ad closes without it. With none ready it asks for one to load and
+    // calls back false at once; the callback stays in the slot, so a later dismissal of a rewarded
+    // ad calls it (false) again.
     void ShowRewardedVideo(const std::string& location, const std::function<void(bool)>& callback);
+    // Whether a rewarded ad is loaded and could show now. No side effects; any time.
     bool IsRewardVideoAvailable();
     // ---- app-open ----
+    // Shows the loaded app-open ad; `callback` runs on a later frame once it closes or fails to
+    // show. Without a loaded ad (or while one shows) the callback is only kept for the next close.
     void ShowAppOpen(const std::string& pos, std::function<void()> callback);
 
+    // Set while an ad of ours has the screen, so the return from it does not count as a refocus.
     bool IsAdsLeaveApp() const { return isAdsLeaveApp; }
     void SetIsAdsLeaveApp(bool value) { isAdsLeaveApp = value; }
 
+    // Reads the stored refocus time, arms the capping clock so the first interstitial may show at
+    // once, and starts the SDKs (their answers come back through the handlers below). Once, from
+    // Awake, with curSetting set.
     void InitAds();
+    // The app-open SDK is up: loads the first app-open ad.
     void OnAppOpenSdkInitialized(const services::InitializationStatus& status);
+    // The mediation SDK is up: loads the rewarded (and, when isAutoLoadFull, the interstitial)
+    // ad and the banner, shows the banner when the setting says so; leaves IsAdsInited true.
     void OnMediationSdkInitialized(const services::SdkConfiguration& configuration);
+    // Each runs its waiting callback (emptying its slot) on the next frame; nothing when the slot
+    // is empty by then. Needs the manager's object active.
     void CompleteMethodfull();
     void CompleteMethodRewardedVideo(bool val);
     void CompleteMethodAOA();
 
     // The mediation SDK's debugging view (the gameplay screen's debug ads button).
     void ShowMediationDebugger();
-    // Lines for that view: the stored counters and the capping clock.
+    // Lines for that view: the stored counters and the capping clock. No side effects.
     std::vector<std::string> DebugLines();
 
     // Seconds of game time, as the capping test reads it.
     float GameTime() const;
+    // The wall clock (the World's AdWallClock when installed), to the 100 ns the stored text
+    // keeps.
     WallTime LocalNow() const;
 
     void Visit(FieldVisitor& v) override;
@@ -162,6 +190,9 @@ private:
     void OnRewardedAdLoadedEvent(const std::string& adUnit, const services::AdInfo& info);
 
 public:
+    // The rewarded ad's SDK notifications, public for the tests that raise them. A failed load is
+    // retried up to maxRetryCount times; a dismissal loads the next ad and, unless the reward came,
+    // answers the waiting callback false; a reward answers it true and counts a milestone.
     void OnRewardedAdFailedEvent(const std::string& adUnit, const services::AdErrorInfo& error);
     void OnRewardedAdDismissedEvent(const std::string& adUnit, const services::AdInfo& info);
     void OnRewardedAdReceivedRewardEvent(const std::string& adUnit,

@@ -13,10 +13,10 @@ namespace aha::game {
 
 using WallTime = std::chrono::system_clock::time_point;
 
-// `t` as local time with the machine's offset at that instant.
+// `t` as local time with the machine's offset at that instant. Pure; any thread.
 std::string FormatRoundTrip(WallTime t);
 // The instant the text names, or nothing when it does not follow the pattern exactly or names
-// an impossible date.
+// an impossible date. Pure; any thread.
 std::optional<WallTime> ParseRoundTrip(const std::string& text);
 
 }  // namespace aha::game

@@ -7,6 +7,7 @@ class ComponentRegistry;
 
 namespace aha::game {
 
+// Before any template naming them is loaded; registering again is harmless.
 void RegisterSoundComponents(ComponentRegistry& registry);
 
 }  // namespace aha::game

@@ -46,11 +46,13 @@ public:
     // The live manager, or nullptr; callers test it before every click or effect.
     static SoundManager* Ins();
 
+    // The switches: the editor values until Start reads the stored ones.
     bool IsMusicOn() const { return isMusicOn; }
     bool IsSFXOn() const { return isSFXOn; }
 
     // Flip the switch, store 1 or 0 under "IsMusicOn" / "IsSFXOn", move the group's mixer
-    // parameter to the on level or kOffVolume; return the new state (true = on).
+    // parameter to the on level or kOffVolume; return the new state (true = on). Any time the
+    // manager is in the World; what is playing keeps playing at the new level.
     bool TurnOnOffMusic();
     bool TurnOnOffSFX();
     // Set the switch to `IsOn`, then store and apply it as the flips do.
@@ -64,10 +66,13 @@ public:
     // Effect 0 (the button click) once.
     void PlayButtonSFX();
     // Effect `sfxId`, looping when `IsLoop`; the source playing it, so that a caller can stop a
-    // looping effect. An index outside sfxClips is logged and plays nothing (empty handle).
+    // looping effect. An index outside sfxClips is logged and plays nothing (empty handle). Any
+    // time the manager is in the World (the clips load on first use); plays even while switched
+    // off, silenced by its group.
     Handle<audio::AudioSource> PlaySFX(int sfxId, bool IsLoop);
-    // The music becomes musicClips[musicId], looping, from its beginning. A bad index is logged
-    // and the music carries on.
+    // The music becomes musicClips[musicId], looping, from its beginning. After Start (before it
+    // there is no music source: logged, nothing plays). A bad index is logged and the music
+    // carries on.
     void ChangeBGM(int musicId);
 
     // For the game's tests and debug views.

@@ -15,6 +15,7 @@ namespace aha::game {
 class DynamicDataController final : public Component {
     AHA_COMPONENT(DynamicDataController)
 public:
+    // This World's controller (the one whose Awake ran last), or nullptr when there is none.
     static DynamicDataController* Ins();
 
     int TotalLevelNum = 0;    // editor setting: number of Classic levels
@@ -22,16 +23,20 @@ public:
     bool IsDataLoaded = false;
     TypeLevel typeLevel = TypeLevel::Classic;  // the mode being played; not stored
 
+    // The getters read what Start loaded (1 and on before it); each setter may be called once the
+    // object is in the World and writes its key to the settings store before it returns (an
+    // in-memory store, with a warning, when the World has none).
     int CurLevel() const { return curLevel; }
-    void SetCurLevel(int value);  // above the total or below 1: 1
+    void SetCurLevel(int value);  // above the Classic total or below 1: 1
     int CurLevelIQ() const { return curLevelIQ; }
-    void SetCurLevelIQ(int value);
+    void SetCurLevelIQ(int value);  // above the IQ total or below 1: 1
     int CurTopLevel() const { return curTopLevel; }
-    void SetCurTopLevel(int value);  // only from the current value up to total + 1
+    // Only from the current value up to total + 1; anything else is ignored and not stored.
+    void SetCurTopLevel(int value);
     int CurTopLevelIQ() const { return curTopLevelIQ; }
-    void SetCurTopLevelIQ(int value);
+    void SetCurTopLevelIQ(int value);  // as SetCurTopLevel, against the IQ total
     int IQCurrent() const { return iqCurrent; }
-    void SetIQCurrent(int value);
+    void SetIQCurrent(int value);  // stored as given
     bool IsVibrateOn() const { return isVibrateOn; }
     // Flips the switch, stores 1 or 0, returns the new state.
     bool TurnOnOffVibrate();

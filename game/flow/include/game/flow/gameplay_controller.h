@@ -24,6 +24,7 @@ class TutorialControl;
 class GameplayController final : public Component {
     AHA_COMPONENT(GameplayController)
 public:
+    // This World's controller (the one whose Awake ran last), or nullptr when there is none.
     static GameplayController* Ins();
 
     bool is11LevelUp = false;  // editor flag; nothing reads it
@@ -41,11 +42,24 @@ public:
     Handle<TutorialControl> TutorialHand;
     bool isReward = false;
 
+    // Replaces the current level with level `Level` of the current mode (below 1: level 1; a
+    // missing one falls back to the next that loads) and starts it. Any time after Awake; leaves
+    // CurLevel/CurLevelId on the new level, IsPlaying true and a tutorial check due in 0.5 s, or,
+    // when no level of the mode loads, no level and IsPlaying false.
     void CreateLevel(int Level);
+    // A failed attempt: vibrates once when the player's switch is on. Any time; the controller's
+    // state stays as it is.
     void OnFail();
+    // The current level was solved: stores the next level as current and top, then runs
+    // OnLevelWin (which may create the next level). Once per level; leaves IsPlaying false unless
+    // the hook created that level.
     void OnWin();
+    // The Next button: stores and creates the level after CurLevelId (wrapping to 1, after
+    // OnAllLevelsDone). Any time after Awake; leaves what CreateLevel leaves.
     void OnNextLevelButtonClick();
+    // The hint button: shows the current level's hint; nothing without a level.
     void OnHintButtonClick();
+    // Runs RunTutorialCheck for the level just created (the 0.5 s call CreateLevel schedules).
     void CheckTutorial();
 
     // Seams to the screens and the tutorial hand, which live above this folder and install
@@ -64,7 +78,8 @@ public:
 
     void Visit(FieldVisitor& v) override;
 
-    // The resource path of level `number` in the current mode ("Levels/Level12").
+    // The resource path of level `number` in the current mode ("Levels/Level12"; "Levelss/…" for
+    // the alternate Classic levels, "LevelsIQ/…" for IQ). Pure; any time.
     std::string LevelPath(int number) const;
 
 protected:

@@ -22,8 +22,10 @@ struct AnimationStepData {
 class LevelAnimController final : public Component {
     AHA_COMPONENT(LevelAnimController)
 public:
-    // Plays step `animStep` from position `runIndex` of its list. OnComplete runs when the last
-    // animation of the chain begins (at once for a one-animation step), before it is set.
+    // Plays step `animStep` from position `runIndex` of its list (clamped into it). OnComplete runs
+    // when the last animation of the chain begins (at once for a one-animation step), before it is
+    // set; a missing step, graphic or animation logs and still runs it, so a level never stalls.
+    // Any time after Start; leaves the chain's last animation looping on track 0.
     void PlayAnimation(int runIndex, int animStep, std::function<void()> OnComplete);
 
     void Visit(FieldVisitor& v) override;

@@ -19,14 +19,18 @@ namespace aha::game {
 // A multicast hook: every subscriber runs, in subscription order.
 class MulticastAction {
 public:
+    // Subscribes `fn` until Remove; returns its id (never 0, never reused). Any time.
     int Add(std::function<void()> fn) {
         slots.push_back({nextId, std::move(fn)});
         return nextId++;
     }
+    // Unsubscribes; an unknown id does nothing. Safe from inside Invoke (the current call still
+    // runs the subscribers it started with).
     void Remove(int id) {
         std::erase_if(slots, [id](const Slot& s) { return s.Id == id; });
     }
     bool Empty() const { return slots.empty(); }
+    // Runs every subscriber once, in subscription order, over the list as it was at the call.
     void Invoke() const {
         std::vector<Slot> copy = slots;  // a subscriber may unsubscribe while we call
         for (const Slot& s : copy) s.Fn();
@@ -44,9 +48,13 @@ private:
 class PlayerController final : public Singleton<PlayerController> {
     AHA_COMPONENT(PlayerController)
 public:
+    // Run when a press starts a gesture with no zone held, and when a gesture that began on a
+    // zone ends.
     MulticastAction PauseTutorial;
     MulticastAction ResumeTutorial;
 
+    // The zone the current gesture began on (it gets the whole gesture), or nullptr between
+    // gestures and once that zone is destroyed.
     ZoneController* CurrentZone() const { return curZone.Get(); }
 
 protected:

@@ -14,6 +14,7 @@ namespace aha::game {
 class RemoteConfigManager final : public Component {
     AHA_COMPONENT(RemoteConfigManager)
 public:
+    // This World's manager (the first one created; later copies destroy themselves), or nullptr.
     static RemoteConfigManager* Ins();
 
     bool IsFetchComplete = false;
@@ -26,7 +27,9 @@ public:
     std::string ChangeLevelKey = "alternate_levels";
     bool IsChangeLevel = false;
 
-    // Adds a default; effective only before the defaults are handed to the service.
+    // Adds a default for `key` (the first one given for a key stands, also over the two editor
+    // values). Any time; effective only before the service reports its dependencies ready and the
+    // defaults are handed over.
     void SetDefault(const std::string& key, services::DefaultValue value);
 
     void Visit(FieldVisitor& v) override;

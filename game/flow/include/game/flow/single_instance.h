@@ -20,13 +20,17 @@ namespace aha::game {
 template <class T>
 class SingleInstance {
 public:
+    // The instance of the World whose code runs now (World::Current()), or nullptr: none
+    // registered, the registered one destroyed, or no World at all.
     static T* Ins() {
         World* world = World::Current();
         return world ? In(*world) : nullptr;
     }
     // The instance of one given World.
     static T* In(World& world) { return static_cast<T*>(Slot(world).Get()); }
+    // Last-wins form: `instance` (added to an object of its World) takes the slot from any other.
     static void Register(T* instance) { Slot(instance->GetWorld()) = Handle<Component>(instance); }
+    // Empties the slot if `instance` holds it; another holder keeps it. From OnDestroy.
     static void Unregister(const T* instance) {
         Handle<Component>& slot = Slot(instance->GetWorld());
         if (slot.Get() == static_cast<const Component*>(instance)) slot.Reset();

@@ -1,7 +1,7 @@
 #pragma once
 // A decorative slide: every time it is enabled, the element jumps to pos1 (as an anchored
 // position) and glides to pos2 (as a local position) and back, linearly, forever. Set in the
-// resource that carries it.
+// resource that carries it; it has no operations of its own.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"

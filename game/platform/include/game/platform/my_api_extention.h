@@ -12,7 +12,7 @@ class MyAPIExtention {
 public:
     MyAPIExtention() = delete;
 
-    // `input` with every "\r" removed ("a\r\nb" → "a\nb"); no input gives "".
+    // `input` with every "\r" removed ("a\r\nb" → "a\nb"); no input gives "". Pure; any thread.
     static std::string CheckCorrect(std::optional<std::string_view> input);
 };
 

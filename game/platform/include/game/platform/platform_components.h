@@ -1,5 +1,6 @@
 #pragma once
-// Registers the platform helpers' components (MovingObject, DrawHint) for templates.
+// Registers the platform helpers' components (MovingObject, DrawHint, VibrationFallback) for
+// templates.
 
 namespace aha {
 class ComponentRegistry;
@@ -7,6 +8,7 @@ class ComponentRegistry;
 
 namespace aha::game {
 
+// Before any template naming them is loaded; registering again is harmless.
 void RegisterPlatformComponents(ComponentRegistry& registry);
 
 }  // namespace aha::game

@@ -1,7 +1,8 @@
 #pragma once
 // The game's store page, sharing, the more-games link and platform questions, as static
 // functions over the World's services (AppInfo, UrlOpener, ShareSheet, KeyValueStore and the
-// main camera). A missing service is a log error and a no-op, never a crash.
+// main camera). Each may be called at any time on the World's thread and keeps no state of its
+// own. A missing service is a log error and a no-op, never a crash.
 //
 // The store page address is scheme://host + "/store/apps/details?id=" + the application
 // identifier; scheme and host are build settings (AppInfo::StoreScheme / StoreHost).
@@ -26,7 +27,8 @@ public:
 
     // The stored more-games link; empty when absent or without a store.
     static std::string MoreGameLink(World& world);
-    // Stores the link as given; MoreGame() judges it when it opens it.
+    // Stores the link as given (written to the store at once); MoreGame() judges it when it opens
+    // it.
     static void SetMoreGameLink(World& world, std::string_view link);
 
     // The platform the World's AppInfo reports (the build's platform when it has none).

@@ -2,7 +2,8 @@
 // Searches of a scene-object hierarchy by name, ignoring case (ASCII letters; other bytes must
 // match exactly). Inactive objects are searched too. Results are views into the hierarchy, valid
 // until the objects are destroyed; keep a Handle when holding one past the frame. A null parent
-// is a log error and finds nothing.
+// is a log error and finds nothing. Each search changes nothing and may run at any time on the
+// World's thread.
 
 #include <string_view>
 #include <vector>

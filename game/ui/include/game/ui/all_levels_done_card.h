@@ -18,8 +18,12 @@ public:
     Handle<Transform> Panel;
     float Seconds = 2.0f;
 
+    // Pops the panel in and hides it again after `Seconds` (a second Show restarts the wait). The
+    // controller's OnAllLevelsDone hook once Start has run; nothing without a Panel.
     void Show();
+    // Hides the panel now and drops the pending hide. Also a tap on the panel's button.
     void Hide();
+    // Whether the panel is showing.
     bool IsShown() const;
 
     void Visit(FieldVisitor& v) override;

@@ -22,7 +22,8 @@ public:
 
     // Called on every opening with the caller's parameters. Does nothing by default.
     virtual void Init(const UIParams& /*initParams*/) {}
-    // Hides the screen by deactivating its object. Screens close themselves with it.
+    // Hides the screen by deactivating its object; the manager's opened list is CloseUI's to
+    // update. Screens close themselves with it.
     virtual void Close();
     // The system's back action (Escape, a phone's back button), sent by the screen manager to
     // the screen on top. Does nothing by default (the home and loading screens).

@@ -62,16 +62,33 @@ public:
     // creates the level through the gameplay controller.
     void Init(const UIParams& initParams) override;
 
+    // The controller's UpdateUI hook, after each level is created: shows the level's number and
+    // comment, the hint button, hides the tick and the next button, and drops a pending win step.
     void UpdateGameplayUI();
+    // The controller's OnLevelWin hook: win sound, hint hidden, the tick pops in, and
+    // WaitShowNext follows kWinWaitSeconds later unless another level is created first.
     void OnLevelWin();
+    // Plays the "level_end" interstitial (if an ad manager is plugged in), then ShowNext, unless
+    // the player has moved on by the time it closes.
     void WaitShowNext();
+    // The win's next step, at most once per level: Classic shows the next-level button, IQ opens
+    // the win popup with the level's win text.
     void ShowNext();
 
+    // Click sound, then the settings popup over this screen.
     void OnSettingButtonClick();
+    // Click sound, then the hint: free without an ad manager or on kFreeHintClassicLevel,
+    // otherwise after a rewarded "hint" ad that is watched to the end on this same level.
     void OnHintButtonClick();
+    // The rewarded ad's answer: when complete, shows the hint, hides the button and marks the
+    // level as rewarded; otherwise nothing.
     void OnRewardedHint(bool IsComplete);
+    // Click sound, then the controller's next level (stored and created).
     void OnNextLevelButtonClick();
+    // Debug: creates the level typed in LevelId; text that is not a number of 1 or more is
+    // logged and creates nothing.
     void OnGoToButtonClick();
+    // Debug: the mediation debugger, or a log line without an ad manager.
     void OnTestAdsButtonClick();
     // Back opens the settings popup (from where Home leaves the level).
     void OnBackClick() override { OnSettingButtonClick(); }

@@ -9,6 +9,8 @@ namespace aha::game {
 
 class GameplayController;
 
+// LoadingUIController and HomeUIController. Before any template naming them is loaded; registering
+// again is harmless.
 void RegisterHomeScreenComponents(ComponentRegistry& registry);
 
 // The screen flow's boot step, for GameplayController::BootScreens: starts the screen manager on

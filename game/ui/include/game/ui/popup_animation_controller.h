@@ -38,7 +38,7 @@ private:
     void Pop(float to, bool growing, std::function<void()> onComplete, float delay);
 };
 
-// The button click of the popups, played only when a sound manager exists.
+// The button click of the popups, played only when a sound manager exists. Any time.
 void PlayPopupClick();
 
 // The closing step every popup button shares: ignored while `isAnimRuning` is set; otherwise

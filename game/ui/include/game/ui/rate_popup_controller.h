@@ -20,11 +20,13 @@ public:
     Handle<ui::Button> RateButton;
     bool IsAnimRuning = false;  // not serialised: true while the box pops in or out
 
-    // The parameters are ignored.
+    // Pops the box in (buttons ignored until it has grown). The parameters are ignored.
     void Init(const UIParams& initParams) override;
+    // Click sound, pops the box out, then hides the popup; ignored while the box moves.
     void OnCloseButtonClick();
     // Back closes the popup, as its close button does.
     void OnBackClick() override { OnCloseButtonClick(); }
+    // Click sound, then the store page; the popup stays open. Ignored while the box moves.
     void OnRateButtonClick();
 
     void Visit(FieldVisitor& v) override;

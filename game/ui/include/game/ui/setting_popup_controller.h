@@ -35,16 +35,23 @@ public:
     std::vector<std::string> VibrateButtonSprite;
     std::vector<std::string> SFXButtonSprite;
 
-    // The parameters are ignored (the popup is opened with none).
+    // Pops the box in (buttons ignored until it has grown). The parameters are ignored (the popup
+    // is opened with none).
     void Init(const UIParams& initParams) override;
 
+    // Every handler below is ignored while the box pops in or out, and plays the click first.
+    // Pops the box out, then hides the popup.
     void OnCloseButtonClick();
     // Back closes the popup, as its close button does.
     void OnBackClick() override { OnCloseButtonClick(); }
+    // Each flips its switch through the owner (which stores it) and shows the new picture.
     void OnMusicButtonClick();
     void OnVibrateButtonClick();
     void OnSFXButtonClick();
+    // Opens the store page; the popup stays open.
     void OnRateButtonClick();
+    // Pops the box out, hides the popup, closes the gameplay screen if it is shown (its level and
+    // any pending win step with it) and opens the home screen.
     void OnHomeButtonClick();
 
     void Visit(FieldVisitor& v) override;

@@ -30,8 +30,11 @@ public:
     Handle<ui::ParticleBurst> winEffect;
 
     // initParams[0]: the level's win text (a std::string; missing or of another type: logged,
-    // shown empty).
+    // shown empty). Pops the box in, raises and stores the IQ score, shows it and plays the burst:
+    // every opening is one reward.
     void Init(const UIParams& initParams) override;
+    // Click sound, pops the box out, then the controller's next level and hides the popup.
+    // Ignored while the box moves, so one tap advances one level.
     void NextBtnOnClick();
     // Back acts as Next: the won level has no other way on in IQ mode, so closing the popup
     // alone would leave the player stranded on it.
