@@ -54,7 +54,7 @@ struct ScreenRig {
         return o;
     }
     CanvasManager& Manager() { return *CanvasManager::Ins(); }
-    RecordingScreen* Open(const std::string& name, UIParams params = {}, int index = 99) {
+    RecordingScreen* Open(const std::string& name, const UIParams& params = {}, int index = 99) {
         return static_cast<RecordingScreen*>(Manager().OpenUI(name, params, index));
     }
 };
