@@ -58,7 +58,7 @@ TEST(LevelRunner, ALevelThatDoesNotExistFailsTheRunWithOneError) {
 }
 
 TEST(LevelRunner, ResumeOpensTheStoredLevelAndTakesNoLevelNumber) {
-    std::string data = ::testing::TempDir() + "aha-runner-resume";
+    std::string data = ::testing::TempDir() + "aha-runner-resume-" + std::to_string(::getpid());
     std::filesystem::remove_all(data);
     auto run = [&](const std::vector<std::string>& args) {
         ParseResult parsed =

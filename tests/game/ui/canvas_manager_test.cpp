@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/application.h"
@@ -49,7 +51,7 @@ struct ScreenRig {
                          .Fields = {{"Main Camera/Camera",
                                      {{"Background", nullptr}, {"CullingMask", nullptr}}}}}});
         o.AssetsDir = assets;
-        o.DataDir = ::testing::TempDir() + "aha-screens";
+        o.DataDir = ::testing::TempDir() + "aha-screens-" + std::to_string(::getpid());
         aha::test::RemoveAtExit(o.DataDir);
         return o;
     }
