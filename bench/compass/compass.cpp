@@ -476,7 +476,10 @@ int Logic(const std::string& folder, int number) {
     return 0;
 }
 
-int Run(const std::vector<std::string>& args) {
+}  // namespace
+
+static int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fprintf(
             stderr,
@@ -500,15 +503,13 @@ int Run(const std::vector<std::string>& args) {
     return 2;
 }
 
-}  // namespace
-
 int main(int argc, char** argv) {
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return Main(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "aha_compass: %s\n", e.what());
     } catch (...) {
-        std::fprintf(stderr, "aha_compass: unknown exception\n");
+        std::fprintf(stderr, "aha_compass: unknown error\n");
     }
     return 1;
 }
