@@ -124,6 +124,12 @@ row "circle query, 1,000 colliders, sync on (µs)" "$a" "$b" "$(ratio "$b" "$a")
 read -r erase typical < <(SDL_VIDEODRIVER=dummy pair out "$compass" frame Levels 2 ++ "$compass" frame Levels 1)
 row "offscreen 1080×1920 frame, typical (Levels/1, ms)" "$typical" "" "(≤ 8 ms)"
 row "offscreen 1080×1920 frame, erase (Levels/2, ms)" "$erase" "typical" "$(ratio "$erase" "$typical")× (≤ 1.5)"
+# (Binaries saved from before this row existed do not know the subcommand; the row is skipped.)
+if { "$compass" 2>&1 || true; } | grep -q scratch; then
+    # The frames of Levels/2's solution that move the finger, which scratch the cover off.
+    read -r a b < <(SDL_VIDEODRIVER=dummy pair out "$compass" scratch Levels 2 ++ "$compass" frame Levels 1)
+    row "offscreen 1080×1920 frame while scratching (Levels/2's solution, ms)" "$a" "$b (typical)" "$(ratio "$a" "$b")× (≤ 1.5)"
+fi
 read -r a b < <(SDL_VIDEODRIVER=dummy pair out "$compass" loading ++ "$compass" frame Levels 1)
 row "loading screen frame offscreen (ms)" "$a" "" "(≤ 3 ms)"
 

@@ -11,6 +11,8 @@
 //   json FOLDER N           parse the level's template and the skeletons it names (floor)
 //   level FOLDER N cold|revisit   create the level headless: first visit / after another level
 //   frame FOLDER N          offscreen 1080 x 1920 frame of the level playing, median ms
+//   scratch FOLDER N        the same while its solution plays, of the frames moving a finger
+//                           that is down (a stroke being drawn or scratched), median ms
 //   loading                 offscreen loading-screen frame, median ms
 //   logic FOLDER N          worst frame (µs) while the level's solution plays headless
 //   switch FOLDER N [typical]  worst frame (ms) of the switches to levels 2..N in a window
@@ -44,6 +46,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/input_script.h"
 #include "engine/render/renderer.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/gameplay_controller.h"
@@ -384,6 +387,33 @@ int Frame(const std::string& folder, int number) {
     return 0;
 }
 
+int Scratch(const std::string& folder, int number) {
+    log::SetStderrEnabled(false);
+    RunnerGame game(app::Backend::Offscreen, folder, number, true);
+    if (!game.ok) return 1;
+    // The script's frames that move a finger that is down; script frame 0 plays at frame 1.
+    InputScriptResult script = LoadInputScript(game.app->Options().ReplayFile);
+    if (!script.Ok) return 1;
+    std::vector<long> moving;
+    bool down = false;
+    for (const ScriptEvent& e : script.Script.Events) {
+        if (e.Kind == PointerEventKind::Move && down) moving.push_back(e.Frame + 1);
+        down = e.Kind == PointerEventKind::Up ? false : e.Kind == PointerEventKind::Down || down;
+    }
+    if (moving.empty()) return 1;
+    std::vector<double> ms;
+    while (!game.app->QuitRequested() && game.app->FrameCount() <= moving.back()) {
+        bool counted = std::binary_search(moving.begin(), moving.end(), game.app->FrameCount());
+        Clock::time_point start = Clock::now();
+        game.app->StepFrame();
+        if (counted) ms.push_back(Micros(start, Clock::now()) / 1000);
+    }
+    if (ms.empty()) return 1;
+    std::fprintf(stderr, "%zu scratch frames\n", ms.size());
+    std::printf("%.3f\n", Median(ms));
+    return 0;
+}
+
 int Loading() {
     log::SetStderrEnabled(false);
     game::GameplayController::BootScreens = game::BootScreens;
@@ -451,11 +481,12 @@ int Logic(const std::string& folder, int number) {
 static int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fprintf(stderr,
-                     "usage: aha_compass pair|physics|json|level|frame|loading|logic|switch ...\n");
+        std::fprintf(
+            stderr,
+            "usage: aha_compass pair|physics|json|level|frame|scratch|loading|logic|switch ...\n");
         return 2;
     }
-    std::string what = args[0];
+    const std::string& what = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
     auto arg = [&](size_t i) { return i < rest.size() ? rest[i] : std::string(); };
     auto num = [&](size_t i) { return std::atoi(arg(i).c_str()); };
@@ -464,6 +495,7 @@ static int Main(int argc, char** argv) {
     if (what == "json") return Json(arg(0), num(1));
     if (what == "level") return Level(arg(0), num(1), arg(2));
     if (what == "frame") return Frame(arg(0), num(1));
+    if (what == "scratch") return Scratch(arg(0), num(1));
     if (what == "loading") return Loading();
     if (what == "logic") return Logic(arg(0), num(1));
     if (what == "switch") return Switch(arg(0), num(1), arg(2) == "typical");

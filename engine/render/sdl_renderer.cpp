@@ -32,6 +32,29 @@ namespace {
 constexpr int kMaxTargetSide = 8192;
 constexpr int kMaxVectorSide = 4096;
 
+// A draw into the screen or one of its layers, as far as a later frame needs to know it.
+struct ShownDraw {
+    uint64_t Key;    // the whole draw
+    uint64_t Shape;  // the same without its vertices (triangles only; 0 otherwise)
+    SDL_Rect Bounds;
+    size_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
+    // Triangles textured with a render target: the key without the target's content, which is
+    // kept apart, so a frame can redraw only where the target changed.
+    TextureId Source{};
+    uint64_t Unsourced = 0, SourceContent = 0;
+    uint64_t Style = 0;  // triangles: the key without indices and vertices
+};
+struct ShownFrame {
+    std::vector<ShownDraw> Draws;
+    std::vector<SDL_Vertex> Vertices;
+    std::vector<int> Indices;
+    void Clear() {
+        Draws.clear();
+        Vertices.clear();
+        Indices.clear();
+    }
+};
+
 struct Variant {
     TextureId Texture{};
     long LastUse = 0;
@@ -55,6 +78,14 @@ struct Entry {
     // of those draws.
     uint64_t Content = 0;
     SDL_Rect Recorded{0, 0, 0, 0};
+    // Render targets: the draws since the last clear (Drawing) and those before it, up to the
+    // content BeforeContent (Before), so a frame drawing from the target can tell where it
+    // differs from what the last frame drew from it (a mask a stroke is added to).
+    // A target drawn into many times without a clear stops recording (Known false) until the next.
+    ShownFrame Drawing{};
+    ShownFrame Before{};
+    uint64_t BeforeContent = 0;
+    bool DrawingKnown = true, BeforeKnown = false;
     // Offscreen, a render target's texture is made when first drawn and holds only the part of
     // the target drawn so far (Window; everything else is transparent), so a layer with a hand
     // in it costs the hand's pixels, not the screen's. Windowed is false when it holds it all.
@@ -107,14 +138,14 @@ SDL_Rect TriangleBounds(std::span<const SDL_Vertex> vertices, std::span<const in
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-// Where the drawn part of a render-target texture lands when `indices` map it onto the target,
-// for triangles that share one affine map from texture to target (a quad, rotated or not); the
-// whole of `size` otherwise. One texel and two pixels of margin for filtering and rounding.
+// Where `area` of a texture of `texture` pixels lands when `indices` map it onto the target, for
+// triangles that share one affine map from texture to target (a quad, rotated or not); the whole
+// of `size` otherwise. One texel and two pixels of margin for filtering and rounding.
 SDL_Rect MappedBounds(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
-                      const Entry& texture, PixelSize size) {
+                      PixelSize texture, const SDL_Rect& area, PixelSize size) {
     SDL_Rect full{0, 0, size.Width, size.Height};
-    if (indices.size() < 3 || texture.Size.Empty()) return full;
-    if (texture.Drawn.w <= 0 || texture.Drawn.h <= 0) return {0, 0, 0, 0};
+    if (indices.size() < 3 || texture.Empty()) return full;
+    if (area.w <= 0 || area.h <= 0) return {0, 0, 0, 0};
     auto at = [&](size_t k) { return vertices[static_cast<size_t>(indices[k])]; };
     const SDL_Vertex v0 = at(0), v1 = at(1), v2 = at(2);
     float du1 = v1.tex_coord.x - v0.tex_coord.x, dv1 = v1.tex_coord.y - v0.tex_coord.y;
@@ -136,11 +167,11 @@ SDL_Rect MappedBounds(std::span<const SDL_Vertex> vertices, std::span<const int>
         if (!(std::fabs(p.x - v.position.x) < 0.05f && std::fabs(p.y - v.position.y) < 0.05f))
             return full;
     }
-    float w = static_cast<float>(texture.Size.Width), h = static_cast<float>(texture.Size.Height);
-    float u0 = static_cast<float>(texture.Drawn.x - 1) / w;
-    float u1 = static_cast<float>(texture.Drawn.x + texture.Drawn.w + 1) / w;
-    float t0 = static_cast<float>(texture.Drawn.y - 1) / h;
-    float t1 = static_cast<float>(texture.Drawn.y + texture.Drawn.h + 1) / h;
+    float w = static_cast<float>(texture.Width), h = static_cast<float>(texture.Height);
+    float u0 = static_cast<float>(area.x - 1) / w;
+    float u1 = static_cast<float>(area.x + area.w + 1) / w;
+    float t0 = static_cast<float>(area.y - 1) / h;
+    float t1 = static_cast<float>(area.y + area.h + 1) / h;
     SDL_Vertex corners[4]{};
     const SDL_FPoint uv[4] = {{u0, t0}, {u1, t0}, {u1, t1}, {u0, t1}};
     for (int k = 0; k < 4; ++k) corners[k].position = map(uv[k].x, uv[k].y);
@@ -177,28 +208,43 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+// Folds draw `d` into render target `e`'s content and recording (with its vertices and indices,
+// for triangles).
+void NoteDraw(Entry& e, ShownDraw d, std::span<const SDL_Vertex> vertices = {},
+              std::span<const int> indices = {}) {
+    constexpr size_t kMaxRecorded = 4096;
+    e.Content = Mix(e.Content, d.Key);
+    ShownFrame& f = e.Drawing;
+    if (f.Draws.size() >= kMaxRecorded) {
+        e.DrawingKnown = false;
+        f.Clear();
+    }
+    if (!e.DrawingKnown) return;
+    d.FirstVertex = f.Vertices.size();
+    d.VertexCount = vertices.size();
+    d.FirstIndex = f.Indices.size();
+    d.IndexCount = indices.size();
+    f.Vertices.insert(f.Vertices.end(), vertices.begin(), vertices.end());
+    f.Indices.insert(f.Indices.end(), indices.begin(), indices.end());
+    f.Draws.push_back(d);
+}
+
+// A render target's content becomes `key` alone (a clear, or a fresh texture); what it held is
+// kept as Before.
+void ResetContent(Entry& e, uint64_t key, const SDL_Rect& bounds) {
+    e.BeforeContent = e.Content;
+    e.BeforeKnown = e.DrawingKnown;
+    e.DrawingKnown = true;
+    std::swap(e.Before, e.Drawing);
+    e.Drawing.Clear();
+    e.Content = key;
+    e.Drawing.Draws.push_back({key, 0, bounds});
+}
+
 void SetSmooth(SDL_Texture* texture) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
-
-// A draw into the screen or one of its layers, as far as a later frame needs to know it.
-struct ShownDraw {
-    uint64_t Key;    // the whole draw
-    uint64_t Shape;  // the same without its vertices (triangles only; 0 otherwise)
-    SDL_Rect Bounds;
-    size_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
-};
-struct ShownFrame {
-    std::vector<ShownDraw> Draws;
-    std::vector<SDL_Vertex> Vertices;
-    std::vector<int> Indices;
-    void Clear() {
-        Draws.clear();
-        Vertices.clear();
-        Indices.clear();
-    }
-};
 
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     // Bytes, as the frame keys hash them: a bit that differs (even -0 against 0) counts as a
@@ -256,10 +302,76 @@ SDL_Rect MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFr
     return out;
 }
 
+SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
+                 PixelSize size);
+
+// Where the same kind of draw with other triangles (a stroke that grew) can give different
+// pixels: the triangles between the longest run both begin with and the longest run both end
+// with, before and after, with one more on each side, which SDL may pair with them into a
+// rectangle. The common end counts only where none of its triangles may pair at all: SDL pairs
+// them in order, so a shifted run could pair differently.
+SDL_Rect ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
+                           const ShownDraw& b, PixelSize size) {
+    std::span<const SDL_Vertex> va(was.Vertices.data() + a.FirstVertex, a.VertexCount);
+    std::span<const SDL_Vertex> vb(now.Vertices.data() + b.FirstVertex, b.VertexCount);
+    std::span<const int> ia(was.Indices.data() + a.FirstIndex, a.IndexCount);
+    std::span<const int> ib(now.Indices.data() + b.FirstIndex, b.IndexCount);
+    auto same = [&](size_t ta, size_t tb) {
+        for (size_t k = 0; k < 3; ++k) {
+            if (!SameVertex(va[static_cast<size_t>(ia[ta * 3 + k])],
+                            vb[static_cast<size_t>(ib[tb * 3 + k])]))
+                return false;
+        }
+        return true;
+    };
+    const size_t na = ia.size() / 3, nb = ib.size() / 3;
+    size_t front = 0;
+    while (front < na && front < nb && same(front, front)) ++front;
+    size_t back = 0;
+    while (back < na - front && back < nb - front && same(na - 1 - back, nb - 1 - back)) ++back;
+    for (size_t t = nb - back; t + 1 < nb; ++t) {
+        if (MayPair(vb, ib, t, t + 1)) back = 0;
+    }
+    front = front > 0 ? front - 1 : 0;
+    back = back > 0 ? back - 1 : 0;
+    auto bounds = [&](std::span<const SDL_Vertex> v, std::span<const int> i, size_t from,
+                      size_t to) {
+        return TriangleBounds(v, i.subspan(from * 3, (to - from) * 3), size);
+    };
+    return Union(bounds(va, ia, front, na - back), bounds(vb, ib, front, nb - back));
+}
+
+// Where the same triangles (or composite) give other pixels because the render target they are
+// textured with (the layer composited) was drawn into since: its changed area, mapped through
+// them. False when that cannot be told.
+bool SourceChanged(const ShownDraw& a, const ShownFrame& now, const ShownDraw& b,
+                   const TextureTable<Entry>& textures, PixelSize size, SDL_Rect& out) {
+    // A layer's composite (no Style) covers what the layer holds, so its bounds may differ.
+    if (a.Unsourced == 0 || a.Unsourced != b.Unsourced || a.Source != b.Source ||
+        (b.Style != 0 && !Same(a.Bounds, b.Bounds)))
+        return false;
+    const Entry* source = textures.Find(b.Source);
+    // Only from the target's last recording to its current one (it is redrawn once a frame).
+    if (!source || !source->Target || !source->BeforeKnown || !source->DrawingKnown ||
+        a.SourceContent != source->BeforeContent || b.SourceContent != source->Content)
+        return false;
+    const SDL_Rect area = Changed(source->Before, source->Drawing, textures, source->Size);
+    if (b.Style == 0) {  // a composite: the layer's pixels land where they are
+        out = area;
+        return true;
+    }
+    std::span<const SDL_Vertex> vertices(now.Vertices.data() + b.FirstVertex, b.VertexCount);
+    std::span<const int> indices(now.Indices.data() + b.FirstIndex, b.IndexCount);
+    out = Intersect(b.Bounds, MappedBounds(vertices, indices, source->Size, area, size));
+    return true;
+}
+
 // Where two frames' draws can give different pixels: the draws between their common beginning
-// and their common end, on either side (triangle by triangle where the same mesh only moved). A
-// pixel outside those bounds is drawn by the same draws, in the same order, in both frames.
-SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, PixelSize size) {
+// and their common end, on either side (triangle by triangle where the same mesh only moved, or
+// where the render target it is textured with changed). A pixel outside those bounds is drawn
+// by the same draws, in the same order, in both frames.
+SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
+                 PixelSize size) {
     const std::vector<ShownDraw>& a = was.Draws;
     const std::vector<ShownDraw>& b = now.Draws;
     auto same = [](const ShownDraw& x, const ShownDraw& y) {
@@ -277,8 +389,13 @@ SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, PixelSize size) {
         for (size_t i = front; i < endA; ++i) {
             const ShownDraw& x = a[i];
             const ShownDraw& y = b[front + (i - front)];
+            SDL_Rect sourced;
             if (x.Shape != 0 && x.Shape == y.Shape && x.VertexCount == y.VertexCount) {
                 out = Union(out, MovedTriangles(was, x, now, y, size));
+            } else if (SourceChanged(x, now, y, textures, size, sourced)) {
+                out = Union(out, sourced);
+            } else if (x.Style != 0 && x.Style == y.Style) {
+                out = Union(out, ReshapedTriangles(was, x, now, y, size));
             } else {
                 out = Union(out, Union(x.Bounds, y.Bounds));
             }
@@ -336,8 +453,19 @@ struct SdlRenderer::State {
         float Opacity = 1;
         size_t FirstVertex = 0, VertexCount = 0, FirstIndex = 0, IndexCount = 0;
         uint64_t Key = 0;
-        uint64_t Shape = 0;           // triangles: the key without the vertices
+        uint64_t Shape = 0;  // triangles: the key without the vertices
+        TextureId Source{};  // triangles textured with a render target: as ShownDraw
+        uint64_t Unsourced = 0, SourceContent = 0;
+        uint64_t Style = 0;
         SDL_Rect Bounds{0, 0, 0, 0};  // the pixels of the target it can change
+        ShownDraw Shown() const {
+            ShownDraw d{Key, Shape, Bounds};
+            d.Source = Source;
+            d.Unsourced = Unsourced;
+            d.SourceContent = SourceContent;
+            d.Style = Style;
+            return d;
+        }
     };
     bool Deferred = false;
     std::vector<Command> Pending;
@@ -434,7 +562,7 @@ struct SdlRenderer::State {
     // answers with an empty id, which draws as the placeholder.
     TextureId Keep(Entry entry) {
         SDL_Texture* texture = entry.Texture;
-        entry.Content = Mix(kMixSeed, ++NextSerial);
+        ResetContent(entry, Mix(kMixSeed, ++NextSerial), {0, 0, 0, 0});
         TextureId id = Textures.Add(std::move(entry));
         if (!id) {
             SDL_DestroyTexture(texture);
@@ -830,11 +958,19 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
     c.Bounds = TriangleBounds(s->Vertices, indices, into ? into->Size : ScreenSize());
     const Entry* source = s->Textures.Find(texture);
     uint64_t key = Mix(Mix(Mix(kMixSeed, c.What), c.Target), blend);
+    const size_t vertexBytes = s->Vertices.size() * sizeof(SDL_Vertex);
+    if (source && source->Target) {
+        c.Source = texture;
+        c.SourceContent = source->Content;
+        c.Unsourced = Mix(Mix(Mix(key, texture), indices.data(), indices.size_bytes()),
+                          s->Vertices.data(), vertexBytes);
+    }
     key = Mix(key, source ? source->Content : 0);
+    c.Style = key;
     c.Shape = Mix(key, indices.data(), indices.size_bytes());
-    c.Key = Mix(c.Shape, s->Vertices.data(), s->Vertices.size() * sizeof(SDL_Vertex));
+    c.Key = Mix(c.Shape, s->Vertices.data(), vertexBytes);
     if (into) {
-        into->Content = Mix(into->Content, c.Key);
+        NoteDraw(*into, c.Shown(), s->Vertices, indices);
         if (blend != BlendMode::Erase) into->Recorded = Union(into->Recorded, c.Bounds);
     }
     s->Pending.push_back(c);
@@ -976,7 +1112,7 @@ void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
     // would leave every pixel as it is.
     SDL_Rect area = TriangleBounds(s->Vertices, indices, size);
     if (const Entry* mask = s->TargetEntry(eraserId))
-        area = Intersect(area, MappedBounds(s->Vertices, indices, *mask, size));
+        area = Intersect(area, MappedBounds(s->Vertices, indices, mask->Size, mask->Drawn, size));
     if (const Entry* into = s->TargetEntry(s->ExecTarget)) area = Intersect(area, into->Drawn);
     if (s->Clipped) area = Intersect(area, s->Clip);
     if (Empty(area)) return;
@@ -1034,8 +1170,13 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
     // The layer's own draws are recorded with their bounds, so the key leaves its content out:
     // where they are the same as last frame, the composite gives the same pixels too.
     c.Key = Mix(Mix(Mix(Mix(kMixSeed, c.What), c.Target), layer), opacity);
+    if (content) {
+        c.Source = layer;
+        c.SourceContent = content->Content;
+        c.Unsourced = c.Key;
+    }
     if (into) {
-        into->Content = Mix(into->Content, Mix(c.Key, content ? content->Content : 0));
+        NoteDraw(*into, {Mix(c.Key, content ? content->Content : 0), 0, c.Bounds});
         into->Recorded = Union(into->Recorded, c.Bounds);
     }
     s->Pending.push_back(c);
@@ -1154,7 +1295,7 @@ void SdlRenderer::ClearTarget(aha::Color color) {
     // A layer shows through its composite, whose bounds are those of what the layer holds.
     cmd.Bounds = into && transparent ? SDL_Rect{0, 0, 0, 0} : full;
     if (into) {
-        into->Content = cmd.Key;
+        ResetContent(*into, cmd.Key, cmd.Bounds);
         into->Recorded = cmd.Bounds;
     }
     s->Pending.push_back(cmd);
@@ -1255,7 +1396,7 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
                 if (std::find(clippable.begin(), clippable.end(), c.Target) == clippable.end())
                     continue;
                 ShownFrame& f = s->ThisFrame;
-                ShownDraw d{c.Key, c.Shape, c.Bounds};
+                ShownDraw d = c.Shown();
                 if (c.What == Kind::Triangles) {
                     d.FirstVertex = f.Vertices.size();
                     d.VertexCount = c.VertexCount;
@@ -1269,7 +1410,7 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
                 f.Draws.push_back(d);
             }
             if (s->ShownValid)
-                dirty = Intersect(dirty, Changed(s->LastFrame, s->ThisFrame, screen));
+                dirty = Intersect(dirty, Changed(s->LastFrame, s->ThisFrame, s->Textures, screen));
         } else {
             s->FrameBroken = true;
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -450,7 +451,7 @@ TEST_F(OffscreenRenderer, ViewMapsWorldUnitsOntoTheScreen) {
 TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
     struct Scene {
         std::unique_ptr<SdlRenderer> r;
-        TextureId mask, picture;
+        TextureId mask, stroke, picture;
         int pictureVersion = -1;
     };
     auto fill = [](SdlRenderer& r, Rect rect, aha::Color color) {
@@ -462,6 +463,7 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
     auto draw = [&](Scene& sc, int f, bool fresh) {
         SdlRenderer& r = *sc.r;
         if (!sc.mask) sc.mask = r.CreateRenderTarget({kW, kH});
+        if (!sc.stroke) sc.stroke = r.CreateRenderTarget({kW, kH});
         int version = f < 4 ? 0 : 1;
         if (sc.pictureVersion != version) {
             Image image(8, 8, Rgba8{0, 0, 0, 0});
@@ -476,6 +478,14 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         for (int k = fresh ? 0 : f; k <= f; ++k) {
             if (k % 2 == 0) fill(r, {float(5 + 7 * k), 40, 6, 50}, {1, 1, 1, 0.7f});
         }
+        // A stroke redrawn whole into a cleared mask every frame, as a growing mesh
+        // (still on frames 8 and 9).
+        r.SetRenderTarget(sc.stroke);
+        r.Clear(aha::Color::Clear());
+        Mesh stroke;
+        for (int k = 0; k <= std::min(f, 7); ++k)
+            AppendRect(stroke, {float(4 + 6 * k), float(1 + (k % 3) * 2), 7, 8}, {1, 1, 1, 0.6f});
+        r.Draw(stroke);
         r.SetRenderTarget({});
         Mesh batch;  // a still background and a square moving across it, in one mesh
         AppendRect(batch, {0, 0, float(kW), float(kH)}, {0.3f, 0.3f, 0.8f, 1});
@@ -494,6 +504,9 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         AppendRect(cover, {0, 30, float(kW), 70}, {0.9f, 0.9f, 0.9f, 1});
         AppendRect(maskQuad, {0, 0, float(kW), float(kH)});
         r.DrawCutOut(cover, {}, maskQuad, {.Texture = sc.mask});
+        Mesh lower;
+        AppendRect(lower, {0, 0, float(kW), 28}, {0.2f, 0.7f, 0.3f, 1});
+        r.DrawCutOut(lower, {}, maskQuad, {.Texture = sc.stroke});
         return r.ReadPixels();
     };
     Scene kept;
