@@ -40,8 +40,10 @@ namespace {
 std::string ObjectPath(const GameObject& object) {
     // Up to the level's root: the validator holds the level under a canvas of its own.
     std::string path = object.Name;
-    for (const GameObject* p = object.Parent(); p && p->Parent(); p = p->Parent())
-        path = p->Name + "/" + path;
+    for (const GameObject* p = object.Parent(); p && p->Parent(); p = p->Parent()) {
+        path.insert(0, "/");
+        path.insert(0, p->Name);
+    }
     return path;
 }
 

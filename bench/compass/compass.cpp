@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -92,6 +93,7 @@ RunResult RunOnce(const std::vector<std::string>& cmd) {
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
+    argv.reserve(cmd.size() + 1);
     for (const auto& a : cmd) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -446,7 +448,7 @@ int Logic(const std::string& folder, int number) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fprintf(stderr,
@@ -467,4 +469,15 @@ int main(int argc, char** argv) {
     if (what == "switch") return Switch(arg(0), num(1), arg(2) == "typical");
     std::fprintf(stderr, "aha_compass: unknown command %s\n", what.c_str());
     return 2;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "aha_compass: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "aha_compass: unknown error\n");
+    }
+    return 1;
 }

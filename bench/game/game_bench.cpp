@@ -91,7 +91,7 @@ std::vector<LevelFile> ShippedLevels() {
 
 // `cold`: the parsed template is dropped before each creation, so reading and parsing the file
 // count too (the first visit of a level in a run).
-void BM_CreateLevel(benchmark::State& state, LevelFile level, bool cold) {
+void BM_CreateLevel(benchmark::State& state, const LevelFile& level, bool cold) {
     Game game(level.folder == "LevelsIQ" ? game::TypeLevel::IQ : game::TypeLevel::Classic,
               level.folder == "Levelss");
     if (!game.ok) {

@@ -42,6 +42,7 @@ Scene BuildScene() {
     }
     for (int s = 0; s < 20; ++s) {
         std::vector<Vec2> points;
+        points.reserve(40);
         for (int k = 0; k < 40; ++k) {
             points.push_back({100.0f + 20.0f * float(k),
                               100.0f + 80.0f * float(s) + 30.0f * std::sin(float(k) * 0.4f)});

@@ -22,29 +22,35 @@ std::string BoneName(int i) {
     return "b" + std::to_string(i);
 }
 
+// Appends every part to `out` in turn (no temporary strings on the way).
+template <class... Parts>
+void Append(std::string& out, const Parts&... parts) {
+    ((out += parts), ...);
+}
+
 std::string FiftyBoneJson() {
     std::string bones, slots, attachments, timelines, colours;
     for (int i = 0; i < kBones; ++i) {
         std::string name = BoneName(i);
         std::string sep = i ? "," : "";
-        bones += sep + R"({"name": ")" + name + "\"" +
-                 (i ? R"(, "parent": ")" + BoneName((i - 1) / 2) + "\"" : "") +
-                 R"(, "x": 12, "y": 3, "rotation": )" + std::to_string(i * 7 % 90) + "}";
-        slots +=
-            sep + R"({"name": ")" + name + R"(", "bone": ")" + name + R"(", "attachment": "a"})";
+        Append(bones, sep, R"({"name": ")", name, "\"");
+        if (i) Append(bones, R"(, "parent": ")", BoneName((i - 1) / 2), "\"");
+        Append(bones, R"(, "x": 12, "y": 3, "rotation": )", std::to_string(i * 7 % 90), "}");
+        Append(slots, sep, R"({"name": ")", name, R"(", "bone": ")", name,
+               R"(", "attachment": "a"})");
         const char* shapes[] = {
             R"({"type": "rectangle", "width": 10, "height": 4})",
             R"({"type": "ellipse", "width": 6, "height": 6, "color": "ff8800"})",
             R"({"type": "sprite", "image": "sprites/leaf.png", "width": 8, "height": 8})"};
-        attachments += sep + "\"" + name + R"(": {"a": )" + shapes[i % 3] + "}";
-        timelines +=
-            sep + "\"" + name +
+        Append(attachments, sep, "\"", name, R"(": {"a": )", shapes[i % 3], "}");
+        Append(
+            timelines, sep, "\"", name,
             R"(": {"rotate": [{"time": 0, "value": 0}, {"time": 0.5, "value": 20}, {"time": 1, "value": -10}, {"time": 2, "value": 0}],
-                                 "translate": [{"time": 0}, {"time": 1, "x": 2, "y": -1}, {"time": 2}]})";
+                                 "translate": [{"time": 0}, {"time": 1, "x": 2, "y": -1}, {"time": 2}]})");
         if (i % 3 == 0) {
-            colours +=
-                std::string(colours.empty() ? "" : ",") + "\"" + name +
-                R"(": {"color": [{"time": 0, "color": "ffffffff"}, {"time": 1, "color": "ffffff80"}, {"time": 2, "color": "ffffffff"}]})";
+            Append(
+                colours, colours.empty() ? "" : ",", "\"", name,
+                R"(": {"color": [{"time": 0, "color": "ffffffff"}, {"time": 1, "color": "ffffff80"}, {"time": 2, "color": "ffffffff"}]})");
         }
     }
     return R"({"bones": [)" + bones + R"(], "slots": [)" + slots + R"(], "attachments": {)" +

@@ -39,8 +39,9 @@ struct Screenful {
             GameObject& b = world.CreateObject("b", &root);
             Transform& t = b.GetTransform();
             t.MakeRect();
+            int column = i % 8, row = i / 8;
             t.SetAnchoredPosition(
-                {static_cast<float>(i % 8) * 120 - 420, static_cast<float>(i / 8) * 80 - 900});
+                {static_cast<float>(column) * 120 - 420, static_cast<float>(row) * 80 - 900});
             t.SetSizeDelta({110, 70});
             b.AddComponent<Image>();
             b.AddComponent<Button>();

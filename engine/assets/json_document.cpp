@@ -10,7 +10,8 @@ using nlohmann::json;
 constexpr size_t kMaxDepth = 256;
 
 // Builds the DOM like nlohmann's own parser, but also notes keys written twice in one object.
-class DomBuilder {
+class DomBuilder {  // NOLINT(bugprone-exception-escape): nlohmann::json's moves are noexcept; the
+                    // check follows its debug asserts
 public:
     json Root;
     std::vector<std::string> Duplicates;

@@ -10,7 +10,8 @@
 
 namespace aha {
 
-class JsonDocument {
+class JsonDocument {  // NOLINT(bugprone-exception-escape): nlohmann::json's moves are noexcept; the
+                      // check follows its debug asserts
 public:
     nlohmann::json Root;
     // JSON pointers of keys written twice in one object. The parser keeps the last value, which

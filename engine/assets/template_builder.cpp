@@ -275,9 +275,14 @@ private:
         }
         for (const std::string& file : includeStack) {
             if (file != resolved.File) continue;
-            std::string chain;
-            for (const std::string& f : includeStack) chain += f + " → ";
-            Problem(at, "template '" + path + "' includes itself (" + chain + resolved.File + ")");
+            std::string message = "template '" + path + "' includes itself (";
+            for (const std::string& f : includeStack) {
+                message += f;
+                message += " → ";
+            }
+            message += resolved.File;
+            message += ")";
+            Problem(at, message);
             return placeholder();
         }
         if (static_cast<int>(includeStack.size()) > options.MaxNesting) {

@@ -90,8 +90,8 @@ ClipPtr AudioSystem::LoadClip(std::string_view path) {
     return clip;
 }
 
-ClipPtr AudioSystem::CreateClip(std::string name, std::span<const float> interleaved, int frequency,
-                                int channels) {
+ClipPtr AudioSystem::CreateClip(const std::string& name, std::span<const float> interleaved,
+                                int frequency, int channels) {
     std::vector<std::byte> wav = EncodeWav16(interleaved, frequency, channels);
     ClipPtr clip = device->DecodeClip(name, wav);
     clips[name] = clip;

@@ -28,6 +28,7 @@ namespace aha::audio {
     X(Mix_SetPostMix)
 
 struct MixerApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the second `name` is the member being declared
 #define AHA_MIXER_MEMBER(name) decltype(&::name) name = nullptr;
     AHA_MIXER_FUNCTIONS(AHA_MIXER_MEMBER)
 #undef AHA_MIXER_MEMBER

@@ -304,6 +304,7 @@ public:
         : mask(layerMask), stamp(queryStamp), test(pieceTest), hits(out), gaps(outGaps) {}
 
     bool ReportFixture(b2Fixture* fixture) override {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): Box2D keeps user data as a uintptr_t
         auto* proxy = reinterpret_cast<Proxy*>(fixture->GetUserData().pointer);
         if (!InMask(proxy->Layer, mask)) return true;
         const b2Transform& xf = fixture->GetBody()->GetTransform();

@@ -9,6 +9,7 @@
 
 namespace aha {
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): by value, as the web loop keeps them
 int RunFrameLoop(std::function<bool()> step, std::function<int()> exitCode, FrameLoopSinks) {
     while (step()) {
     }

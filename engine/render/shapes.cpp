@@ -64,7 +64,7 @@ void AppendRoundedRect(Mesh& mesh, Rect rect, float radius, int cornerSegments, 
                              {rect.x + r, rect.y + rect.height - r},
                              {rect.x + r, rect.y + r}};
     std::vector<Vec2> ring;
-    ring.reserve(static_cast<size_t>(4 * (steps + 1)));
+    ring.reserve(4 * (static_cast<size_t>(steps) + 1));
     for (int corner = 0; corner < 4; ++corner) {
         float start = -0.5f * kPi + corner * 0.5f * kPi;
         for (int i = 0; i <= steps; ++i) {

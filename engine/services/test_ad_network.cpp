@@ -299,7 +299,7 @@ std::string TestAdNetwork::PickAdvertiser() {
 }
 
 void TestAdNetwork::ShowFullScreen(AdFormat format, const std::string& adUnit,
-                                   std::shared_ptr<FullScreenSink> sink) {
+                                   const std::shared_ptr<FullScreenSink>& sink) {
     UnitState& u = units[adUnit];
     u.Format = format;
     auto fail = [this, &u, sink](int code, std::string message) {
@@ -396,7 +396,7 @@ void TestAdNetwork::CreateBanner(const std::string& adUnit,
     auto cycle = std::make_shared<std::function<void()>>();
     *cycle = [this, adUnit, weak = std::weak_ptr<std::function<void()>>(cycle)] {
         units[adUnit].State = LoadState::None;  // a refresh replaces the banner's ad
-        Load(AdFormat::Banner, adUnit, [this](std::optional<AdErrorInfo> error) {
+        Load(AdFormat::Banner, adUnit, [this](const std::optional<AdErrorInfo>& error) {
             if (!error) bannerLoaded = true;
             if (bannerLoadedFn) bannerLoadedFn(error);
         });

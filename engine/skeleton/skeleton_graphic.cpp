@@ -84,7 +84,7 @@ void SkeletonGraphic::Awake() {
     SetSkeletonData(SkeletonDataCache::Of(GetWorld()).Get(SkeletonDataPath, name));
 }
 
-void SkeletonGraphic::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
+void SkeletonGraphic::SetSkeletonData(const std::shared_ptr<const SkeletonData>& data) {
     hasData = data != nullptr;
     skeleton = std::make_unique<Skeleton>(data);
     state = std::make_unique<AnimationState>(data);

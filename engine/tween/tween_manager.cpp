@@ -10,7 +10,7 @@ TweenManager::~TweenManager() {
     if (detach) detach();
 }
 
-TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
+TweenHandle TweenManager::Add(const std::shared_ptr<Tween>& tween) {
     active.push_back(tween);
     return TweenHandle(tween);
 }

@@ -32,7 +32,7 @@ void InputField::Awake() {
     RefreshDisplay();
 }
 
-void InputField::SetText(std::string text) {
+void InputField::SetText(const std::string& text) {
     std::string cleaned = utf8::Printable(text);
     if (CharacterLimit > 0) cleaned = std::string(utf8::Prefix(cleaned, CharacterLimit));
     if (cleaned == value) return;

@@ -375,7 +375,8 @@ bool AdManager::IsRewardVideoMediationAvailable() {
     return sdk && curSetting && sdk->IsRewardedAdReady(curSetting->REWARD_ID_MEDIATION);
 }
 
-void AdManager::ShowRewardedVideo(const std::string& location, std::function<void(bool)> callback) {
+void AdManager::ShowRewardedVideo(const std::string& location,
+                                  const std::function<void(bool)>& callback) {
     OnCompleteMethod = callback;
     triggerCompleteMethod = true;
     bool ready = IsRewardVideoMediationAvailable();

@@ -71,7 +71,7 @@ std::optional<WallTime> ParseRoundTrip(const std::string& s) {
     int64_t frac = static_cast<int64_t>(fracHi) * 10000 + fracLo;
     int64_t local =
         DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-        hour * 3600 + minute * 60 + second;
+        int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
     int64_t utc = 0;
     std::string zone = s.substr(27);
     if (zone == "Z") {
@@ -93,7 +93,7 @@ std::optional<WallTime> ParseRoundTrip(const std::string& s) {
             zone[3] != ':' || !Digits(zone, 4, 2, om) || oh > 14 || om > 59) {
             return std::nullopt;
         }
-        int64_t offset = (oh * 60 + om) * 60;
+        int64_t offset = (int64_t{oh} * 60 + om) * 60;
         utc = zone[0] == '+' ? local - offset : local + offset;
     }
     return WallTime(std::chrono::duration_cast<WallTime::duration>(Ticks(utc * 10000000 + frac)));

@@ -89,9 +89,9 @@ void GameplayUIController::ConnectAdManager() {
     // The three places where the ad manager plugs in; each asks whether it still exists.
     if (!AdManager::Ins()) return;
     if (!ShowRewardedVideo) {
-        ShowRewardedVideo = [](const std::string& location, std::function<void(bool)> done) {
+        ShowRewardedVideo = [](const std::string& location, const std::function<void(bool)>& done) {
             if (AdManager* ads = AdManager::Ins())
-                ads->ShowRewardedVideo(location, std::move(done));
+                ads->ShowRewardedVideo(location, done);
             else if (done)
                 done(true);
         };

@@ -58,9 +58,9 @@ TEST(LevelRunner, ALevelThatDoesNotExistFailsTheRunWithOneError) {
 }
 
 TEST(LevelRunner, ResumeOpensTheStoredLevelAndTakesNoLevelNumber) {
-    std::string data = ::testing::TempDir() + "aha-runner-resume";
+    std::string data = ::testing::TempDir() + "aha-runner-resume-" + std::to_string(::getpid());
     std::filesystem::remove_all(data);
-    auto run = [&](std::vector<std::string> args) {
+    auto run = [&](const std::vector<std::string>& args) {
         ParseResult parsed =
             ParseOptions(args, {"--mode", "--level", "--expect-win!", "--resume!"});
         EXPECT_EQ(parsed.Error, "");

@@ -139,7 +139,7 @@ inline bool HintShown(const ZoneController& zone) {
 
 class GameRig {
 public:
-    explicit GameRig(RigOptions options = {})
+    explicit GameRig(const RigOptions& options = {})
         : assets(options.Fixture, options.Scenes), app(OptionsFor(folder.Path(), assets, options)) {
         app.RegisterComponents = [extra = options.Register](ComponentRegistry& r) {
             RegisterGameComponents(r);

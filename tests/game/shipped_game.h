@@ -41,7 +41,7 @@ struct ShippedGameOptions {
 
 class ShippedGame {
 public:
-    explicit ShippedGame(ShippedGameOptions options = {})
+    explicit ShippedGame(const ShippedGameOptions& options = {})
         : app(Options(data.Path().string(), options)) {
         GameplayController::BootScreens = BootScreens;
         app.RegisterComponents = [](ComponentRegistry& r) { RegisterGameComponents(r); };

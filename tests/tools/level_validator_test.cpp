@@ -15,6 +15,7 @@ using test::AnyContains;
 
 std::vector<std::string> Lines(const std::vector<LevelProblem>& problems) {
     std::vector<std::string> out;
+    out.reserve(problems.size());
     for (const auto& p : problems) out.push_back(p.Text());
     return out;
 }

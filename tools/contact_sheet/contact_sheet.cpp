@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -139,7 +140,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     Options o;
     if (!ParseArgs(argc, argv, o)) {
         std::fprintf(stderr,
@@ -206,4 +207,15 @@ int main(int argc, char** argv) {
     if (!sheet.SavePng(o.Out)) return 1;
     std::printf("%d levels in %zu rows written to %s\n", shot, rows.size(), o.Out.c_str());
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "aha_contact_sheet: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "aha_contact_sheet: unknown error\n");
+    }
+    return 1;
 }

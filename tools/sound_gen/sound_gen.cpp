@@ -163,6 +163,7 @@ std::vector<float> Click() {
 std::vector<float> Win() {
     // C5 E5 G5 C6 rising, then the C major chord rings out.
     std::vector<Note> notes;
+    notes.reserve(9);
     const int rise[4] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) notes.push_back({i * 0.11, 0.11, rise[i], 0.25, Voice::Bell});
     for (int midi : {72, 76, 79, 84}) notes.push_back({0.48, 0.6, midi, 0.16, Voice::Bell});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -53,7 +55,7 @@ protected:
         o.Width = kW;
         o.Height = kH;
         o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
-        o.DataDir = ::testing::TempDir() + "aha-demo-test";
+        o.DataDir = ::testing::TempDir() + "aha-demo-test-" + std::to_string(::getpid());
         aha::test::RemoveAtExit(o.DataDir);
         o.Scene = "Scenes/Demo";
         app = std::make_unique<Application>(o);
@@ -272,7 +274,7 @@ TEST(DemoSceneDeterminism, TheSameSessionDrawsTheSameFrame) {
         o.Width = 270;
         o.Height = 480;
         o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
-        o.DataDir = ::testing::TempDir() + "aha-demo-test";
+        o.DataDir = ::testing::TempDir() + "aha-demo-test-" + std::to_string(::getpid());
         aha::test::RemoveAtExit(o.DataDir);
         o.Scene = "Scenes/Demo";
         Application app(o);

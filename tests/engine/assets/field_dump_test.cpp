@@ -23,13 +23,13 @@ TEST(FieldDump, ShowsEveryFieldInVisitOrderWithReferencesByName) {
     EXPECT_EQ(
         dump.rfind("Everything\n  Flag: false\n  Count: 7\n  Speed: 1.5\n  Label: \"hi\"\n", 0), 0u)
         << dump;
+    const char* spots =
+        "  Spots: [1]\n    - {\n      At: (1, 2)\n      Weight: 3\n      Marker: none\n    }\n";
     for (const char* line :
          {"  Offset: (9, 9)\n", "  Tint: rgba(1, 1, 1, 1)\n", "  Target: 'Zone0'\n",
           "  Anchor: none\n", "  MainZone: RoundZone on 'Zone0'\n",
           "  Zones: [2]\n    - RoundZone on 'Zone0'\n    - none\n",
-          "  Steps: [2]\n    - 1\n    - 2\n",
-          "  Spots: [1]\n    - {\n      At: (1, 2)\n      Weight: 3\n      Marker: none\n    "
-          "}\n"}) {
+          "  Steps: [2]\n    - 1\n    - 2\n", spots}) {
         EXPECT_NE(dump.find(line), std::string::npos) << "missing:\n" << line << "in:\n" << dump;
     }
 }

@@ -98,6 +98,7 @@ TEST_P(DeviceContract, VoicesGrowPastTheChannelsAllocatedUpFront) {
     VoiceDef looping;
     looping.Loop = true;
     std::vector<VoiceId> voices;
+    voices.reserve(40);
     for (int i = 0; i < 40; ++i) voices.push_back(device->Play(loop, looping));
     for (const VoiceId& v : voices) EXPECT_TRUE(device->IsActive(v));
     EXPECT_EQ(device->ActiveVoices(), 40);

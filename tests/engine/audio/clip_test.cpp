@@ -75,9 +75,9 @@ TEST(ClipFormat, GarbageAndTruncatedHeadersAreRejectedWithAReason) {
     const Case cases[] = {
         {{}, "file is empty"},
         {Bytes("hello, not a sound"), "not a WAV or Ogg file"},
-        {Bytes("RIFF\x10\x00\x00\x00WAVX"), "RIFF file is not WAVE"},
+        {Bytes(std::string("RIFF\x10\x00\x00\x00WAVX", 12)), "RIFF file is not WAVE"},
         {std::vector<std::byte>(wav.begin(), wav.begin() + 36), "WAVE file has no data chunk"},
-        {Bytes("OggS\x00"), "Ogg page header is truncated"},
+        {Bytes(std::string("OggS\x00", 5)), "Ogg page header is truncated"},
     };
     for (const Case& c : cases) {
         ClipProbe probe = ProbeClip(c.Data);

@@ -18,6 +18,7 @@ namespace {
 
 std::vector<std::string> Paths(const std::vector<GroupPtr>& groups) {
     std::vector<std::string> out;
+    out.reserve(groups.size());
     for (const auto& g : groups) out.push_back(g->FullPath());
     return out;
 }

@@ -39,6 +39,7 @@ TEST(MainThreadQueue, ContinuationsPostedFromWorkersRunOnTheNextFrame) {
     std::thread::id mainId = std::this_thread::get_id();
     std::vector<std::thread::id> ranOn;
     std::vector<std::thread> workers;
+    workers.reserve(4);
     for (int i = 0; i < 4; ++i) {
         workers.emplace_back(
             [&] { world.Queue().Post([&] { ranOn.push_back(std::this_thread::get_id()); }); });

@@ -39,6 +39,7 @@ inline GameObject& SpawnCircle(World& world, const char* name, Vec2 position, fl
 // Object names of the hits, in result order.
 inline std::vector<std::string> Names(const std::vector<Hit2D>& hits) {
     std::vector<std::string> names;
+    names.reserve(hits.size());
     for (const Hit2D& hit : hits) names.push_back(hit.Object->Name);
     return names;
 }

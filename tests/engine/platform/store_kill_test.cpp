@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/key_value_store.h"
+#include "tests/engine/platform/store_writer_keys.h"
 #include "tests/engine/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +53,11 @@ Writer StartWriter(const std::filesystem::path& file, const std::string& prefix)
 void ExpectAcknowledged(const KeyValueStore& store, const std::string& prefix, int last) {
     for (int i = 0; i <= last; ++i) {
         std::string n = std::to_string(i);
-        ASSERT_EQ(store.GetInt(prefix + "int/" + n, -1), i) << prefix << n;
-        ASSERT_EQ(store.GetString(prefix + "text/" + n),
+        ASSERT_EQ(store.GetInt(StoreWriterKey(prefix, "int/", i), -1), i) << prefix << n;
+        ASSERT_EQ(store.GetString(StoreWriterKey(prefix, "text/", i)),
                   "value " + n + " with 'quotes'; DROP TABLE kv");
-        ASSERT_EQ(store.GetFloat(prefix + "float/" + n), static_cast<float>(i) + 0.25f);
+        ASSERT_EQ(store.GetFloat(StoreWriterKey(prefix, "float/", i)),
+                  static_cast<float>(i) + 0.25f);
     }
     // The counter is rewritten every step: it holds the last acknowledged value, or the one after
     // it if that write committed just before the kill.

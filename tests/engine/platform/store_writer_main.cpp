@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/key_value_store.h"
+#include "tests/engine/platform/store_writer_keys.h"
 
 #include <cstdio>
 #include <string>
@@ -21,11 +22,12 @@ int main(int argc, char** argv) {
     if (!store->IsDurable()) return 3;
     for (int i = 0;; ++i) {
         std::string n = std::to_string(i);
-        bool ok = store->SetInt(prefix + "int/" + n, i) &&
-                  store->SetString(prefix + "text/" + n,
-                                   "value " + n + " with 'quotes'; DROP TABLE kv") &&
-                  store->SetFloat(prefix + "float/" + n, static_cast<float>(i) + 0.25f) &&
-                  store->SetInt(prefix + "counter", i);
+        bool ok =
+            store->SetInt(StoreWriterKey(prefix, "int/", i), i) &&
+            store->SetString(StoreWriterKey(prefix, "text/", i),
+                             "value " + n + " with 'quotes'; DROP TABLE kv") &&
+            store->SetFloat(StoreWriterKey(prefix, "float/", i), static_cast<float>(i) + 0.25f) &&
+            store->SetInt(prefix + "counter", i);
         if (!ok) return 4;
         std::printf("%d\n", i);
         std::fflush(stdout);

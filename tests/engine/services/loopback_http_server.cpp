@@ -6,24 +6,43 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <stdexcept>
 
 namespace aha::test {
+namespace {
 
-LoopbackHttpServer::LoopbackHttpServer(int s, std::string b, int d)
-    : status(s), body(std::move(b)), delayMs(d) {
-    listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+// A socket call failed: closes `fd` and stops the test with the call and the reason.
+[[noreturn]] void Fail(const char* call, int fd) {
+    std::string reason = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error(std::string("loopback server: ") + call + " failed: " + reason);
+}
+
+// Binds `fd` to a free loopback port and returns that port.
+int BindLoopback(int fd) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    ::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listenFd, 8);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) Fail("bind", fd);
     socklen_t len = sizeof addr;
-    ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) Fail("getsockname", fd);
+    return ntohs(addr.sin_port);
+}
+
+}  // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(int s, std::string b, int d)
+    : status(s), body(std::move(b)), delayMs(d) {
+    listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listenFd < 0) Fail("socket", listenFd);
+    int one = 1;
+    ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    port = BindLoopback(listenFd);
+    if (::listen(listenFd, 8) != 0) Fail("listen", listenFd);
     thread = std::thread([this] { Serve(); });
 }
 
@@ -68,13 +87,8 @@ void LoopbackHttpServer::Serve() {
 
 int LoopbackHttpServer::UnusedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    int p = ntohs(addr.sin_port);
+    if (fd < 0) Fail("socket", fd);
+    int p = BindLoopback(fd);
     ::close(fd);
     return p;
 }

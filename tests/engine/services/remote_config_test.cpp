@@ -163,7 +163,7 @@ TEST(RemoteConfig, FinishedFetchesLeaveNoThreadsBehind) {
     auto fetch = [&] {
         std::promise<void> done;
         transport->Get({.Url = server.Url(), .TimeoutMs = 2000, .ConnectTimeoutMs = 1000},
-                       [&](HttpResult) { done.set_value(); });
+                       [&](const HttpResult&) { done.set_value(); });
         done.get_future().wait();
     };
     for (int i = 0; i < 4; ++i) fetch();

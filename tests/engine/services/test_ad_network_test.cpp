@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/camera.h"
@@ -51,7 +52,7 @@ struct NetRig {
                 Seen.push_back("rewarded reward");
             };
     }
-    void Watch(MediationSdk::FullScreenEvents& e, std::string tag) {
+    void Watch(MediationSdk::FullScreenEvents& e, const std::string& tag) {
         e.OnAdLoadedEvent +=
             [this, tag](const std::string&, const AdInfo&) { Seen.push_back(tag + " loaded"); };
         e.OnAdLoadFailedEvent += [this, tag](const std::string&, const AdErrorInfo& err) {
@@ -74,7 +75,7 @@ struct NetRig {
             world.Step(1.0f / 60);
         }
     }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 60))); }
 };
 
 TEST(TestAdNetwork, ALoadAnswersThroughTheMainThreadQueueOnTheFrameAfterItsLatency) {

@@ -50,11 +50,13 @@ struct DrawScene : test::UiScene {
     }
     // The pixel under a canvas point given from the screen's centre.
     static Rgba8 At(const render::Image& image, Vec2 point) {
-        int x = static_cast<int>(kW / 2 + point.x * 0.25f);
-        int yDown = static_cast<int>(kH / 2 - point.y * 0.25f);
+        int x = static_cast<int>(kW / 2.0f + point.x * 0.25f);
+        int yDown = static_cast<int>(kH / 2.0f - point.y * 0.25f);
         return image.At(x, yDown);
     }
-    Vec2 ScreenOf(Vec2 point) const { return {kW / 2 + point.x * 0.25f, kH / 2 + point.y * 0.25f}; }
+    Vec2 ScreenOf(Vec2 point) const {
+        return {kW / 2.0f + point.x * 0.25f, kH / 2.0f + point.y * 0.25f};
+    }
 
     std::unique_ptr<render::SdlRenderer> renderer;
 };

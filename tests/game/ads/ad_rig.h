@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -111,7 +112,7 @@ struct RecordedAnalytics final : services::Analytics, services::Attribution {
     }
     void SendEvent(const std::string& n, const std::map<std::string, std::string>& vs) override {
         std::string line = "attribution " + n;
-        for (const auto& [k, v] : vs) line += " " + k + "=" + v;
+        for (const auto& [k, v] : vs) line.append(" ").append(k).append("=").append(v);
         Lines.push_back(line);
     }
     int Count(const std::string& line) const {
@@ -173,7 +174,7 @@ struct AdRigOptions {
 
 class AdRig {
 public:
-    explicit AdRig(AdRigOptions o = {}) {
+    explicit AdRig(const AdRigOptions& o = {}) {
         world.SetService<KeyValueStore>(std::make_unique<MemoryKeyValueStore>());
         for (const auto& [k, v] : o.StoredInts) Store().SetInt(k, v);
         for (const auto& [k, v] : o.StoredTexts) Store().SetString(k, v);
@@ -205,7 +206,7 @@ public:
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
     }
-    void Seconds(float s) { Frame(static_cast<int>(s * 60 + 0.5f)); }
+    void Seconds(float s) { Frame(static_cast<int>(std::lround(s * 60))); }
 
     AdManager& Ads() { return *AdManager::Ins(); }
     KeyValueStore& Store() { return *world.GetService<KeyValueStore>(); }

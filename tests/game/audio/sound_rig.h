@@ -49,7 +49,7 @@ struct SoundRigOptions {
 
 class SoundRig {
 public:
-    explicit SoundRig(SoundRigOptions options = {})
+    explicit SoundRig(const SoundRigOptions& options = {})
         : assetsWritten(WriteAssets(assets.Path(), options)),
           app(OptionsFor(assets.Path(), data.Path())) {
         app.RegisterComponents = [](ComponentRegistry& r) { RegisterSoundComponents(r); };

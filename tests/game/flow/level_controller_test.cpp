@@ -26,7 +26,7 @@ struct LevelRig {
     std::shared_ptr<Played> played;
     int wins = 0;
 
-    explicit LevelRig(int level, RigOptions options = {}) : rig(std::move(options)) {
+    explicit LevelRig(int level, const RigOptions& options = {}) : rig(options) {
         rig.Gameplay().OnLevelWin = [this] { ++wins; };
         rig.CreateLevel(level);
         played = rig.RecordAnimations();

@@ -42,13 +42,16 @@ struct Tree {
 // "Panel/Icon/Star" below Root, or "" for none.
 std::string PathOf(const Transform* t) {
     std::string path;
-    for (; t && t->Parent(); t = t->Parent())
-        path = t->GetGameObject().Name + (path.empty() ? "" : "/" + path);
+    for (; t && t->Parent(); t = t->Parent()) {
+        if (!path.empty()) path.insert(0, "/");
+        path.insert(0, t->GetGameObject().Name);
+    }
     return path;
 }
 
 std::vector<std::string> PathsOf(const std::vector<GameObject*>& objects) {
     std::vector<std::string> paths;
+    paths.reserve(objects.size());
     for (GameObject* o : objects) paths.push_back(PathOf(&o->GetTransform()));
     return paths;
 }

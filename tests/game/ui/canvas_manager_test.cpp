@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/application.h"
@@ -49,12 +51,12 @@ struct ScreenRig {
                          .Fields = {{"Main Camera/Camera",
                                      {{"Background", nullptr}, {"CullingMask", nullptr}}}}}});
         o.AssetsDir = assets;
-        o.DataDir = ::testing::TempDir() + "aha-screens";
+        o.DataDir = ::testing::TempDir() + "aha-screens-" + std::to_string(::getpid());
         aha::test::RemoveAtExit(o.DataDir);
         return o;
     }
     CanvasManager& Manager() { return *CanvasManager::Ins(); }
-    RecordingScreen* Open(const std::string& name, UIParams params = {}, int index = 99) {
+    RecordingScreen* Open(const std::string& name, const UIParams& params = {}, int index = 99) {
         return static_cast<RecordingScreen*>(Manager().OpenUI(name, params, index));
     }
 };

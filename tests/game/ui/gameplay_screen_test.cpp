@@ -233,7 +233,8 @@ TEST(GameplayScreen, HintIsFreeOnClassic3AndWithoutAdsAndOtherwiseAsksForAReward
         ASSERT_NE(screen, nullptr);
         std::vector<std::string> asked;
         if (c.AdManager) {
-            screen->ShowRewardedVideo = [&asked](const std::string& at, std::function<void(bool)>) {
+            screen->ShowRewardedVideo = [&asked](const std::string& at,
+                                                 const std::function<void(bool)>&) {
                 asked.push_back(at);
             };
         }

@@ -80,7 +80,7 @@ struct RigSetup {
 
 class HomeRig {
 public:
-    explicit HomeRig(RigSetup setup = {})
+    explicit HomeRig(const RigSetup& setup = {})
         : copied(CopyAssets(assets.Path(), setup.TimeLoading)), app(Options(setup)) {
         app.RegisterComponents = [](ComponentRegistry& r) {
             RegisterGameComponents(r);

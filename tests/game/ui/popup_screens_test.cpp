@@ -73,7 +73,7 @@ public:
         for (int i = 0; i < n; ++i) app.StepFrame();
     }
     template <class T>
-    T* Open(const char* name, UIParams params = {}) {
+    T* Open(const char* name, const UIParams& params = {}) {
         return dynamic_cast<T*>(CanvasManager::Ins()->OpenUI(name, params, 99));
     }
     void Tap(const ui::Button& button) { testing::TapButton(app, button); }

@@ -53,8 +53,8 @@ inline void RegisterForEraseTests(ComponentRegistry& r) {
 
 class EraseRig : public testing::GameRig {
 public:
-    explicit EraseRig(int level, testing::RigOptions options = EraseOptions())
-        : GameRig(std::move(options)) {
+    explicit EraseRig(int level, const testing::RigOptions& options = EraseOptions())
+        : GameRig(options) {
         // The rig's first frame has run: the controller made the erase texture, the game data
         // read the store.
         gc = &Gameplay();

@@ -362,6 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadData{"GapInTheOrder",
                 5,
+                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, split to fit
                 {"no item of Items has CorrectZoneId 1 of totalItemWin 3; the zone is cleared "
                  "after 1 item(s)",
                  "Items holds a missing object", "item 'Plain' has no MoveItemController",

@@ -50,7 +50,7 @@ public:
     // sound played every click does not flood the log).
     ClipPtr LoadClip(std::string_view path);
     // A clip from samples in −1…1 (interleaved), cached under `name`, replacing any clip there.
-    ClipPtr CreateClip(std::string name, std::span<const float> interleaved, int frequency,
+    ClipPtr CreateClip(const std::string& name, std::span<const float> interleaved, int frequency,
                        int channels = 1);
     // Drops cached clips (playing voices keep theirs); failed paths are tried again next time.
     void ForgetClips();

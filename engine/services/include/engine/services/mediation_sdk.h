@@ -126,6 +126,7 @@ public:
     virtual void ShowMediationDebugger() = 0;
     // Lines the game adds to that screen (its counters and clocks); a platform SDK whose screen
     // cannot show them ignores them.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): by value, as the overrides keep it
     virtual void SetDebugInfo(std::function<std::vector<std::string>()> lines) { (void)lines; }
 };
 

@@ -152,7 +152,7 @@ public:
     bool IsReady(const std::string& adUnit) const;
     // Shows the ready ad of `adUnit` (consuming it). The sink's calls are the ad's events.
     void ShowFullScreen(AdFormat format, const std::string& adUnit,
-                        std::shared_ptr<FullScreenSink> sink);
+                        const std::shared_ptr<FullScreenSink>& sink);
     void CreateBanner(const std::string& adUnit,
                       std::function<void(std::optional<AdErrorInfo>)> loaded,
                       std::function<void()> clicked);

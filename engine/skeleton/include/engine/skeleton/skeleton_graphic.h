@@ -56,7 +56,7 @@ public:
 
     // Replaces the data (a new skeleton and state in the setup pose, then the starting
     // animation). Awake calls it with the data of SkeletonDataPath; code and tests may call it.
-    void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
+    void SetSkeletonData(const std::shared_ptr<const SkeletonData>& data);
 
     // What Update does: advance by `dt` seconds (already scaled), apply, update world transforms.
     void Advance(float dt);

@@ -77,7 +77,7 @@ public:
     void OnTweenKilled(std::shared_ptr<Tween> tween);
 
 private:
-    TweenHandle Add(std::shared_ptr<Tween> tween);
+    TweenHandle Add(const std::shared_ptr<Tween>& tween);
     int KillMatching(const std::function<bool(const Tween&)>& match, bool complete);
 
     std::vector<std::shared_ptr<Tween>> active;        // top level, in creation order

@@ -37,7 +37,7 @@ public:
 
     const std::string& Text() const { return value; }
     // Sets the text (cleaned and cut to the limit); OnValueChanged when it differs.
-    void SetText(std::string text);
+    void SetText(const std::string& text);
     bool IsFocused() const { return focused; }
     // Takes focus (through the event system when there is one) or gives it up.
     void ActivateInputField();

@@ -112,7 +112,7 @@ public:
     // earned, false when the ad closes without it. With none ready it asks for one to load and
     // calls back false at once; the callback stays in the slot, so a later dismissal of a rewarded
     // ad calls it (false) again.
-    void ShowRewardedVideo(const std::string& location, std::function<void(bool)> callback);
+    void ShowRewardedVideo(const std::string& location, const std::function<void(bool)>& callback);
     // Whether a rewarded ad is loaded and could show now. No side effects; any time.
     bool IsRewardVideoAvailable();
     // ---- app-open ----
