@@ -26,6 +26,17 @@ endforeach()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# The page downloads the whole module before the first frame, so the game's code is built for
+# size; the engine modules that run inside every frame keep -O3 (aha_web_hot_modules, called once
+# the targets exist). The link optimises for size too: the objects it sees are already optimised.
+add_compile_options(-Os)
+add_link_options(-Oz)
+function(aha_web_hot_modules)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -O3)
+  endforeach()
+endfunction()
+
 # Links the game executable for the page (web/index.html loads aha.js).
 function(aha_web_executable target)
   set(funcs "${CMAKE_CURRENT_BINARY_DIR}/aha_web_library_funcs.json")
@@ -42,7 +53,13 @@ function(aha_web_executable target)
     "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,UTF8ToString,stringToUTF8,lengthBytesUTF8"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+    # The page plays only the game's own scene, and a replay comes in the address's query: the
+    # demo scene and the solution and near-miss scripts beside the levels are never read there.
+    "SHELL:--exclude-file */assets/Demo"
+    "SHELL:--exclude-file */assets/Scenes/Demo.json"
+    "SHELL:--exclude-file *.solution*.json"
+    "SHELL:--exclude-file *.nearmiss*.json")
   # The data file is packed at link time: a changed asset relinks.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/pre.js" ${assets})
