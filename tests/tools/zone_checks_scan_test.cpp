@@ -23,9 +23,9 @@ TEST(ScanZoneChecks, BrokenFixturesAreRejectedWithFileAndObject) {
         "Levels/Level3.json: Level3/Zone0/PointB: PointWin[1] must be on layer \"PassPoint\"",
         "Levels/Level4.json: Level4/Zone0: ScanItem is not set",
         "Levels/Level4.json: Level4/Zone0/PointB: PointWin[1] has no ItemFly",
-        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, split to fit the line
-        "Levels/Level5.json: Level5/Zone0/PointA: the finger rests 288 units below this spot, at y "
-        "-888, in the banner area",
+        // One message, split to fit the line (the parentheses tell the compilers so).
+        ("Levels/Level5.json: Level5/Zone0/PointA: the finger rests 288 units below this spot, at "
+         "y -888, in the banner area"),
     };
     for (const char* e : expected) {
         EXPECT_TRUE(AnyContains(lines, e)) << e << "\n" << ::testing::PrintToString(lines);

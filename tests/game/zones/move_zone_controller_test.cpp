@@ -362,9 +362,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadData{"GapInTheOrder",
                 5,
-                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, split to fit
-                {"no item of Items has CorrectZoneId 1 of totalItemWin 3; the zone is cleared "
-                 "after 1 item(s)",
+                // One message, split to fit the line (the parentheses tell the compilers so).
+                {("no item of Items has CorrectZoneId 1 of totalItemWin 3; the zone is cleared "
+                  "after 1 item(s)"),
                  "Items holds a missing object", "item 'Plain' has no MoveItemController",
                  "listSprite has 1 entries, needs 4", "listHint has 2 entries for 3 items"},
                 true},
