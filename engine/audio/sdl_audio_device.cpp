@@ -15,9 +15,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +28,9 @@
 #include "engine/audio/clip_format.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/log.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/core/shared_library.h"
+#endif
 #include "mixer_api.h"
 
 namespace aha::audio {
@@ -43,19 +43,14 @@ MixerApi LoadMixer() {
     AHA_MIXER_FUNCTIONS(AHA_MIXER_LINKED)
 #undef AHA_MIXER_LINKED
 #else
-    void* lib = nullptr;
-    for (const char* file : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
-        if ((lib = dlopen(file, RTLD_NOW | RTLD_LOCAL))) break;
-    }
+    std::string why;
+    void* lib = OpenSharedLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, why);
     if (!lib) {
-        const char* why = dlerror();
-        api.Error = std::string("SDL_mixer cannot be loaded: ") + (why ? why : "not found");
+        api.Error = "SDL_mixer cannot be loaded: " + why;
         return api;
     }
     // Never closed: its mixing thread may outlive any one device.
-#define AHA_MIXER_RESOLVE(name)                                         \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, #name)); \
-    if (!api.name && api.Error.empty()) api.Error = "SDL_mixer has no " #name;
+#define AHA_MIXER_RESOLVE(name) ResolveSymbol(lib, "SDL_mixer", #name, api.name, api.Error);
     AHA_MIXER_FUNCTIONS(AHA_MIXER_RESOLVE)
 #undef AHA_MIXER_RESOLVE
 #endif

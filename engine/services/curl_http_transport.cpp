@@ -6,13 +6,13 @@
 // fails the fetch with a clear error and plays on the built-in settings.
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 #include "engine/services/http_transport.h"
 
 namespace aha::services {
@@ -31,32 +31,25 @@ struct CurlApi {
     std::string Error;  // why it cannot be used; empty when it can
 };
 
-template <typename Fn>
-bool Resolve(void* lib, const char* name, Fn& fn, std::string& error) {
-    fn = reinterpret_cast<Fn>(dlsym(lib, name));
-    if (!fn && error.empty()) error = std::string("libcurl has no ") + name;
-    return fn != nullptr;
-}
-
 CurlApi LoadCurl() {
     CurlApi api;
-    void* lib = nullptr;
-    for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
-        if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    }
+    std::string why;
+    void* lib = OpenSharedLibrary({"libcurl.so.4", "libcurl.so"}, why);
     if (!lib) {
-        const char* why = dlerror();
-        api.Error = std::string("libcurl cannot be loaded (") + (why ? why : "not found") + ")";
+        api.Error = "libcurl cannot be loaded (" + why + ")";
         return api;
     }
     // Never closed: a request may still be unwinding through it when the transport goes.
-    bool ok = Resolve(lib, "curl_easy_init", api.EasyInit, api.Error) &&
-              Resolve(lib, "curl_easy_setopt", api.EasySetopt, api.Error) &&
-              Resolve(lib, "curl_easy_perform", api.EasyPerform, api.Error) &&
-              Resolve(lib, "curl_easy_getinfo", api.EasyGetinfo, api.Error) &&
-              Resolve(lib, "curl_easy_cleanup", api.EasyCleanup, api.Error) &&
-              Resolve(lib, "curl_easy_strerror", api.EasyStrerror, api.Error) &&
-              Resolve(lib, "curl_global_init", api.GlobalInit, api.Error);
+    auto resolve = [&](const char* name, auto& fn) {
+        return ResolveSymbol(lib, "libcurl", name, fn, api.Error);
+    };
+    bool ok = resolve("curl_easy_init", api.EasyInit) &&
+              resolve("curl_easy_setopt", api.EasySetopt) &&
+              resolve("curl_easy_perform", api.EasyPerform) &&
+              resolve("curl_easy_getinfo", api.EasyGetinfo) &&
+              resolve("curl_easy_cleanup", api.EasyCleanup) &&
+              resolve("curl_easy_strerror", api.EasyStrerror) &&
+              resolve("curl_global_init", api.GlobalInit);
     if (ok && api.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         api.Error = "libcurl failed to initialise";
     return api;
