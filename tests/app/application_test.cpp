@@ -40,7 +40,7 @@ AppOptions HeadlessOptions(const std::string& script = {}) {
     o.Display = Backend::Headless;
     o.AssetsDir = std::string(AHA_TEST_FIXTURES) + "/app";
     o.Scene = "Scenes/Touch";
-    o.DataDir = ::testing::TempDir() + "aha-app-test-" + std::to_string(::getpid());
+    o.DataDir = aha::test::ProcessTempPath("aha-app-test");
     aha::test::RemoveAtExit(o.DataDir);
     o.ReplayFile = script;
     return o;

@@ -3,7 +3,6 @@
 #include "app/application.h"
 #include "app/level_runner.h"
 
-#include <unistd.h>
 #include <filesystem>
 #include <vector>
 #include "engine/assets/component_registry.h"
@@ -19,8 +18,8 @@ int RunLevel(int level, const std::string& replay, long frames) {
     o.Display = Backend::Headless;
     o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
     // Per process and run: the tests of this file run in parallel processes.
-    o.DataDir = ::testing::TempDir() + "aha-runner-" + std::to_string(::getpid()) + "-" +
-                std::to_string(level) + "-" + std::to_string(frames);
+    o.DataDir = aha::test::ProcessTempPath("aha-runner-" + std::to_string(level) + "-" +
+                                           std::to_string(frames));
     aha::test::RemoveAtExit(o.DataDir);
     o.ReplayFile = replay;
     o.Frames = frames;
@@ -58,7 +57,7 @@ TEST(LevelRunner, ALevelThatDoesNotExistFailsTheRunWithOneError) {
 }
 
 TEST(LevelRunner, ResumeOpensTheStoredLevelAndTakesNoLevelNumber) {
-    std::string data = ::testing::TempDir() + "aha-runner-resume-" + std::to_string(::getpid());
+    std::string data = aha::test::ProcessTempPath("aha-runner-resume");
     std::filesystem::remove_all(data);
     auto run = [&](const std::vector<std::string>& args) {
         ParseResult parsed =

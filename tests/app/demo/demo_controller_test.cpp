@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -55,7 +53,7 @@ protected:
         o.Width = kW;
         o.Height = kH;
         o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
-        o.DataDir = ::testing::TempDir() + "aha-demo-test-" + std::to_string(::getpid());
+        o.DataDir = aha::test::ProcessTempPath("aha-demo-test");
         aha::test::RemoveAtExit(o.DataDir);
         o.Scene = "Scenes/Demo";
         app = std::make_unique<Application>(o);
@@ -274,7 +272,7 @@ TEST(DemoSceneDeterminism, TheSameSessionDrawsTheSameFrame) {
         o.Width = 270;
         o.Height = 480;
         o.AssetsDir = std::string(AHA_SOURCE_DIR) + "/assets";
-        o.DataDir = ::testing::TempDir() + "aha-demo-test-" + std::to_string(::getpid());
+        o.DataDir = aha::test::ProcessTempPath("aha-demo-test");
         aha::test::RemoveAtExit(o.DataDir);
         o.Scene = "Scenes/Demo";
         Application app(o);

@@ -39,6 +39,14 @@ private:
     std::filesystem::path path;
 };
 
+// `<system temp>/<name>-<pid>`: a path of this test process's own, for folders a test names
+// itself. Tests run in parallel processes (and two suites may run at once on one machine), so a
+// fixed name would be shared.
+inline std::string ProcessTempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
+        .string();
+}
+
 // Removes `folder` when the test process ends: for data folders handed to an Application whose
 // lifetime the helper that made them does not see.
 inline void RemoveAtExit(const std::filesystem::path& folder) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "app/application.h"
@@ -51,7 +49,7 @@ struct ScreenRig {
                          .Fields = {{"Main Camera/Camera",
                                      {{"Background", nullptr}, {"CullingMask", nullptr}}}}}});
         o.AssetsDir = assets;
-        o.DataDir = ::testing::TempDir() + "aha-screens-" + std::to_string(::getpid());
+        o.DataDir = aha::test::ProcessTempPath("aha-screens");
         aha::test::RemoveAtExit(o.DataDir);
         return o;
     }
