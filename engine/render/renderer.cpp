@@ -196,7 +196,8 @@ Vec2 Renderer::MeasureText(std::string_view text, const TextStyle& style, float 
 
 int Renderer::AcquireLayer(PixelSize size) {
     for (size_t i = 0; i < layerPool.size(); ++i) {
-        if (!layerPool[i].InUse && layerPool[i].Size == size) {
+        if (!layerPool[i].InUse && layerPool[i].Size == size &&
+            !(KeepsLayersApart() && layerPool[i].LastUse == frameNumber)) {
             layerPool[i].InUse = true;
             layerPool[i].LastUse = frameNumber;
             return static_cast<int>(i);

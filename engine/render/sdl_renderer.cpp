@@ -208,6 +208,60 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+// Where a frame differs from the last one: rectangles apart from one another, each redrawn on
+// its own, so a stroke at the top and a character breathing at the bottom do not redraw all that
+// lies between them. Rectangles that overlap, or whose union costs little more than the two,
+// are merged; so are the closest ones past a handful, each costing every draw a pass.
+struct Region {
+    std::vector<SDL_Rect> Rects;
+
+    static long Area(const SDL_Rect& r) { return Empty(r) ? 0 : long(r.w) * r.h; }
+    // The pixels a redraw of a rectangle is worth in set-up, each draw clipped to it once more.
+    static constexpr long kRectCost = 64 * 64;
+    static constexpr size_t kMaxRects = 8;
+
+    void Add(SDL_Rect r) {
+        if (Empty(r)) return;
+        for (size_t i = 0; i < Rects.size();) {
+            const SDL_Rect both = Union(Rects[i], r);
+            if (!Empty(Intersect(Rects[i], r)) ||
+                Area(both) <= Area(Rects[i]) + Area(r) + kRectCost) {
+                r = both;
+                Rects.erase(Rects.begin() + static_cast<long>(i));
+                i = 0;  // the grown rectangle may now meet one already passed
+            } else {
+                ++i;
+            }
+        }
+        if (Rects.size() == kMaxRects) {
+            size_t best = 0;
+            for (size_t i = 1; i < Rects.size(); ++i) {
+                if (Area(Union(Rects[i], r)) < Area(Union(Rects[best], r))) best = i;
+            }
+            r = Union(Rects[best], r);
+            Rects.erase(Rects.begin() + static_cast<long>(best));
+            Add(r);
+            return;
+        }
+        Rects.push_back(r);
+    }
+    void Add(const Region& other) {
+        for (const SDL_Rect& r : other.Rects) Add(r);
+    }
+    bool IsEmpty() const { return Rects.empty(); }
+    SDL_Rect Bounds() const {
+        SDL_Rect out{0, 0, 0, 0};
+        for (const SDL_Rect& r : Rects) out = Union(out, r);
+        return out;
+    }
+    // The part of each rectangle inside `area`.
+    Region Within(const SDL_Rect& area) const {
+        Region out;
+        for (const SDL_Rect& r : Rects) out.Add(Intersect(r, area));
+        return out;
+    }
+};
+
 // Folds draw `d` into render target `e`'s content and recording (with its vertices and indices,
 // for triangles).
 void NoteDraw(Entry& e, ShownDraw d, std::span<const SDL_Vertex> vertices = {},
@@ -275,8 +329,8 @@ bool MayPair(std::span<const SDL_Vertex> v, std::span<const int> indices, size_t
 
 // Where the same triangles with moved vertices can give different pixels: the bounds, before
 // and after, of each triangle that moved, and of a neighbour it may pair with.
-SDL_Rect MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
-                        const ShownDraw& b, PixelSize size) {
+void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
+                    const ShownDraw& b, PixelSize size, Region& out) {
     std::span<const SDL_Vertex> va(was.Vertices.data() + a.FirstVertex, a.VertexCount);
     std::span<const SDL_Vertex> vb(now.Vertices.data() + b.FirstVertex, b.VertexCount);
     std::span<const int> indices(now.Indices.data() + b.FirstIndex, b.IndexCount);
@@ -291,19 +345,17 @@ SDL_Rect MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFr
     auto pairs = [&](size_t t, size_t u) {
         return moved(u) && (MayPair(va, indices, t, u) || MayPair(vb, indices, t, u));
     };
-    SDL_Rect out{0, 0, 0, 0};
     for (size_t t = 0; t < triangles; ++t) {
         bool near =
             moved(t) || (t > 0 && pairs(t, t - 1)) || (t + 1 < triangles && pairs(t, t + 1));
         if (!near) continue;
         std::span<const int> one = indices.subspan(t * 3, 3);
-        out = Union(out, Union(TriangleBounds(va, one, size), TriangleBounds(vb, one, size)));
+        out.Add(Union(TriangleBounds(va, one, size), TriangleBounds(vb, one, size)));
     }
-    return out;
 }
 
-SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
-                 PixelSize size);
+Region Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
+               PixelSize size);
 
 // Where the same kind of draw with other triangles (a stroke that grew) can give different
 // pixels: the triangles between the longest run both begin with and the longest run both end
@@ -345,7 +397,7 @@ SDL_Rect ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const Show
 // textured with (the layer composited) was drawn into since: its changed area, mapped through
 // them. False when that cannot be told.
 bool SourceChanged(const ShownDraw& a, const ShownFrame& now, const ShownDraw& b,
-                   const TextureTable<Entry>& textures, PixelSize size, SDL_Rect& out) {
+                   const TextureTable<Entry>& textures, PixelSize size, Region& out) {
     // A layer's composite (no Style) covers what the layer holds, so its bounds may differ.
     if (a.Unsourced == 0 || a.Unsourced != b.Unsourced || a.Source != b.Source ||
         (b.Style != 0 && !Same(a.Bounds, b.Bounds)))
@@ -355,14 +407,15 @@ bool SourceChanged(const ShownDraw& a, const ShownFrame& now, const ShownDraw& b
     if (!source || !source->Target || !source->BeforeKnown || !source->DrawingKnown ||
         a.SourceContent != source->BeforeContent || b.SourceContent != source->Content)
         return false;
-    const SDL_Rect area = Changed(source->Before, source->Drawing, textures, source->Size);
+    const Region area = Changed(source->Before, source->Drawing, textures, source->Size);
     if (b.Style == 0) {  // a composite: the layer's pixels land where they are
-        out = area;
+        out.Add(area);
         return true;
     }
     std::span<const SDL_Vertex> vertices(now.Vertices.data() + b.FirstVertex, b.VertexCount);
     std::span<const int> indices(now.Indices.data() + b.FirstIndex, b.IndexCount);
-    out = Intersect(b.Bounds, MappedBounds(vertices, indices, source->Size, area, size));
+    for (const SDL_Rect& r : area.Rects)
+        out.Add(Intersect(b.Bounds, MappedBounds(vertices, indices, source->Size, r, size)));
     return true;
 }
 
@@ -370,8 +423,8 @@ bool SourceChanged(const ShownDraw& a, const ShownFrame& now, const ShownDraw& b
 // and their common end, on either side (triangle by triangle where the same mesh only moved, or
 // where the render target it is textured with changed). A pixel outside those bounds is drawn
 // by the same draws, in the same order, in both frames.
-SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
-                 PixelSize size) {
+Region Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
+               PixelSize size) {
     const std::vector<ShownDraw>& a = was.Draws;
     const std::vector<ShownDraw>& b = now.Draws;
     auto same = [](const ShownDraw& x, const ShownDraw& y) {
@@ -383,27 +436,28 @@ SDL_Rect Changed(const ShownFrame& was, const ShownFrame& now, const TextureTabl
     while (back < a.size() - front && back < b.size() - front &&
            same(a[a.size() - 1 - back], b[b.size() - 1 - back]))
         ++back;
-    SDL_Rect out{0, 0, 0, 0};
+    Region out;
     const size_t endA = a.size() - back, endB = b.size() - back;
     if (endA - front == endB - front) {
         for (size_t i = front; i < endA; ++i) {
             const ShownDraw& x = a[i];
             const ShownDraw& y = b[front + (i - front)];
-            SDL_Rect sourced;
+            Region sourced;
             if (x.Shape != 0 && x.Shape == y.Shape && x.VertexCount == y.VertexCount) {
-                out = Union(out, MovedTriangles(was, x, now, y, size));
+                MovedTriangles(was, x, now, y, size, out);
             } else if (SourceChanged(x, now, y, textures, size, sourced)) {
-                out = Union(out, sourced);
+                out.Add(sourced);
             } else if (x.Style != 0 && x.Style == y.Style) {
-                out = Union(out, ReshapedTriangles(was, x, now, y, size));
+                out.Add(ReshapedTriangles(was, x, now, y, size));
             } else {
-                out = Union(out, Union(x.Bounds, y.Bounds));
+                out.Add(x.Bounds);
+                out.Add(y.Bounds);
             }
         }
         return out;
     }
-    for (size_t i = front; i < endA; ++i) out = Union(out, a[i].Bounds);
-    for (size_t i = front; i < endB; ++i) out = Union(out, b[i].Bounds);
+    for (size_t i = front; i < endA; ++i) out.Add(a[i].Bounds);
+    for (size_t i = front; i < endB; ++i) out.Add(b[i].Bounds);
     return out;
 }
 
@@ -489,7 +543,8 @@ struct SdlRenderer::State {
         bool Fresh;
     };
     std::vector<Need> Needs;
-    std::vector<int> Kept;  // the triangles of a clipped draw that reach the clip
+    std::vector<int> Kept;        // the triangles of a clipped draw that reach the clip
+    std::vector<SDL_Rect> Tiles;  // the tiles of the clip a sprawling triangle can touch
 
     // Gives render target `e` a texture holding at least `need` of it (nullptr: all of it),
     // keeping what it holds unless `fresh`. False, with an error, when SDL cannot.
@@ -748,6 +803,10 @@ void SdlRenderer::OnBeginFrame() {
         }
     });
     for (TextureId id : stale) ReleaseTexture(id);
+}
+
+bool SdlRenderer::KeepsLayersApart() const {
+    return s->Deferred;
 }
 
 void SdlRenderer::Present() {
@@ -1032,11 +1091,91 @@ std::span<const int> SdlRenderer::InsideClip(std::span<const int> indices) {
 }
 
 void SdlRenderer::Geometry(SDL_Texture* native, std::span<const int> indices) {
+    if (s->Clipped) {
+        GeometryInTiles(native, indices);
+        return;
+    }
+    RenderGeometry(native, indices);
+}
+
+void SdlRenderer::RenderGeometry(SDL_Texture* native, std::span<const int> indices) {
     if (SDL_RenderGeometry(s->Native, native, s->Vertices.data(),
                            static_cast<int>(s->Vertices.size()), indices.data(),
                            static_cast<int>(indices.size())) != 0) {
         s->ErrorOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
     }
+}
+
+// SDL's software rasteriser visits every pixel of a triangle's bounding box (within the clip),
+// so a long thin wedge (a ray of a sunburst) crossing a redrawn area costs that whole area for a
+// sliver of pixels. Such a triangle is drawn alone, once per tile of the clip it can touch, each
+// time clipped to that tile: the same pixels, for a fraction of the visits. Triangles that SDL
+// may pair into a rectangle with a neighbour stay in the run with it.
+void SdlRenderer::GeometryInTiles(SDL_Texture* native, std::span<const int> indices) {
+    const size_t triangles = indices.size() / 3;
+    size_t start = 0;
+    for (size_t t = 0; t < triangles; ++t) {
+        if ((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
+            (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))
+            continue;
+        if (!TileTriangle(indices.subspan(t * 3, 3))) continue;
+        if (t > start) RenderGeometry(native, indices.subspan(start * 3, (t - start) * 3));
+        for (const SDL_Rect& tile : s->Tiles) {
+            SDL_RenderSetClipRect(s->Native, &tile);
+            RenderGeometry(native, indices.subspan(t * 3, 3));
+        }
+        SDL_RenderSetClipRect(s->Native, &s->Clip);
+        start = t + 1;
+    }
+    if (triangles > start) RenderGeometry(native, indices.subspan(start * 3));
+}
+
+// True when triangle `one` is cheaper drawn by tiles, which are left in Tiles: the tiles of the
+// clip it can touch visit less than half the pixels its bounding box does.
+bool SdlRenderer::TileTriangle(std::span<const int> one) {
+    constexpr int kTile = 32;
+    constexpr long kWorthTiling = 8 * kTile * kTile;
+    auto area = [](const SDL_Rect& r) { return long(r.w) * r.h; };
+    const SDL_Rect box = Intersect(TriangleBounds(s->Vertices, one, ExecSize()), s->Clip);
+    const long whole = area(box);
+    if (whole < kWorthTiling) return false;
+    SDL_FPoint p[3];
+    for (size_t k = 0; k < 3; ++k) p[k] = s->Vertices[static_cast<size_t>(one[k])].position;
+    const float turn =
+        (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    if (!std::isfinite(turn) || turn == 0) return false;
+    // A tile can hold a pixel of the triangle unless, grown by a margin for the rasteriser's
+    // rounding, it lies wholly outside one of its edges.
+    auto misses = [&](const SDL_Rect& tile) {
+        constexpr float kMargin = 2;
+        const float xs[2] = {float(tile.x) - kMargin, float(tile.x + tile.w) + kMargin};
+        const float ys[2] = {float(tile.y) - kMargin, float(tile.y + tile.h) + kMargin};
+        for (size_t k = 0; k < 3; ++k) {
+            const SDL_FPoint a = p[k], b = p[(k + 1) % 3];
+            bool outside = true;
+            for (float x : xs) {
+                for (float y : ys) {
+                    if (((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) * turn >= 0)
+                        outside = false;
+                }
+            }
+            if (outside) return true;
+        }
+        return false;
+    };
+    s->Tiles.clear();
+    long visited = 0;
+    // Tiles on a grid fixed to the target, so a still triangle gets the same ones every frame.
+    const int x0 = box.x / kTile * kTile, y0 = box.y / kTile * kTile;
+    for (int y = y0; y < box.y + box.h; y += kTile) {
+        for (int x = x0; x < box.x + box.w; x += kTile) {
+            const SDL_Rect tile = Intersect({x, y, kTile, kTile}, box);
+            if (Empty(tile) || misses(tile)) continue;
+            s->Tiles.push_back(tile);
+            visited += area(tile);
+        }
+    }
+    return 2 * visited < whole;
 }
 
 // Opaque colour over anything is that colour, so blending an opaque triangle changes no pixel;
@@ -1389,7 +1528,9 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
         const bool clip = mayClip && !s->RanThisFrame;
         std::vector<TextureId> clippable;
         PixelSize screen = ScreenSize();
-        SDL_Rect dirty{0, 0, screen.Width, screen.Height};
+        const SDL_Rect full{0, 0, screen.Width, screen.Height};
+        Region dirty;
+        dirty.Add(full);
         if (clip) {
             clippable = ClippableTargets();
             for (const State::Command& c : s->Pending) {
@@ -1410,7 +1551,7 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
                 f.Draws.push_back(d);
             }
             if (s->ShownValid)
-                dirty = Intersect(dirty, Changed(s->LastFrame, s->ThisFrame, s->Textures, screen));
+                dirty = Changed(s->LastFrame, s->ThisFrame, s->Textures, screen).Within(full);
         } else {
             s->FrameBroken = true;
         }
@@ -1434,18 +1575,11 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
             }
             if (c.What == Kind::Triangles && c.Blend == BlendMode::Erase) area = {0, 0, 0, 0};
             if (clip && std::find(clippable.begin(), clippable.end(), c.Target) != clippable.end())
-                area = Intersect(area, dirty);
+                area = dirty.Within(area).Bounds();
             it->Area = Union(it->Area, area);
         }
-        for (const State::Command& c : s->Pending) {
-            s->ExecTarget = c.Target;
-            s->Clipped =
-                clip && std::find(clippable.begin(), clippable.end(), c.Target) != clippable.end();
-            s->Clip = dirty;
-            if (s->Clipped && Empty(dirty)) continue;
-            // A target destroyed since (its draws were run first) or a stale texture is skipped.
-            if (c.Target && !s->TargetEntry(c.Target)) continue;
-            if (!BindExec()) continue;
+        auto run = [&](const State::Command& c) {
+            if (!BindExec()) return;
             if (c.What == Kind::Triangles) {
                 auto from = s->PendingVertices.begin() + static_cast<long>(c.FirstVertex);
                 s->Vertices.assign(from, from + static_cast<long>(c.VertexCount));
@@ -1455,6 +1589,22 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
                 DrawClear(c.Color);
             } else {
                 DrawLayer(c.Texture, c.Opacity);
+            }
+        };
+        for (const State::Command& c : s->Pending) {
+            s->ExecTarget = c.Target;
+            // A target destroyed since (its draws were run first) or a stale texture is skipped.
+            if (c.Target && !s->TargetEntry(c.Target)) continue;
+            s->Clipped =
+                clip && std::find(clippable.begin(), clippable.end(), c.Target) != clippable.end();
+            if (!s->Clipped) {
+                run(c);
+                continue;
+            }
+            // The rectangles do not overlap, so each pixel is drawn once, as without the clip.
+            for (const SDL_Rect& r : dirty.Rects) {
+                s->Clip = r;
+                run(c);
             }
         }
         s->Clipped = false;

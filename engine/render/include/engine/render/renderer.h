@@ -186,6 +186,10 @@ protected:
     // Lays `layer` (premultiplied content of the current target's size) over the current target.
     virtual void CompositeLayer(TextureId layer, float opacity) = 0;
     virtual void OnBeginFrame() {}
+    // True when each layer of a frame should get a texture of its own, not one another layer
+    // of the same frame used: a backend that redraws only what changed compares a layer with
+    // what it held the frame before.
+    virtual bool KeepsLayersApart() const { return false; }
     virtual bool IsVector(TextureId) const { return false; }
     // The variant of a vector texture rasterised at `drawn` pixels.
     virtual TextureId ResolveVector(TextureId id, PixelSize /*drawn*/) { return id; }

@@ -88,6 +88,7 @@ protected:
     void ReleaseTexture(TextureId id) override;
     void CompositeLayer(TextureId layer, float opacity) override;
     void OnBeginFrame() override;
+    bool KeepsLayersApart() const override;
     bool IsVector(TextureId id) const override;
     TextureId ResolveVector(TextureId id, PixelSize drawn) override;
     std::optional<TextRaster> RasterizeText(const TextKey& key) override;
@@ -114,6 +115,9 @@ private:
     std::vector<TextureId> ClippableTargets() const;
     void DrawSplitByOpacity(std::span<const int> indices);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
+    void RenderGeometry(SDL_Texture* native, std::span<const int> indices);
+    void GeometryInTiles(SDL_Texture* native, std::span<const int> indices);
+    bool TileTriangle(std::span<const int> one);
 
     std::unique_ptr<State> s;
 };
