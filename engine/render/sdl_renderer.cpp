@@ -1036,17 +1036,20 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
 }
 
 void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture, BlendMode blend) {
-    if (!Whole(texture)) return;
-    SDL_Texture* native = s->NativeOf(texture);
     // Erasing only lowers what is there, so it leaves the drawn bounds as they are.
     if (Entry* into = s->TargetEntry(s->ExecTarget); into && blend != BlendMode::Erase)
         into->Drawn = Union(into->Drawn, TriangleBounds(s->Vertices, indices, into->Size));
     if (s->Clipped && blend != BlendMode::Erase) indices = InsideClip(indices);
     if (indices.empty()) return;
+    // Only now: a render target drawn from is made whole, which a draw clipped away entirely
+    // need not pay for.
+    const bool cpuErase = blend == BlendMode::Erase && !s->CustomBlending;
+    if (!cpuErase && !Whole(texture)) return;
+    SDL_Texture* native = s->NativeOf(texture);
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
     if (blend == BlendMode::Erase) {
-        if (!s->CustomBlending) {
+        if (cpuErase) {
             EraseOnCpu(texture, indices);
             return;
         }
@@ -1243,8 +1246,6 @@ void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
 }
 
 void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
-    if (!Whole(eraserId)) return;
-    SDL_Texture* eraser = s->NativeOf(eraserId);
     PixelSize size = ExecSize();
     // Only where the eraser can reach (its triangles and, for a mask drawn into a render target,
     // what was drawn into it) and, on a layer, where something was drawn: elsewhere the pass
@@ -1255,6 +1256,8 @@ void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
     if (const Entry* into = s->TargetEntry(s->ExecTarget)) area = Intersect(area, into->Drawn);
     if (s->Clipped) area = Intersect(area, s->Clip);
     if (Empty(area)) return;
+    if (!Whole(eraserId)) return;  // only once there is something to erase: see DrawTriangles
+    SDL_Texture* eraser = s->NativeOf(eraserId);
     if (!s->Scratch(s->Coverage, size, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET)) {
         return;
     }
@@ -1441,12 +1444,21 @@ void SdlRenderer::ClearTarget(aha::Color color) {
 }
 
 void SdlRenderer::DrawClear(SDL_Color c) {
+    SDL_SetRenderDrawColor(s->Native, c.r, c.g, c.b, c.a);
     if (Entry* into = s->TargetEntry(s->ExecTarget)) {
         bool transparent = (c.r | c.g | c.b | c.a) == 0;
+        const SDL_Rect drawn = into->Drawn;
         into->Drawn = transparent ? SDL_Rect{0, 0, 0, 0}
                                   : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
+        if (transparent && s->Deferred && !s->Clipped) {
+            // Offscreen, a target is transparent outside what was drawn into it since its last
+            // clear: a mask cleared every frame for a short stroke clears the stroke, not 8 MiB.
+            if (Empty(drawn)) return;
+            SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(s->Native, &drawn);
+            return;
+        }
     }
-    SDL_SetRenderDrawColor(s->Native, c.r, c.g, c.b, c.a);
     if (s->Clipped || (!s->ExecTarget && s->Window)) {
         // SDL_RenderClear ignores the viewport and the clip; the bars must stay black and a
         // clipped redraw keeps what lies outside.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <string>
 
@@ -459,19 +460,28 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         AppendRect(mesh, rect, color);
         r.Draw(mesh);
     };
-    // `fresh`: the renderer draws this frame only, so its mask gets every stroke at once.
-    auto draw = [&](Scene& sc, int f, bool fresh) {
-        SdlRenderer& r = *sc.r;
-        if (!sc.mask) sc.mask = r.CreateRenderTarget({kW, kH});
-        if (!sc.stroke) sc.stroke = r.CreateRenderTarget({kW, kH});
+    // A picture whose content changes on frame 4 (a new texture of the same size).
+    auto picture = [](Scene& sc, int f) {
         int version = f < 4 ? 0 : 1;
         if (sc.pictureVersion != version) {
             Image image(8, 8, Rgba8{0, 0, 0, 0});
             for (int i = 0; i < 8; ++i) image.At(i, (i + version) % 8) = Rgba8{255, 255, 0, 200};
-            if (sc.picture) r.DestroyTexture(sc.picture);
-            sc.picture = r.CreateTexture(image);
+            if (sc.picture) sc.r->DestroyTexture(sc.picture);
+            sc.picture = sc.r->CreateTexture(image);
             sc.pictureVersion = version;
         }
+        return sc.picture;
+    };
+    Mesh maskQuad;
+    AppendRect(maskQuad, {0, 0, float(kW), float(kH)});
+    // Each scene draws frame `f`; `fresh`: the renderer draws this frame only, so a mask gets
+    // every stroke at once.
+    using Draw = std::function<void(Scene&, int, bool)>;
+    const Draw mixed = [&](Scene& sc, int f, bool fresh) {
+        SdlRenderer& r = *sc.r;
+        if (!sc.mask) sc.mask = r.CreateRenderTarget({kW, kH});
+        if (!sc.stroke) sc.stroke = r.CreateRenderTarget({kW, kH});
+        TextureId pic = picture(sc, f);
         r.BeginFrame(f < 5 ? aha::Color{0, 0.2f, 0, 1} : aha::Color{0.2f, 0, 0, 1});
         r.SetRenderTarget(sc.mask);
         if (fresh) r.Clear(aha::Color::Clear());
@@ -492,7 +502,7 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         AppendRect(batch, {float(60 + 3 * f), 140, 12, 12}, {1, 0.5f, 0, 0.8f});
         AppendRect(batch, {60, 10, 30, 20}, {0, 1, 1, 1});
         r.Draw(batch);
-        r.DrawQuad({float(4 * f), 95, 24, 24}, {.Texture = sc.picture});
+        r.DrawQuad({float(4 * f), 95, 24, 24}, {.Texture = pic});
         if (f != 7) {
             r.BeginLayer();
             fill(r, {50, 60, 40, 40}, {1, 1, 1, 1});
@@ -500,30 +510,87 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
             r.EndLayer(f < 3 ? 0.5f : 0.8f);
         }
         if (f == 6) (void)r.ReadPixels();  // read mid-frame, then drawn on
-        Mesh cover, maskQuad;
+        Mesh cover, lower;
         AppendRect(cover, {0, 30, float(kW), 70}, {0.9f, 0.9f, 0.9f, 1});
-        AppendRect(maskQuad, {0, 0, float(kW), float(kH)});
         r.DrawCutOut(cover, {}, maskQuad, {.Texture = sc.mask});
-        Mesh lower;
         AppendRect(lower, {0, 0, float(kW), 28}, {0.2f, 0.7f, 0.3f, 1});
         r.DrawCutOut(lower, {}, maskQuad, {.Texture = sc.stroke});
-        return r.ReadPixels();
     };
-    Scene kept;
-    kept.r = std::move(renderer);
-    for (int f = 0; f < 10; ++f) {
-        Scene once;
-        once.r = Offscreen(kW, kH);
-        ASSERT_NE(once.r, nullptr);
-        Image redrawn = draw(kept, f, false);
-        Image afresh = draw(once, f, true);
-        ASSERT_EQ(redrawn.Width(), afresh.Width());
-        ASSERT_EQ(redrawn.Height(), afresh.Height());
-        int different = 0;
-        for (int y = 0; y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) different += !(redrawn.At(x, y) == afresh.At(x, y));
+    // Changes far apart from one another over a sunburst whose long thin rays cross them all:
+    // two squares in opposite corners every frame, a large panel changing colour (frames 3 to 5)
+    // and, on frames 6 and 8, more scattered dots than the redraw keeps rectangles apart.
+    const Draw apart = [&](Scene& sc, int f, bool) {
+        SdlRenderer& r = *sc.r;
+        TextureId pic = picture(sc, f);
+        r.BeginFrame({0.1f, 0.1f, 0.1f, 1});
+        Mesh rays, glow;
+        AppendEllipse(rays, {50, -150}, {400, 420}, 60, {0.9f, 0.8f, 0.2f, 1});
+        AppendEllipse(glow, {-40, 200}, {300, 300}, 50, {0.2f, 0.5f, 0.9f, 0.5f});
+        r.Draw(rays);
+        r.Draw(glow);
+        if (f >= 3 && f <= 5) fill(r, {10, 30, 80, 90}, {0.1f * float(f), 0.3f, 0.5f, 0.6f});
+        fill(r, {float(2 + f), 150, 6, 6}, {1, 0, 0, 1});
+        fill(r, {90, float(2 + 2 * f), 7, 7}, {0, 1, 0, 0.7f});
+        if (f == 6 || f == 8) {
+            for (int k = 0; k < 12; ++k)
+                fill(r, {float((k * 37) % 94), float((k * 53) % 154), 3, 3}, {1, 1, 1, 1});
         }
-        EXPECT_EQ(different, 0) << "frame " << f;
+        r.DrawQuad({70, float(120 - 3 * f), 24, 24}, {.Texture = pic});
+    };
+    // Two layers a frame, the first a cover cut out by a stroke that grows (a polyline redrawn
+    // whole into a cleared mask), the second a translucent hand moving over it; on frame 4 only
+    // the second is drawn, so the layers' textures change places for a frame.
+    const Draw layers = [&](Scene& sc, int f, bool) {
+        SdlRenderer& r = *sc.r;
+        if (!sc.mask) sc.mask = r.CreateRenderTarget({kW, kH});
+        r.BeginFrame({0.3f, 0.6f, 0.9f, 1});
+        fill(r, {20, 20, 30, 30}, {1, 0.9f, 0.2f, 1});
+        r.SetRenderTarget(sc.mask);
+        r.Clear(aha::Color::Clear());
+        std::vector<Vec2> points;
+        for (int k = 0; k <= std::min(f, 6) + 1; ++k)
+            points.push_back({float(10 + 11 * k), float(60 + (k % 2) * 25)});
+        Mesh stroke;
+        AppendPolyline(stroke, points,
+                       {.Width = 12, .Join = LineJoin::Round, .Cap = LineCap::Round}, {1, 1, 1, 1});
+        r.Draw(stroke);
+        r.SetRenderTarget({});
+        if (f != 4) {
+            Mesh cover;
+            AppendRect(cover, {0, 40, float(kW), 70}, {0.8f, 0.8f, 0.85f, 1});
+            r.DrawCutOut(cover, {}, maskQuad, {.Texture = sc.mask});
+        }
+        r.BeginLayer();
+        Mesh hand;
+        AppendEllipse(hand, {float(15 + 9 * f), float(75 + (f % 3) * 4)}, {9, 12}, 24,
+                      {0.9f, 0.6f, 0.5f, 1});
+        r.Draw(hand);
+        r.EndLayer(0.6f);
+    };
+    const struct {
+        const char* Name;
+        const Draw& Frame;
+    } cases[] = {{"mixed", mixed}, {"apart", apart}, {"layers", layers}};
+    for (const auto& c : cases) {
+        Scene kept;
+        kept.r = Offscreen(kW, kH);
+        ASSERT_NE(kept.r, nullptr);
+        for (int f = 0; f < 10; ++f) {
+            Scene once;
+            once.r = Offscreen(kW, kH);
+            ASSERT_NE(once.r, nullptr);
+            c.Frame(kept, f, false);
+            Image redrawn = kept.r->ReadPixels();
+            c.Frame(once, f, true);
+            Image afresh = once.r->ReadPixels();
+            ASSERT_EQ(redrawn.Width(), afresh.Width());
+            ASSERT_EQ(redrawn.Height(), afresh.Height());
+            int different = 0;
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) different += !(redrawn.At(x, y) == afresh.At(x, y));
+            }
+            EXPECT_EQ(different, 0) << c.Name << ", frame " << f;
+        }
     }
 }
 
