@@ -538,8 +538,9 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         r.DrawQuad({70, float(120 - 3 * f), 24, 24}, {.Texture = pic});
     };
     // Two layers a frame, the first a cover cut out by a stroke that grows (a polyline redrawn
-    // whole into a cleared mask), the second a translucent hand moving over it; on frame 4 only
-    // the second is drawn, so the layers' textures change places for a frame.
+    // whole into a cleared mask; from frame 8 only its last part is left), the second a translucent
+    // hand moving over it; on frame 4 only the second is drawn, so the layers' textures change
+    // places for a frame.
     const Draw layers = [&](Scene& sc, int f, bool) {
         SdlRenderer& r = *sc.r;
         if (!sc.mask) sc.mask = r.CreateRenderTarget({kW, kH});
@@ -548,7 +549,7 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         r.SetRenderTarget(sc.mask);
         r.Clear(aha::Color::Clear());
         std::vector<Vec2> points;
-        for (int k = 0; k <= std::min(f, 6) + 1; ++k)
+        for (int k = f < 8 ? 0 : 5; k <= std::min(f, 6) + 1; ++k)
             points.push_back({float(10 + 11 * k), float(60 + (k % 2) * 25)});
         Mesh stroke;
         AppendPolyline(stroke, points,
