@@ -16,7 +16,6 @@
 #include <map>
 #include <set>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -358,69 +357,17 @@ void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame&
 Region Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
                PixelSize size);
 
-// The triangles of a mesh, each as a key of its three vertices.
-std::vector<uint64_t> TriangleKeys(std::span<const SDL_Vertex> v, std::span<const int> indices) {
-    std::vector<uint64_t> keys(indices.size() / 3);
-    for (size_t t = 0; t < keys.size(); ++t) {
-        uint64_t h = kMixSeed;
-        for (size_t k = 0; k < 3; ++k) h = Mix(h, v[static_cast<size_t>(indices[t * 3 + k])]);
-        keys[t] = h;
-    }
-    return keys;
-}
-
-bool AnyMayPair(std::span<const SDL_Vertex> v, std::span<const int> indices) {
-    for (size_t t = 1; t < indices.size() / 3; ++t) {
-        if (MayPair(v, indices, t - 1, t)) return true;
-    }
-    return false;
-}
-
-// Where a mesh that gained, lost or changed triangles anywhere (a stroke that grew a segment
-// in the middle of its list, ahead of its joins and caps, whose end cap moved) can give other
-// pixels, when none of its triangles may pair into a rectangle: the triangles of either frame
-// without a counterpart in the other. Counterparts are matched in order, so those that remain
-// are drawn in the same order in both, and a pixel none of the others touch comes out the same.
-// False when a triangle may pair (SDL pairs them in order, so a change may reach along a run).
-bool UnmatchedTriangles(std::span<const SDL_Vertex> va, std::span<const int> ia,
-                        std::span<const SDL_Vertex> vb, std::span<const int> ib, PixelSize size,
-                        Region& out) {
-    if (AnyMayPair(va, ia) || AnyMayPair(vb, ib)) return false;
-    const std::vector<uint64_t> ka = TriangleKeys(va, ia), kb = TriangleKeys(vb, ib);
-    std::unordered_map<uint64_t, std::vector<size_t>> where;  // in order, for each key
-    for (size_t t = ka.size(); t-- > 0;) where[ka[t]].push_back(t);
-    auto add = [&](std::span<const SDL_Vertex> v, std::span<const int> i, size_t t) {
-        out.Add(TriangleBounds(v, i.subspan(t * 3, 3), size));
-    };
-    size_t next = 0;  // the first triangle of `a` not passed yet
-    for (size_t t = 0; t < kb.size(); ++t) {
-        auto it = where.find(kb[t]);
-        std::vector<size_t>* left = it == where.end() ? nullptr : &it->second;
-        while (left && !left->empty() && left->back() < next) left->pop_back();
-        if (!left || left->empty()) {
-            add(vb, ib, t);
-            continue;
-        }
-        for (; next < left->back(); ++next) add(va, ia, next);
-        left->pop_back();
-        ++next;
-    }
-    for (; next < ka.size(); ++next) add(va, ia, next);
-    return true;
-}
-
 // Where the same kind of draw with other triangles (a stroke that grew) can give different
-// pixels: the unmatched triangles above, or else the triangles between the longest run both begin
-// with and the longest run both end with, before and after, with one more on each side, which SDL
-// may pair with them into a rectangle. The common end counts only where none of its triangles may
-// pair at all: SDL pairs them in order, so a shifted run could pair differently.
-void ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
-                       const ShownDraw& b, PixelSize size, Region& out) {
+// pixels: the triangles between the longest run both begin with and the longest run both end
+// with, before and after, with one more on each side, which SDL may pair with them into a
+// rectangle. The common end counts only where none of its triangles may pair at all: SDL pairs
+// them in order, so a shifted run could pair differently.
+SDL_Rect ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
+                           const ShownDraw& b, PixelSize size) {
     std::span<const SDL_Vertex> va(was.Vertices.data() + a.FirstVertex, a.VertexCount);
     std::span<const SDL_Vertex> vb(now.Vertices.data() + b.FirstVertex, b.VertexCount);
     std::span<const int> ia(was.Indices.data() + a.FirstIndex, a.IndexCount);
     std::span<const int> ib(now.Indices.data() + b.FirstIndex, b.IndexCount);
-    if (UnmatchedTriangles(va, ia, vb, ib, size, out)) return;
     auto same = [&](size_t ta, size_t tb) {
         for (size_t k = 0; k < 3; ++k) {
             if (!SameVertex(va[static_cast<size_t>(ia[ta * 3 + k])],
@@ -443,8 +390,7 @@ void ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFra
                       size_t to) {
         return TriangleBounds(v, i.subspan(from * 3, (to - from) * 3), size);
     };
-    out.Add(bounds(va, ia, front, na - back));
-    out.Add(bounds(vb, ib, front, nb - back));
+    return Union(bounds(va, ia, front, na - back), bounds(vb, ib, front, nb - back));
 }
 
 // Where the same triangles (or composite) give other pixels because the render target they are
@@ -502,7 +448,7 @@ Region Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<
             } else if (SourceChanged(x, now, y, textures, size, sourced)) {
                 out.Add(sourced);
             } else if (x.Style != 0 && x.Style == y.Style) {
-                ReshapedTriangles(was, x, now, y, size, out);
+                out.Add(ReshapedTriangles(was, x, now, y, size));
             } else {
                 out.Add(x.Bounds);
                 out.Add(y.Bounds);
