@@ -149,7 +149,7 @@ private:
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return stopping || !queue.empty(); });
-                if (queue.empty()) return;
+                if (queue.empty()) break;
                 chunk = std::move(queue.front());
                 queue.pop_front();
             }
@@ -158,6 +158,7 @@ private:
             chunk->State.store(chunk->Chunk ? DecodedChunk::Ready : DecodedChunk::Failed,
                                std::memory_order_release);
         }
+        SDL_TLSCleanup();  // SDL's error text for this thread, which SDL does not know of
     }
 
     std::mutex mutex;
