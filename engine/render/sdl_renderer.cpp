@@ -217,7 +217,7 @@ struct Region {
 
     static long Area(const SDL_Rect& r) { return Empty(r) ? 0 : long(r.w) * r.h; }
     // The pixels a redraw of a rectangle is worth in set-up, each draw clipped to it once more.
-    static constexpr long kRectCost = 64 * 64;
+    static constexpr long kRectCost = 64L * 64;
     static constexpr size_t kMaxRects = 8;
 
     void Add(SDL_Rect r) {
@@ -1137,7 +1137,7 @@ void SdlRenderer::GeometryInTiles(SDL_Texture* native, std::span<const int> indi
 // clip it can touch visit less than half the pixels its bounding box does.
 bool SdlRenderer::TileTriangle(std::span<const int> one) {
     constexpr int kTile = 32;
-    constexpr long kWorthTiling = 8 * kTile * kTile;
+    constexpr long kWorthTiling = 8L * kTile * kTile;
     auto area = [](const SDL_Rect& r) { return long(r.w) * r.h; };
     const SDL_Rect box = Intersect(TriangleBounds(s->Vertices, one, ExecSize()), s->Clip);
     const long whole = area(box);
