@@ -14,9 +14,8 @@
   8. the fetch transport of the remote settings: a document arrives whole, a missing one and an
      oversized one are failures with their reason.
 
-The checks run in four groups side by side, each in a browser with a profile of its own (2 and 3
-share theirs; so do 6, 7 and 8, and 4 and 5); the levels play on fixed steps, as fast as the
-browser draws. Usage: browser_test.py WEB_BUILD_DIR [NATIVE_GAME]. Every temporary folder is
+The checks run in three groups side by side, each in a browser with a profile of its own (1, 4
+and 5; 2 and 3; 6, 7 and 8); the levels play on fixed steps. Usage: browser_test.py WEB_BUILD_DIR [NATIVE_GAME]. Every temporary folder is
 removed, also when the run fails or is interrupted.
 """
 import base64
@@ -370,7 +369,7 @@ class Checks:
         self._last = now
 
 
-def boot_checks(run, check):
+def boot_checks(b, run, check):
     """The page boots to the home screen: its screenshot against the offscreen renderer's home screen
     (both without ads: the app-open ad would cover it), with no console errors on the way."""
     ref = os.path.join(run.work, "home-native.png")
@@ -384,91 +383,87 @@ def boot_checks(run, check):
                      f"{native.stderr.strip()[-300:]!r})")
         return
     expected = blocks(read_png(ref))
-    with run.browser() as b:
-        b.open(run.url({"ads": "off"}))
-        shot, worst, started = os.path.join(run.work, "home-web.png"), 255.0, time.monotonic()
-        while time.monotonic() - started < 40:
-            time.sleep(0.5)
-            b.screenshot(shot)
-            worst = largest_difference(blocks(read_png(shot)), expected)
-            if worst < 40:
-                break
-        check(worst < 40, f"the page boots to the home screen (largest block difference {worst:.0f} of 255)")
-        errors = [text for kind, text in b.console if kind == "error"]
-        check(not errors, f"no console errors while booting ({errors[:3]})")
+    b.open(run.url({"ads": "off"}))
+    shot, worst, started = os.path.join(run.work, "home-web.png"), 255.0, time.monotonic()
+    while time.monotonic() - started < 40:
+        time.sleep(0.5)
+        b.screenshot(shot)
+        worst = largest_difference(blocks(read_png(shot)), expected)
+        if worst < 40:
+            break
+    check(worst < 40, f"the page boots to the home screen (largest block difference {worst:.0f} of 255)")
+    errors = [text for kind, text in b.console if kind == "error"]
+    check(not errors, f"no console errors while booting ({errors[:3]})")
 
 
-def classic_checks(run, check):
+def classic_checks(b, run, check):
     """Classic 1 is won; after a reload in the same profile level 2 is current and is won."""
-    with run.browser(fast_frames=True) as b:
-        # The budget covers the win (about frame 150) and the next level's opening 1.5 s later.
-        code, won, _ = run_to_end(b, run.url({"mode": "classic", "level": "1", "frames": "260", "fixed-dt": FIXED_DT,
-                                              "replay": solution("Levels/Level1.solution.json")}))
-        check(won == ["1"] and code == 0, f"Classic level 1 is won in the browser (won {won}, exit {code})")
-        b.wait_for("!Module.ahaFlushPending()", 10)
-        code, won, _ = run_to_end(b, run.url({"mode": "classic", "resume": "", "expect-win": "", "fixed-dt": FIXED_DT,
-                                              "replay": solution("Levels/Level2.solution.json")}))
-        check(won == ["2"] and code == 0,
-              f"after a reload level 2 is current and its solution wins it (won {won}, exit {code})")
+    # The budget covers the win (frame 150) and the next level's opening 1.5 s later.
+    code, won, _ = run_to_end(b, run.url({"mode": "classic", "level": "1", "frames": "260", "fixed-dt": FIXED_DT,
+                                          "replay": solution("Levels/Level1.solution.json")}))
+    check(won == ["1"] and code == 0, f"Classic level 1 is won in the browser (won {won}, exit {code})")
+    b.wait_for("!Module.ahaFlushPending()", 10)
+    code, won, _ = run_to_end(b, run.url({"mode": "classic", "resume": "", "expect-win": "", "fixed-dt": FIXED_DT,
+                                          "replay": solution("Levels/Level2.solution.json")}))
+    check(won == ["2"] and code == 0,
+          f"after a reload level 2 is current and its solution wins it (won {won}, exit {code})")
 
 
-def iq_checks(run, check):
+def iq_checks(b, run, check):
     """IQ 1 is won; a broken script from the address is refused before the game starts, with the
     reason."""
-    with run.browser(fast_frames=True) as b:
-        code, won, _ = run_to_end(b, run.url({"mode": "iq", "level": "1", "expect-win": "", "fixed-dt": FIXED_DT,
-                                              "replay": solution("LevelsIQ/Level1.solution.json")}))
-        check(won == ["1"] and code == 0, f"IQ level 1 is won in the browser (won {won}, exit {code})")
-        code, won, errors = run_to_end(b, run.url({"mode": "iq", "level": "1", "expect-win": "",
-                                                   "replay": "tap 1,2,3\nfly away"}))
-        check(code == 1 and "replay" in errors, f"a malformed script is refused clearly (exit {code}, {errors!r})")
+    code, won, _ = run_to_end(b, run.url({"mode": "iq", "level": "1", "expect-win": "", "fixed-dt": FIXED_DT,
+                                          "replay": solution("LevelsIQ/Level1.solution.json")}))
+    check(won == ["1"] and code == 0, f"IQ level 1 is won in the browser (won {won}, exit {code})")
+    code, won, errors = run_to_end(b, run.url({"mode": "iq", "level": "1", "expect-win": "",
+                                               "replay": "tap 1,2,3\nfly away"}))
+    check(code == 1 and "replay" in errors, f"a malformed script is refused clearly (exit {code}, {errors!r})")
 
 
-def page_checks(run, check):
+def page_checks(b, run, check):
     """With the browser's usual rule that audio waits for a gesture: the tap-to-start veil, then the
     page hidden and shown (as when the player switches tabs), then the remote settings' transport."""
-    with run.browser(autoplay=False) as b:
-        b.open(run.url({"ads": "off"}))
-        veil = "getComputedStyle(document.getElementById('tap')).display"
-        shown = b.wait_for(f"{veil} === 'flex' && Module.SDL2.audioContext.state", 30)
-        for kind in ("mousePressed", "mouseReleased"):
-            b.call("Input.dispatchMouseEvent", session=True, type=kind, x=270, y=480, button="left", clickCount=1)
-        after = b.wait_for(f"{veil} === 'none' && Module.SDL2.audioContext.state === 'running' && 'running'", 10)
-        check(shown == "suspended" and after == "running",
-              f"the tap-to-start veil holds the sound until a tap (before: {shown}, after: {after})")
+    b.open(run.url({"ads": "off"}))
+    veil = "getComputedStyle(document.getElementById('tap')).display"
+    shown = b.wait_for(f"{veil} === 'flex' && Module.SDL2.audioContext.state", 30)
+    for kind in ("mousePressed", "mouseReleased"):
+        b.call("Input.dispatchMouseEvent", session=True, type=kind, x=270, y=480, button="left", clickCount=1)
+    after = b.wait_for(f"{veil} === 'none' && Module.SDL2.audioContext.state === 'running' && 'running'", 10)
+    check(shown == "suspended" and after == "running",
+          f"the tap-to-start veil holds the sound until a tap (before: {shown}, after: {after})")
 
-        b.console = []
-        flushes = b.evaluate("""(function () {
-            window.ahaFlushes = 0;
-            var flush = Module.ahaFlushData;
-            Module.ahaFlushData = function () { window.ahaFlushes++; flush(); };
-            var set = function (hidden) {
-                Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
-                Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
-                document.dispatchEvent(new Event('visibilitychange'));
-            };
-            set(true); set(false);
-            return window.ahaFlushes;
-        })()""")
-        lines = [text for _, text in b.console]
-        check(flushes >= 1 and any("page hidden: the game pauses" in t for t in lines)
-              and any("page visible: the game resumes" in t for t in lines),
-              f"hiding the page pauses and flushes, showing it resumes (flushes {flushes})")
+    b.console = []
+    flushes = b.evaluate("""(function () {
+        window.ahaFlushes = 0;
+        var flush = Module.ahaFlushData;
+        Module.ahaFlushData = function () { window.ahaFlushes++; flush(); };
+        var set = function (hidden) {
+            Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+            Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+            document.dispatchEvent(new Event('visibilitychange'));
+        };
+        set(true); set(false);
+        return window.ahaFlushes;
+    })()""")
+    lines = [text for _, text in b.console]
+    check(flushes >= 1 and any("page hidden: the game pauses" in t for t in lines)
+          and any("page visible: the game resumes" in t for t in lines),
+          f"hiding the page pauses and flushes, showing it resumes (flushes {flushes})")
 
-        lines = fetch_probe(b, run.probe_dir, run.work)
-        check(len(lines) == 4 and lines[0] == "fetch config.json ok 29 "
-              and lines[1].startswith("fetch missing.json failed 0 HTTP status 404")
-              and lines[2].startswith("fetch big.json failed 0 the answer is larger than 65536 bytes"),
-              f"the fetch transport brings documents and names its failures ({lines})")
+    lines = fetch_probe(b, run.probe_dir, run.work)
+    check(len(lines) == 4 and lines[0] == "fetch config.json ok 29 "
+          and lines[1].startswith("fetch missing.json failed 0 HTTP status 404")
+          and lines[2].startswith("fetch big.json failed 0 the answer is larger than 65536 bytes"),
+          f"the fetch transport brings documents and names its failures ({lines})")
 
 
 # Each group has a browser (and profile) of its own, so they run side by side; most of their time
-# is the game playing in real time. The longest comes first.
+# is the game playing in real time. The longest comes first: its browser draws its levels' frames
+# as fast as it can, the others keep to the display clock and share the rest of the machine.
 GROUPS = [
-    ("Classic 1 and the reload", classic_checks),
-    ("boot", boot_checks),
-    ("IQ 1 and a malformed script", iq_checks),
-    ("veil, visibility and fetch", page_checks),
+    ("Classic 1 and the reload", {"fast_frames": True}, [classic_checks]),
+    ("boot, IQ 1 and a malformed script", {}, [boot_checks, iq_checks]),
+    ("veil, visibility and fetch", {"autoplay": False}, [page_checks]),
 ]
 
 
@@ -486,12 +481,14 @@ def main():
               os.path.join(os.path.dirname(os.path.abspath(folder)), "tests", "web"))
     started, failures = [], 0
     try:
-        for name, body in GROUPS:
+        for name, options, bodies in GROUPS:
             checks = Checks()
 
-            def play(body=body, checks=checks):
+            def play(options=options, bodies=bodies, checks=checks):
                 try:
-                    body(run, checks)
+                    with run.browser(**options) as b:
+                        for body in bodies:
+                            body(b, run, checks)
                 except Exception as e:  # the group's remaining checks did not run
                     checks.error = f"{type(e).__name__}: {e}"
             thread = threading.Thread(target=play, daemon=True)
