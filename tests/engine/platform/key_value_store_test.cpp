@@ -167,7 +167,7 @@ TEST(StoreLog, RecordsReadBackInOrderUpToATornOrForeignTail) {
     const std::vector<Change> changes = {
         {Op::Set, "int", -7},
         {Op::Set, "float", 0.25f},
-        {Op::Set, kAwkwardKeys[5], std::string("text\0with nul", 14)},
+        {Op::Set, kAwkwardKeys[5], std::string("text\0with nul", 13)},
         {Op::Delete, "gone", {}},
         {Op::DeleteAll, {}, {}},
         {Op::Set, "", std::string()},
