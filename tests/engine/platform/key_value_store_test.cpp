@@ -205,6 +205,9 @@ TEST(StoreLog, RecordsReadBackInOrderUpToATornOrForeignTail) {
 // A killed run leaves its last changes in the log: the next start plays them over the file's
 // values in order, writes the result into the file and removes the log.
 TEST(SqliteKeyValueStore, ChangesLeftInTheWriteLogAreReplayedIntoTheFile) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build keeps no write log: each write commits itself";
+#endif
     TempFolder folder;
     fs::path file = folder / kKeyValueStoreFileName;
     {

@@ -27,7 +27,8 @@ public:
 
     // Overwrite the value (and its type). The new value is readable at once even when the write
     // fails; the result is true when it reached this provider's storage (for a durable provider:
-    // committed to disk, so it survives a killed process). Failures are logged.
+    // handed to the kernel, in its write log or committed, so it survives a killed process).
+    // Failures are logged.
     virtual bool SetInt(std::string_view key, int value) = 0;
     virtual bool SetFloat(std::string_view key, float value) = 0;
     virtual bool SetString(std::string_view key, std::string_view value) = 0;
