@@ -35,6 +35,9 @@ bool FlushingKeyValueStore::SetFloat(std::string_view key, float value) {
 bool FlushingKeyValueStore::SetString(std::string_view key, std::string_view value) {
     return Flushed(inner->SetString(key, value));
 }
+bool FlushingKeyValueStore::SetInts(std::initializer_list<IntEntry> values) {
+    return Flushed(inner->SetInts(values));
+}
 bool FlushingKeyValueStore::DeleteKey(std::string_view key) {
     return Flushed(inner->DeleteKey(key));
 }

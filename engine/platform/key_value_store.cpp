@@ -7,6 +7,12 @@
 
 namespace aha {
 
+bool KeyValueStore::SetInts(std::initializer_list<IntEntry> values) {
+    bool stored = true;
+    for (const IntEntry& entry : values) stored = SetInt(entry.Key, entry.Value) && stored;
+    return stored;
+}
+
 std::unique_ptr<KeyValueStore> OpenKeyValueStore(const std::filesystem::path& file) {
     std::filesystem::path folder = file.parent_path();
     if (!folder.empty()) {

@@ -8,6 +8,11 @@ const T* MemoryKeyValueStore::Find(std::string_view key) const {
     return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
+const StoredValue* MemoryKeyValueStore::Get(std::string_view key) const {
+    auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &it->second;
+}
+
 int MemoryKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
     const int* value = Find<int>(key);
     return value ? *value : defaultValue;

@@ -1,12 +1,23 @@
 #include "engine/platform/sqlite_key_value_store.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/store_log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,6 +38,8 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 // Another instance of the game may hold the write lock for a moment; waiting beats failing.
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kMaxAsideCopies = 1000;
+// How often the worker commits what the write log gathered.
+constexpr std::chrono::milliseconds kCommitPoll{100};
 
 // Codes that say the file's contents are bad, so keeping it in place would fail again on every
 // run. Everything else (busy, I/O, permission, read-only, out of memory, disk full) says nothing
@@ -107,6 +120,40 @@ int StepOnce(sqlite3* db, sqlite3_stmt* stmt, std::string& message) {
     return rc;
 }
 
+struct Statements {
+    sqlite3_stmt* Upsert;
+    sqlite3_stmt* Remove;
+    sqlite3_stmt* RemoveAll;
+    sqlite3_stmt* Begin;
+    sqlite3_stmt* Commit;
+};
+
+// Applies `changes` to the file in one transaction. Returns SQLITE_DONE or the error code (the
+// transaction is then rolled back and the file is as it was).
+int CommitChanges(sqlite3* db, const Statements& s, const std::vector<store_log::Change>& changes,
+                  std::string& message) {
+    int rc = StepOnce(db, s.Begin, message);
+    for (auto it = changes.begin(); rc == SQLITE_DONE && it != changes.end(); ++it) {
+        switch (it->Kind) {
+            case store_log::Op::Set:
+                BindText(s.Upsert, 1, it->Key);
+                BindValue(s.Upsert, 2, it->Value);
+                rc = StepOnce(db, s.Upsert, message);
+                break;
+            case store_log::Op::Delete:
+                BindText(s.Remove, 1, it->Key);
+                rc = StepOnce(db, s.Remove, message);
+                break;
+            case store_log::Op::DeleteAll:
+                rc = StepOnce(db, s.RemoveAll, message);
+                break;
+        }
+    }
+    if (rc == SQLITE_DONE) rc = StepOnce(db, s.Commit, message);
+    if (rc != SQLITE_DONE) Exec(db, "ROLLBACK");
+    return rc;
+}
+
 struct MoveResult {
     bool Ok = false;
     fs::path Target;  // empty when there was nothing to move
@@ -164,20 +211,84 @@ MoveResult MoveAside(const fs::path& file) {
 
 }  // namespace
 
-SqliteKeyValueStore::SqliteKeyValueStore(fs::path storeFile) : file(std::move(storeFile)) {
-    Outcome outcome = Open();
-    if (outcome.Kind == Problem::None) return;
-    Close();
-    if (outcome.Kind == Problem::Unavailable) {
-        // The progress in it still counts for this run when the file can at least be read (a
-        // read-only medium, a full disk).
-        bool read = cache.All().empty() && ReadOnly();
-        log::Error("key-value store: " + Quoted(file) + " cannot be used now (" + outcome.Reason +
-                   "); it is left as it is and settings are kept in memory for this run" +
-                   (read ? " (its values were read)" : ""));
-        return;
+// The write log and the worker that commits it. The game's thread appends and queues under
+// `Mutex`; the worker takes the whole queue, commits it in one transaction and, when nothing new
+// was queued meanwhile, empties the log. The connection is opened serialised, and the game's
+// thread uses the prepared statements only after Drain(), while the worker waits.
+struct SqliteKeyValueStore::Writer {
+    sqlite3* Db = nullptr;
+    Statements Sql{};
+    int Log = -1;            // the write log, locked against other running copies; -1: none
+    off_t LogSize = 0;       // bytes in it
+    bool LogBroken = false;  // an append failed (a full disk): the rest of the run commits itself
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::deque<store_log::Change> Queue;  // logged, not yet committed, in order
+    bool Busy = false;                    // the worker is committing a batch
+    bool Stop = false;
+    int FailedRc = SQLITE_OK;  // a batch the worker could not commit (it stays queued and logged)
+    std::string FailedMessage;
+    std::thread Thread;
+
+    void Run();
+};
+
+void SqliteKeyValueStore::Writer::Run() {
+    std::unique_lock lock(Mutex);
+    for (;;) {
+        // The game's thread does not wake the worker for each change: waking a sleeping thread
+        // costs the frame that makes the change as much again as logging it. The worker looks at
+        // the queue a few times a second instead; the log keeps the changes meanwhile.
+        Wake.wait_for(lock, kCommitPoll,
+                      [this] { return Stop || (!Queue.empty() && FailedRc == SQLITE_OK); });
+        if (!Stop && (Queue.empty() || FailedRc != SQLITE_OK)) continue;
+        // Stopped with nothing to commit, or after a failure the game's thread has not taken yet:
+        // what is queued stays in the log for the next run.
+        if (Queue.empty() || FailedRc != SQLITE_OK) return;
+        std::vector<store_log::Change> batch(std::make_move_iterator(Queue.begin()),
+                                             std::make_move_iterator(Queue.end()));
+        Queue.clear();
+        Busy = true;
+        lock.unlock();
+        std::string message;
+        int rc = CommitChanges(Db, Sql, batch, message);
+        lock.lock();
+        Busy = false;
+        if (rc != SQLITE_DONE) {
+            FailedRc = rc;
+            FailedMessage = message;
+            Queue.insert(Queue.begin(), std::make_move_iterator(batch.begin()),
+                         std::make_move_iterator(batch.end()));
+        } else if (Queue.empty() && LogSize > 0 && ::ftruncate(Log, 0) == 0) {
+            LogSize = 0;  // everything it held is in the file now
+        }
+        Wake.notify_all();
     }
-    Recover(outcome.Reason);
+}
+
+SqliteKeyValueStore::SqliteKeyValueStore(fs::path storeFile) : file(std::move(storeFile)) {
+    // Read before anything may move an unusable file aside: these changes are newer than it.
+    std::vector<store_log::Change> pending = ReadLog();
+    Outcome outcome = Open();
+    if (outcome.Kind != Problem::None) {
+        Close();
+        if (outcome.Kind == Problem::Unavailable) {
+            // The progress in it still counts for this run when the file can at least be read (a
+            // read-only medium, a full disk).
+            bool read = cache.All().empty() && ReadOnly();
+            log::Error("key-value store: " + Quoted(file) + " cannot be used now (" +
+                       outcome.Reason +
+                       "); it is left as it is and settings are kept in memory for this run" +
+                       (read ? " (its values were read)" : ""));
+        } else {
+            Recover(outcome.Reason);
+        }
+    }
+    if (pending.empty()) return;
+    for (const store_log::Change& change : pending) store_log::Apply(change, cache);
+    // The file's values with the logged changes over them, written as one; the log stays until
+    // that succeeds.
+    if (db) WriteAll();
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
@@ -231,7 +342,7 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Open() {
     rc = Exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     if (rc != SQLITE_OK) return {Problem::Unavailable, ErrorText(db, rc)};
     Outcome prepared = Prepare();
-    if (prepared.Kind == Problem::None) StartLog();
+    if (prepared.Kind == Problem::None) StartWriter();
     return prepared;
 }
 
@@ -309,7 +420,8 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Prepare() {
         sqlite3_stmt** Stmt;
     };
     for (Item item : {Item{kUpsert, &upsert}, Item{"DELETE FROM kv WHERE key = ?1", &remove},
-                      Item{"DELETE FROM kv", &removeAll}}) {
+                      Item{"DELETE FROM kv", &removeAll}, Item{"BEGIN IMMEDIATE", &begin},
+                      Item{"COMMIT", &commit}}) {
         int rc =
             sqlite3_prepare_v3(db, item.Sql, -1, SQLITE_PREPARE_PERSISTENT, item.Stmt, nullptr);
         if (rc != SQLITE_OK) return {Problem::Unavailable, ErrorText(db, rc)};
@@ -317,13 +429,13 @@ SqliteKeyValueStore::Outcome SqliteKeyValueStore::Prepare() {
     return {};
 }
 
-void SqliteKeyValueStore::StartLog() {
-    if (!wal) return;
+void SqliteKeyValueStore::StartWriter() {
     // The first commit into an empty -wal syncs the log's header (and, for a new file, its
     // folder) before it goes on: without it a write reordered by the disk after a restart could
     // corrupt the file. Rewriting the schema's user_version to the value it has pays that sync
     // now, off the frame whose write comes first (often the one that stores a win).
-    auto start = [db = db] {
+    auto start = [db = db, wal = wal] {
+        if (!wal) return;
         int version = 0;
         {
             Query read(db, "PRAGMA user_version");
@@ -336,16 +448,143 @@ void SqliteKeyValueStore::StartLog() {
 #ifndef __EMSCRIPTEN__
     // The connection is opened serialised, so the game's writes simply wait for this one.
     if (sqlite3_threadsafe()) {
-        StopLogStart();
-        logStart = std::thread(start);
+        StopWriter();
+        writer = std::make_unique<Writer>();
+        Writer& w = *writer;
+        w.Db = db;
+        w.Sql = {upsert, remove, removeAll, begin, commit};
+        std::string log = store_log::PathFor(file).string();
+        w.Log = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        // Another running copy of the game keeps its own log: this one then commits each write
+        // itself, as without threads.
+        if (w.Log >= 0 && ::flock(w.Log, LOCK_EX | LOCK_NB) != 0) {
+            ::close(w.Log);
+            w.Log = -1;
+        }
+        struct stat info {};
+        if (w.Log >= 0 && ::fstat(w.Log, &info) == 0) w.LogSize = info.st_size;
+        w.Thread = std::thread([&w, start] {
+            start();
+            w.Run();
+        });
         return;
     }
 #endif
     start();
 }
 
-void SqliteKeyValueStore::StopLogStart() {
-    if (logStart.joinable()) logStart.join();
+void SqliteKeyValueStore::StopWriter() {
+    if (!writer) return;
+    {
+        std::lock_guard lock(writer->Mutex);
+        writer->Stop = true;
+    }
+    writer->Wake.notify_all();
+    if (writer->Thread.joinable()) writer->Thread.join();
+    if (writer->Log >= 0) {
+        // An empty log goes while it is still locked, so a copy of the game starting now makes its
+        // own; one that still holds changes is replayed by the next run.
+        if (writer->LogSize == 0) ::unlink(store_log::PathFor(file).c_str());
+        ::close(writer->Log);
+    }
+    writer.reset();
+}
+
+bool SqliteKeyValueStore::Append(std::vector<store_log::Change>& changes) {
+    if (!writer) return false;
+    std::string records;
+    for (const store_log::Change& change : changes) store_log::Encode(change, records);
+    Writer& w = *writer;
+    std::lock_guard lock(w.Mutex);
+    if (w.Log < 0 || w.LogBroken || w.FailedRc != SQLITE_OK) return false;
+    size_t done = 0;
+    while (done < records.size()) {
+        ssize_t n = ::write(w.Log, records.data() + done, records.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (done < records.size()) {
+        // A full disk: the part written is cut off again, and the writes commit themselves.
+        if (done > 0 && ::ftruncate(w.Log, w.LogSize) != 0) {
+            log::Warning("key-value store: " + Quoted(store_log::PathFor(file)) +
+                         " ends in a change cut short; the next start ignores it");
+        }
+        w.LogBroken = true;
+        return false;
+    }
+    w.LogSize += static_cast<off_t>(records.size());
+    for (store_log::Change& change : changes) w.Queue.push_back(std::move(change));
+    return true;
+}
+
+void SqliteKeyValueStore::Drain() {
+    if (!writer) return;
+    std::unique_lock lock(writer->Mutex);
+    writer->Wake.notify_all();
+    writer->Wake.wait(lock, [this] {
+        return (writer->Queue.empty() && !writer->Busy) || writer->FailedRc != SQLITE_OK;
+    });
+}
+
+void SqliteKeyValueStore::TakeWriterFailure() {
+    if (!writer) return;
+    int rc = SQLITE_OK;
+    std::string message;
+    {
+        std::lock_guard lock(writer->Mutex);
+        if (writer->FailedRc == SQLITE_OK) return;
+        rc = writer->FailedRc;
+        message = writer->FailedMessage;
+        writer->FailedRc = SQLITE_OK;
+        // The cache holds every value: they are all written again, now or at the next write.
+        writer->Queue.clear();
+    }
+    if (IsUnusableFile(rc)) {
+        Recover(message);
+        return;
+    }
+    ReportUnsaved("could not write the settings (" + message + ")");
+}
+
+void SqliteKeyValueStore::ClearLog() {
+    if (!writer) return;
+    std::lock_guard lock(writer->Mutex);
+    writer->Queue.clear();
+    writer->FailedRc = SQLITE_OK;
+    if (writer->Log >= 0 && writer->LogSize > 0 && ::ftruncate(writer->Log, 0) == 0)
+        writer->LogSize = 0;
+}
+
+std::vector<store_log::Change> SqliteKeyValueStore::ReadLog() {
+#ifdef __EMSCRIPTEN__
+    return {};
+#else
+    fs::path path = store_log::PathFor(file);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    // A running copy of the game holds its log locked; its changes are its own to commit.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return {};
+    }
+    std::string bytes;
+    char chunk[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    store_log::ReadResult read = store_log::Decode(bytes);
+    if (read.Torn) {
+        log::Warning("key-value store: " + Quoted(path) +
+                     " ends in a change that was cut short; the " +
+                     std::to_string(read.Changes.size()) + " whole changes before it are kept");
+    }
+    return std::move(read.Changes);
+#endif
 }
 
 bool SqliteKeyValueStore::ReadOnly() {
@@ -373,8 +612,8 @@ bool SqliteKeyValueStore::ReadOnly() {
 }
 
 void SqliteKeyValueStore::Close() {
-    StopLogStart();
-    for (sqlite3_stmt** stmt : {&upsert, &remove, &removeAll}) {
+    StopWriter();
+    for (sqlite3_stmt** stmt : {&upsert, &remove, &removeAll, &begin, &commit}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -408,6 +647,8 @@ bool SqliteKeyValueStore::Recover(const std::string& reason) {
 
 bool SqliteKeyValueStore::WriteAll() {
     if (!db) return false;
+    // The worker's transaction and this one share the connection: it finishes first.
+    Drain();
     std::string message;
     int rc = Exec(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK)
@@ -422,6 +663,7 @@ bool SqliteKeyValueStore::WriteAll() {
         if (unsavedWrites)
             log::Info("key-value store: " + Quoted(file) + ": the pending settings are written");
         unsavedWrites = false;
+        ClearLog();
         return true;
     }
     if (message.empty()) message = sqlite3_errmsg(db);
@@ -448,16 +690,54 @@ bool SqliteKeyValueStore::FinishWrite(int rc, const std::string& message, std::s
     return false;
 }
 
+bool SqliteKeyValueStore::Holds(std::string_view key, const StoredValue& value) const {
+    // The cache equals the file while no write is pending; after a failed one it runs ahead.
+    if (!db || unsavedWrites) return false;
+    const StoredValue* stored = cache.Get(key);
+    return stored && *stored == value;
+}
+
 bool SqliteKeyValueStore::Write(std::string_view key, const StoredValue& value) {
+    // Storing what the file holds would commit nothing new, and a commit is the costliest thing a
+    // frame does (the Next after a win stores again the level the win stored).
+    if (Holds(key, value)) return true;
     cache.Set(key, value);
     if (!db) return false;
-    // Earlier values still wait for the disk: write them all, this one with them.
+    std::vector<store_log::Change> changes;
+    changes.push_back({store_log::Op::Set, std::string(key), value});
+    return Store(std::move(changes), "write", key);
+}
+
+bool SqliteKeyValueStore::Store(std::vector<store_log::Change> changes, std::string_view what,
+                                std::string_view key) {
+    TakeWriterFailure();
+    if (!db) return false;
+    // Earlier values still wait for the disk: write them all, these with them.
     if (unsavedWrites) return WriteAll();
-    BindText(upsert, 1, key);
-    BindValue(upsert, 2, value);
+    if (Append(changes)) return true;
+    // No log to append to: everything logged so far is committed first, so the file sees the
+    // changes in the order they were made.
+    Drain();
+    TakeWriterFailure();
+    if (!db) return false;
+    if (unsavedWrites) return WriteAll();
     std::string message;
-    int rc = StepOnce(db, upsert, message);
-    return FinishWrite(rc, message, "write", key);
+    int rc = CommitChanges(db, {upsert, remove, removeAll, begin, commit}, changes, message);
+    return FinishWrite(rc, message, what, key);
+}
+
+bool SqliteKeyValueStore::SetInts(std::initializer_list<IntEntry> values) {
+    std::vector<store_log::Change> changes;
+    std::string keys;
+    for (const IntEntry& entry : values) {
+        if (Holds(entry.Key, entry.Value)) continue;
+        cache.Set(entry.Key, entry.Value);
+        changes.push_back({store_log::Op::Set, std::string(entry.Key), entry.Value});
+        keys += (keys.empty() ? "" : "\", \"") + std::string(entry.Key);
+    }
+    if (!db) return false;
+    if (changes.empty()) return true;
+    return Store(std::move(changes), "write", keys);
 }
 
 int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
@@ -492,23 +772,22 @@ bool SqliteKeyValueStore::SetString(std::string_view key, std::string_view value
 bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
     cache.DeleteKey(key);
     if (!db) return false;
-    if (unsavedWrites) return WriteAll();
-    BindText(remove, 1, key);
-    std::string message;
-    int rc = StepOnce(db, remove, message);
-    return FinishWrite(rc, message, "delete", key);
+    std::vector<store_log::Change> changes;
+    changes.push_back({store_log::Op::Delete, std::string(key), {}});
+    return Store(std::move(changes), "delete", key);
 }
 
 bool SqliteKeyValueStore::DeleteAll() {
     cache.DeleteAll();
     if (!db) return false;
-    if (unsavedWrites) return WriteAll();
-    std::string message;
-    int rc = StepOnce(db, removeAll, message);
-    return FinishWrite(rc, message, "delete", "every key");
+    std::vector<store_log::Change> changes;
+    changes.push_back({store_log::Op::DeleteAll, {}, {}});
+    return Store(std::move(changes), "delete", "every key");
 }
 
 bool SqliteKeyValueStore::Save() {
+    if (!db) return false;
+    TakeWriterFailure();
     if (!db) return false;
     return !unsavedWrites || WriteAll();
 }

@@ -83,6 +83,22 @@ void DynamicDataController::SetCurTopLevelIQ(int value) {
     Store().SetInt("CurTopLevelIQ", curTopLevelIQ);
 }
 
+void DynamicDataController::SetCurAndTopLevel(TypeLevel mode, int value) {
+    bool iq = mode == TypeLevel::IQ;
+    int total = iq ? TotalLevelIQNum : TotalLevelNum;
+    int& cur = iq ? curLevelIQ : curLevel;
+    int& top = iq ? curTopLevelIQ : curTopLevel;
+    const char* curKey = iq ? "CurLevelIQ" : "CurLevel";
+    cur = value > total || value < 1 ? 1 : value;
+    // The top level only rises, as SetCurTopLevel has it.
+    if (value < top || value > total + 1) {
+        Store().SetInt(curKey, cur);
+        return;
+    }
+    top = value;
+    Store().SetInts({{curKey, cur}, {iq ? "CurTopLevelIQ" : "CurTopLevel", top}});
+}
+
 void DynamicDataController::SetIQCurrent(int value) {
     iqCurrent = value;
     Store().SetInt("IQCurrent", iqCurrent);

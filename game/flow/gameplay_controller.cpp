@@ -186,14 +186,10 @@ void GameplayController::OnWin() {
 int GameplayController::StoreNextLevel(int won) {
     int next = won + 1;
     DynamicDataController* data = DynamicDataController::Ins();
-    if (data && data->typeLevel == TypeLevel::IQ) {
-        if (next > data->TotalLevelIQNum) next = 1;
-        data->SetCurLevelIQ(next);
-        data->SetCurTopLevelIQ(next);
-    } else if (data) {
-        if (next > data->TotalLevelNum) next = 1;
-        data->SetCurLevel(next);
-        data->SetCurTopLevel(next);
+    if (data) {
+        TypeLevel mode = data->typeLevel == TypeLevel::IQ ? TypeLevel::IQ : TypeLevel::Classic;
+        if (next > (mode == TypeLevel::IQ ? data->TotalLevelIQNum : data->TotalLevelNum)) next = 1;
+        data->SetCurAndTopLevel(mode, next);
     }
     return next;
 }

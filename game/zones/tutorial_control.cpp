@@ -81,6 +81,13 @@ void TutorialControl::Start() {
         log::Error("TutorialControl: no PlayerController; the hand does not hide under the finger");
     }
     if (!hand) log::Error("TutorialControl: 'hand' is not set; the hand cannot be shown or faded");
+    // Parked, the hand is not drawn at all until a tutorial shows it: drawn off screen it would
+    // still have its picture rasterised and its layer filled for the very first frame.
+    if (ui::Image* image = hand.Get(); image && !IsTutorialOn) image->SetEnabled(false);
+}
+
+void TutorialControl::ShowHand() {
+    if (ui::Image* image = hand.Get()) image->SetEnabled(true);
 }
 
 void TutorialControl::OnDestroy() {
@@ -123,6 +130,7 @@ void TutorialControl::PlayDrawTutorial(ZoneController* zone) {
         log::Error("TutorialControl: the draw tutorial needs a zone with a Hint");
         return;
     }
+    ShowHand();
     Transform& self = GetTransform();
     IsTutorialOn = true;
     preParent = Handle<Transform>(self.Parent());
@@ -150,6 +158,7 @@ void TutorialControl::PlayDrawTutorial(ZoneController* zone) {
 void TutorialControl::PlayEraseTutorial(ZoneController* zone) {
     auto* erase = ZoneOfKind<EraseZoneController>(zone, "the erase tutorial");
     if (!erase) return;
+    ShowHand();
     log::Info("PlayerErase");
     IsTutorialOn = true;
     Transform& self = GetTransform();
@@ -202,6 +211,7 @@ void TutorialControl::PlayHintTutorial(Transform* hintButton) {
         log::Error("TutorialControl: the hint tutorial has no hint button to point at");
         return;
     }
+    ShowHand();
     IsTutorialOn = true;
     Transform& self = GetTransform();
     self.SetParent(hintButton, true);
@@ -226,6 +236,7 @@ void TutorialControl::PlayScanTutorial(ZoneController* zone) {
                    "' needs its ScanItem and a first PointWin");
         return;
     }
+    ShowHand();
     IsTutorialOn = true;
     Transform& self = GetTransform();
     preParent = Handle<Transform>(self.Parent());
@@ -266,6 +277,7 @@ void TutorialControl::PlayMoveTutorial(ZoneController* zone) {
         return;
     }
     for (Vec3 p : points) log::Info(PointText(p));
+    ShowHand();
     Transform& self = GetTransform();
     self.SetPosition(points.front());
     ui::Image* image = hand.Get();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/memory_key_value_store.h"
 #include "engine/platform/sqlite_key_value_store.h"
+#include "engine/platform/store_log.h"
 #include "tests/engine/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,18 @@ TEST_P(EveryStore, DeleteKeyAndDeleteAllRemoveValues) {
     EXPECT_TRUE(store->Save());
 }
 
+TEST_P(EveryStore, SetIntsWritesEveryValueAndRewritingAValueKeepsItsType) {
+    store->SetInt("same", 4);
+    EXPECT_TRUE(store->SetInts({{"CurLevel", 3}, {"same", 4}, {"CurTopLevel", 3}}));
+    EXPECT_EQ(store->GetInt("CurLevel"), 3);
+    EXPECT_EQ(store->GetInt("CurTopLevel"), 3);
+    EXPECT_TRUE(store->SetInt("same", 4));  // what the store already holds
+    EXPECT_EQ(store->GetInt("same"), 4);
+    EXPECT_TRUE(store->SetFloat("same", 4.0f));  // the same number of another type is a change
+    EXPECT_EQ(store->GetInt("same", -1), -1);
+    EXPECT_EQ(store->GetFloat("same"), 4.0f);
+}
+
 TEST_P(EveryStore, AwkwardKeysAreKeptApart) {
     int i = 0;
     for (const std::string& key : kAwkwardKeys) store->SetInt(key, ++i);
@@ -124,6 +137,11 @@ TEST(SqliteKeyValueStore, ValuesAndTheirTypesSurviveReopening) {
         store->SetInt("gone", 1);
         store->DeleteKey("gone");
         for (const std::string& key : kAwkwardKeys) store->SetString(key, "v" + key);
+        store->SetInt("retyped", 5);
+        store->SetInt("retyped", 5);
+        store->SetFloat("retyped", 5.0f);
+        store->SetInts({{"CurLevel", 8}, {"CurTopLevel", 8}});
+        store->SetInts({{"CurLevel", 2}, {"CurTopLevel", 8}});
     }
     auto store = OpenKeyValueStore(file);
     EXPECT_EQ(store->GetInt("max"), INT_MAX);
@@ -136,6 +154,109 @@ TEST(SqliteKeyValueStore, ValuesAndTheirTypesSurviveReopening) {
     EXPECT_EQ(store->GetString("long").size(), 100000u);
     EXPECT_FALSE(store->HasKey("gone"));
     for (const std::string& key : kAwkwardKeys) EXPECT_EQ(store->GetString(key), "v" + key);
+    EXPECT_EQ(store->GetFloat("retyped", -1), 5.0f);
+    EXPECT_EQ(store->GetInt("CurLevel"), 2);
+    EXPECT_EQ(store->GetInt("CurTopLevel"), 8);
+}
+
+// ---- The write log ---------------------------------------------------------------------------
+
+TEST(StoreLog, RecordsReadBackInOrderUpToATornOrForeignTail) {
+    using store_log::Change;
+    using store_log::Op;
+    const std::vector<Change> changes = {
+        {Op::Set, "int", -7},
+        {Op::Set, "float", 0.25f},
+        {Op::Set, kAwkwardKeys[5], std::string("text\0with nul", 13)},
+        {Op::Delete, "gone", {}},
+        {Op::DeleteAll, {}, {}},
+        {Op::Set, "", std::string()},
+    };
+    std::string bytes;
+    for (const Change& change : changes) store_log::Encode(change, bytes);
+    std::string flipped = bytes;
+    flipped[flipped.size() - 6] ^= 0x20;  // inside the last record
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        size_t Whole;
+        bool Torn;
+    } cases[] = {
+        {"whole", bytes, changes.size(), false},
+        {"empty", "", 0, false},
+        {"cut short", bytes.substr(0, bytes.size() - 3), changes.size() - 1, true},
+        {"bit flipped", flipped, changes.size() - 1, true},
+        {"garbage after", bytes + "not a record at all", changes.size(), true},
+    };
+    for (const Case& c : cases) {
+        store_log::ReadResult read = store_log::Decode(c.Bytes);
+        ASSERT_EQ(read.Changes.size(), c.Whole) << c.Name;
+        EXPECT_EQ(read.Torn, c.Torn) << c.Name;
+        for (size_t i = 0; i < c.Whole; ++i) {
+            EXPECT_EQ(read.Changes[i].Kind, changes[i].Kind) << c.Name << " " << i;
+            EXPECT_EQ(read.Changes[i].Key, changes[i].Key) << c.Name << " " << i;
+            if (changes[i].Kind == Op::Set) {
+                EXPECT_EQ(read.Changes[i].Value, changes[i].Value) << c.Name << " " << i;
+            }
+        }
+    }
+}
+
+// A killed run leaves its last changes in the log: the next start plays them over the file's
+// values in order, writes the result into the file and removes the log.
+TEST(SqliteKeyValueStore, ChangesLeftInTheWriteLogAreReplayedIntoTheFile) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build keeps no write log: each write commits itself";
+#endif
+    TempFolder folder;
+    fs::path file = folder / kKeyValueStoreFileName;
+    {
+        auto store = OpenKeyValueStore(file);
+        store->SetInt("kept", 1);
+        store->SetInt("deleted", 2);
+        store->SetString("overwritten", "old");
+    }
+    ASSERT_FALSE(fs::exists(store_log::PathFor(file))) << "a clean close leaves no log";
+    using store_log::Op;
+    std::string bytes;
+    store_log::Encode({Op::Set, "overwritten", std::string("first")}, bytes);
+    store_log::Encode({Op::Delete, "deleted", {}}, bytes);
+    store_log::Encode({Op::Set, "overwritten", std::string("new")}, bytes);
+    store_log::Encode({Op::Set, "CurLevel", 9}, bytes);
+    WriteFile(store_log::PathFor(file), bytes + "\x01torn");
+    {
+        auto store = OpenKeyValueStore(file);
+        EXPECT_EQ(store->GetInt("kept"), 1);
+        EXPECT_FALSE(store->HasKey("deleted"));
+        EXPECT_EQ(store->GetString("overwritten"), "new");
+        EXPECT_EQ(store->GetInt("CurLevel"), 9);
+    }
+    EXPECT_FALSE(fs::exists(store_log::PathFor(file)));
+    // The file itself holds them now, for any reader.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'CurLevel'", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 9);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// Two copies of the game on one store: the second cannot take the first one's log, so it commits
+// each write itself, and neither loses the other's values.
+TEST(SqliteKeyValueStore, ASecondOpenStoreCommitsWithoutTheFirstOnesLog) {
+    TempFolder folder;
+    fs::path file = folder / kKeyValueStoreFileName;
+    {
+        auto first = OpenKeyValueStore(file);
+        auto second = OpenKeyValueStore(file);
+        EXPECT_TRUE(first->SetInt("first", 1));
+        EXPECT_TRUE(second->SetInt("second", 2));
+    }
+    auto store = OpenKeyValueStore(file);
+    EXPECT_EQ(store->GetInt("first"), 1);
+    EXPECT_EQ(store->GetInt("second"), 2);
 }
 
 TEST(SqliteKeyValueStore, DeleteAllSurvivesReopening) {

@@ -31,7 +31,11 @@ public:
         Frames(kCheckFrames);
     }
 
-    bool HandShown() { return Hand().GetGameObject().ActiveInHierarchy(); }
+    // Active and with its picture switched on: the parked hand of a fresh start is neither drawn
+    // nor rasterised until its first demonstration.
+    bool HandShown() {
+        return Hand().GetGameObject().ActiveInHierarchy() && Hand().hand->Enabled();
+    }
     float HandAlpha() { return Hand().hand->Color.a; }
     Vec3 HandWorld() { return Hand().GetTransform().Position(); }
     Vec3 HandLocal() { return Hand().GetTransform().LocalPosition(); }
@@ -62,6 +66,7 @@ TEST(TutorialHand, EachFirstLevelGetsItsOwnTutorialAndEveryOtherLevelNone) {
                      std::to_string(c.level));
         TutorialRig rig;
         ASSERT_TRUE(rig.ok);
+        EXPECT_FALSE(rig.HandShown()) << "parked on the home screen";
         rig.Open(c.mode, c.level);
         EXPECT_EQ(rig.HandShown(), c.handShown);
         if (c.parent) {

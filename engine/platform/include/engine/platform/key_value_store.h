@@ -7,6 +7,7 @@
 // text, case-sensitive. Main thread only.
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,10 +27,20 @@ public:
 
     // Overwrite the value (and its type). The new value is readable at once even when the write
     // fails; the result is true when it reached this provider's storage (for a durable provider:
-    // committed to disk, so it survives a killed process). Failures are logged.
+    // handed to the kernel, in its write log or committed, so it survives a killed process).
+    // Failures are logged.
     virtual bool SetInt(std::string_view key, int value) = 0;
     virtual bool SetFloat(std::string_view key, float value) = 0;
     virtual bool SetString(std::string_view key, std::string_view value) = 0;
+
+    struct IntEntry {
+        std::string_view Key;
+        int Value;
+    };
+    // Overwrites several ints as one write: a durable provider stores them in one commit, all or
+    // none, which is what keeps a change of two related values (a level and the top level
+    // reached) from landing half-way. Same result rule as the setters, for all of them together.
+    virtual bool SetInts(std::initializer_list<IntEntry> values);
 
     // True when the key holds a value of any type.
     virtual bool HasKey(std::string_view key) const = 0;

@@ -33,6 +33,8 @@ public:
 
     // Stores `value` under `key` with its own type; always succeeds.
     void Set(std::string_view key, StoredValue value);
+    // The value under `key` with its type, or nullptr. Valid until the next write.
+    const StoredValue* Get(std::string_view key) const;
     // Every entry, ordered by key. Valid until the next write.
     const Entries& All() const { return entries; }
 

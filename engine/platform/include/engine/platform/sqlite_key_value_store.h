@@ -1,11 +1,16 @@
 #pragma once
 // The durable settings store: one SQLite database file, table kv(key, value).
 //
-// Every write is its own transaction, committed before the call returns, so an acknowledged write
-// survives a killed process; there is no "save on quit". In WAL mode the commit does not wait on
-// the disk (the log is synced at SQLite's checkpoints and at close), so a power cut may lose the
-// latest writes but never leaves a half-written value.
-// Reads come from an in-memory copy loaded at open, so they never touch the disk. The value's
+// Every write has reached the kernel when its setter returns true, so an acknowledged write
+// survives a killed process; there is no "save on quit". Where there are threads, the setter
+// appends the change to a small write log beside the file ("<file>-log", one write() call) and a
+// worker thread commits it to SQLite, then empties the log; the next open replays whatever a killed
+// run left in it. Without threads (or when the log cannot be written) each write is its own
+// transaction, committed before the call returns. In WAL mode a commit does not wait on the disk
+// (the log is synced at SQLite's checkpoints and at close), so a power cut may lose the latest
+// writes but never leaves a half-written value.
+// Reads come from an in-memory copy loaded at open, so they never touch the disk; a write of the
+// value (and type) the file already holds is acknowledged without a commit. The value's
 // SQLite storage class (INTEGER, REAL, TEXT) is its type. Keys and values are always bound
 // parameters, never part of the SQL text.
 //
@@ -27,12 +32,17 @@
 #include "engine/platform/memory_key_value_store.h"
 
 #include <filesystem>
-#include <thread>
+#include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace aha {
+
+namespace store_log {
+struct Change;
+}
 
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
@@ -48,6 +58,7 @@ public:
     bool SetInt(std::string_view key, int value) override;
     bool SetFloat(std::string_view key, float value) override;
     bool SetString(std::string_view key, std::string_view value) override;
+    bool SetInts(std::initializer_list<IntEntry> values) override;
     bool HasKey(std::string_view key) const override;
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
@@ -74,12 +85,27 @@ private:
     bool Recover(const std::string& reason);
     bool WriteAll();
     bool Write(std::string_view key, const StoredValue& value);
+    // Stores `changes` (already in the cache): through the write log, or else in one commit.
+    bool Store(std::vector<store_log::Change> changes, std::string_view what, std::string_view key);
+    // True when the file is known to hold exactly this value and type under `key`.
+    bool Holds(std::string_view key, const StoredValue& value) const;
     bool FinishWrite(int rc, const std::string& message, std::string_view what,
                      std::string_view key);
     void ReportUnsaved(const std::string& what);
-    // Writes the log's first frame on a worker thread (inline where there are no threads).
-    void StartLog();
-    void StopLogStart();
+    // Starts the worker that writes the WAL's first frame and then commits the write log (both
+    // inline where there are no threads); StopWriter commits what is queued and joins it.
+    void StartWriter();
+    void StopWriter();
+    // Appends `changes` to the write log and queues them; false when there is no usable log.
+    bool Append(std::vector<store_log::Change>& changes);
+    // Waits until the worker has committed everything queued (or failed).
+    void Drain();
+    // Turns a commit the worker could not make into this thread's failure handling.
+    void TakeWriterFailure();
+    // Empties the write log: everything in it is in the file now.
+    void ClearLog();
+    // The changes a killed run left in the write log (none when another run holds it).
+    std::vector<store_log::Change> ReadLog();
 
     std::filesystem::path file;
     MemoryKeyValueStore cache;
@@ -87,9 +113,12 @@ private:
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
+    sqlite3_stmt* begin = nullptr;  // the transaction around SetInts
+    sqlite3_stmt* commit = nullptr;
     bool unsavedWrites = false;  // a write failed; the next write or Save() rewrites everything
     bool wal = false;            // the file took the write-ahead log (synchronous=NORMAL)
-    std::thread logStart;        // StartLog's worker; joined before the connection closes
+    struct Writer;
+    std::unique_ptr<Writer> writer;  // the write log and its worker; none without threads
 };
 
 }  // namespace aha

@@ -35,6 +35,9 @@ public:
     void SetCurTopLevel(int value);
     int CurTopLevelIQ() const { return curTopLevelIQ; }
     void SetCurTopLevelIQ(int value);  // as SetCurTopLevel, against the IQ total
+    // SetCurLevel and SetCurTopLevel (SetCurLevelIQ and SetCurTopLevelIQ for IQ) with one store
+    // write: what a win stores, so that a game killed then keeps both or neither.
+    void SetCurAndTopLevel(TypeLevel mode, int value);
     int IQCurrent() const { return iqCurrent; }
     void SetIQCurrent(int value);  // stored as given
     bool IsVibrateOn() const { return isVibrateOn; }

@@ -80,6 +80,7 @@ protected:
 
 private:
     void SetColor(Color color);
+    void ShowHand();  // the Image is off until the first demonstration (see Start)
     void SetSortingOverride(bool on);
     void KillTween();
     ui::Canvas* HandCanvas();
