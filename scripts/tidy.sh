@@ -143,7 +143,9 @@ fi
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-# Each file's output and exit status apart, so that a clean file is remembered on its own.
+# Each file's output and exit status apart, so that a clean file is remembered on its own. (The
+# single-quoted script expands in the sh it is handed to.)
+# shellcheck disable=SC2016
 for i in "${!todo[@]}"; do printf '%s\0%s\0' "$i" "${todo[$i]}"; done |
   xargs -0 -n 2 -P "$jobs" sh -c \
     '"$0" -p build/release --quiet "$3" >"$1/$2.log" 2>&1; echo $? >"$1/$2.status"' \
