@@ -44,6 +44,8 @@ set(per_case [==[${ARG_PER_CASE}]==])
 set(environment [==[${ARG_ENVIRONMENT}]==])
 set(discovery_timeout ${ARG_DISCOVERY_TIMEOUT})
 ")
+  # An edit of the discovery script relinks the runner, so its tests are written again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${AHA_TEST_SUITES_SCRIPT})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D SETTINGS=${settings} -P ${AHA_TEST_SUITES_SCRIPT}
     BYPRODUCTS ${tests_file}

@@ -35,13 +35,11 @@ if(suite_count EQUAL 0)
   message(FATAL_ERROR "${runner} lists no test cases:\n${listing}${listing_errors}")
 endif()
 
-set(env_text "")
-foreach(var IN LISTS environment)
-  string(APPEND env_text " [==[${var}]==]")
-endforeach()
+# Properties go in name/value pairs, so the whole environment is one value (its ';' separate the
+# variables); written one bracket per variable, all but the first would read as property names.
 set(common_properties "WORKING_DIRECTORY [==[${working_dir}]==]")
 if(environment)
-  string(APPEND common_properties " ENVIRONMENT${env_text}")
+  string(APPEND common_properties " ENVIRONMENT [==[${environment}]==]")
 endif()
 
 set(text "")
