@@ -146,6 +146,10 @@ if command -v xvfb-run >/dev/null; then
 fi
 
 # ---- what ships ---------------------------------------------------------------------------------
+# A desktop package ships the stripped binary and the assets; SDL2 and the other libraries are the
+# system's packages, not shipped, and are shown beside for reference. What a phone build carries is
+# what the browser build compiles in (the next row): the same libraries, built with only the
+# codecs the game uses.
 strip -o "$work/aha.stripped" "$game"
 binMiB=$(du -k "$work/aha.stripped" | awk '{ printf "%.1f", $1 / 1024 }')
 assetMiB=$(du -kL -s assets | awk '{ printf "%.1f", $1 / 1024 }')
@@ -155,7 +159,7 @@ libs=$({ ldd "$game"; for l in $opened; do echo "$l => $l"; ldd "$l"; done; } | 
     grep -E 'SDL2|box2d|sqlite|curl|freetype|harfbuzz|png|jpeg|webp|tiff|ogg|vorbis|FLAC|opus|mpg123|modplug|fluidsynth|xmp' || true)
 libMiB=$(for l in $libs; do du -kL "$l"; done | awk '{ s += $1 } END { printf "%.1f", s / 1024 }')
 fontsOk=$(grep -rl "/usr/share/fonts" engine game app >/dev/null 2>&1 && echo "system path still read" || echo "fonts in assets")
-row "what ships: stripped binary + assets + carried libraries (MiB)" "$binMiB + $assetMiB + $libMiB" "" "$(awk -v a="$binMiB" -v b="$assetMiB" -v c="$libMiB" 'BEGIN { printf "%.1f", a + b + c }') MiB, $fontsOk (≤ 8)"
+row "what ships, desktop: stripped binary + assets (MiB; the system libraries it loads, not shipped)" "$binMiB + $assetMiB ($libMiB)" "" "$(awk -v a="$binMiB" -v b="$assetMiB" 'BEGIN { printf "%.1f", a + b }') MiB, $fontsOk (≤ 8)"
 
 # What the browser build carries (scripts/web.sh build; AHA_PERF_WEB=1 builds it first).
 if [ "${AHA_PERF_WEB:-0}" = 1 ]; then scripts/web.sh build >&2; fi
@@ -168,7 +172,7 @@ if [ -f "$web/aha.wasm" ] && [ -f "$web/aha.js" ] && [ -f "$web/aha.data" ]; the
         sizes="$sizes${sizes:+ + }$(mib "$b") ($(mib "$g"))"
         total=$((total + b)) gz=$((gz + g))
     done
-    row "what a web build carries: aha.wasm + aha.js + aha.data, MiB (gzip -9)" "$sizes" "" "$(mib "$total") MiB, $(mib "$gz") MiB gzipped (≤ 8)"
+    row "what a web (or phone) build carries: aha.wasm + aha.js + aha.data, MiB (gzip -9)" "$sizes" "" "$(mib "$total") MiB, $(mib "$gz") MiB gzipped (≤ 8)"
 fi
 
 if [ "${AHA_PERF_TESTS:-0}" = 1 ]; then

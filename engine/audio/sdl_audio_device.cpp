@@ -12,6 +12,15 @@
 // game with a window plays sound (offscreen runs, tools and most tests never do).
 // PreloadAudioBackend() starts that load on a worker thread while the display opens. The browser
 // build links it statically.
+//
+// Decoding a clip converts it to the device's rate and channels, and SDL's resampler is slow: the
+// ten seconds of music took about 35 ms, on the way to the first frame. On desktop a long clip
+// (music: kBackgroundSeconds or more, by its header) is decoded on a worker thread instead, in
+// the order the clips were loaded, and its length comes from the header. A voice of a clip still
+// being decoded is active at once and obeys Stop, SetPaused and SetVolume; its sound starts at
+// the first call into the device after the clip is ready (Advance runs every frame). Short
+// clips, the sound effects, are decoded in place and start at once, as does everything in the
+// browser build, which has no threads.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -19,7 +28,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +83,91 @@ Preloader& ThePreloader() {
     return preloader;
 }
 
+constexpr double kBackgroundSeconds = 2.0;
+
+// A clip's SDL_mixer chunk. Made ready in place, or pending until the decoder thread has
+// decoded Bytes: it writes Chunk, then publishes State, which the main thread reads.
+struct DecodedChunk {
+    enum : int { Pending, Ready, Failed };
+    std::atomic<int> State{Pending};
+    Mix_Chunk* Chunk = nullptr;
+    std::string Name;
+    std::vector<std::byte> Bytes;  // the file, while pending
+
+    DecodedChunk() = default;
+    DecodedChunk(const DecodedChunk&) = delete;
+    DecodedChunk& operator=(const DecodedChunk&) = delete;
+    ~DecodedChunk() {
+        if (Chunk) Mixer().Mix_FreeChunk(Chunk);
+    }
+};
+
+// Null, with an error line naming the clip, when SDL_mixer cannot decode the bytes.
+Mix_Chunk* DecodeChunk(const std::string& name, std::span<const std::byte> bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mixer().Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) log::Error("audio: cannot decode clip '" + name + "': " + SDL_GetError());
+    return chunk;
+}
+
+// One worker thread decoding pending chunks in order, started by the first one. Stop() (before
+// the device closes the mixer) finishes the chunk in hand and leaves the rest Failed: nothing
+// can play them any more.
+class ChunkDecoder {
+public:
+    ChunkDecoder() = default;
+    ChunkDecoder(const ChunkDecoder&) = delete;
+    ChunkDecoder& operator=(const ChunkDecoder&) = delete;
+    ~ChunkDecoder() { Stop(); }
+
+    void Add(std::shared_ptr<DecodedChunk> chunk) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(chunk));
+        }
+        wake.notify_one();
+        if (!worker.joinable()) worker = std::thread([this] { Run(); });
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            for (const auto& chunk : queue) chunk->State.store(DecodedChunk::Failed);
+            queue.clear();
+        }
+        wake.notify_one();
+        if (worker.joinable()) worker.join();
+    }
+
+private:
+    void Run() {
+        // Behind the frames being drawn: on two cores the decoding would otherwise delay them.
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+        for (;;) {
+            std::shared_ptr<DecodedChunk> chunk;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !queue.empty(); });
+                if (queue.empty()) break;
+                chunk = std::move(queue.front());
+                queue.pop_front();
+            }
+            chunk->Chunk = DecodeChunk(chunk->Name, chunk->Bytes);
+            chunk->Bytes = {};
+            chunk->State.store(chunk->Chunk ? DecodedChunk::Ready : DecodedChunk::Failed,
+                               std::memory_order_release);
+        }
+        SDL_TLSCleanup();  // SDL's error text for this thread, which SDL does not know of
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<DecodedChunk>> queue;
+    bool stopping = false;
+    std::thread worker;
+};
+
 // SDL_mixer is one global mixer: a second device would share (and fight over) its channels.
 std::atomic<bool> gSdlDeviceOpen{false};
 // SDL's audio subsystem left initialised by a failed open (see OpenAudioDevice). Process-wide,
@@ -92,8 +189,15 @@ using MixRef = std::shared_ptr<VoiceMix>;
 struct Channel {
     uint32_t Generation = 0;
     MixRef Mix;
-    ClipPtr Clip;  // keeps the chunk alive while SDL reads it
+    ClipPtr Clip;          // keeps the chunk alive while SDL reads it
+    bool Waiting = false;  // for its clip's decoding; SDL_mixer has not seen this voice yet
+    bool Loop = false;
+    bool Paused = false;  // asked while waiting
 };
+
+DecodedChunk& Decoded(const AudioClip& clip) {
+    return *static_cast<DecodedChunk*>(clip.Backend());
+}
 
 void SDLCALL ApplyGain(int, void* stream, int len, void* udata) {
     const VoiceMix& mix = **static_cast<const MixRef*>(udata);
@@ -133,6 +237,7 @@ public:
     }
 
     ~SdlAudioDevice() override {
+        decoder.Stop();
         Mixer().Mix_HaltChannel(-1);
         Mixer().Mix_CloseAudio();
         Mixer().Mix_Quit();
@@ -147,23 +252,31 @@ public:
             log::Error("audio: cannot read clip '" + name + "': file is empty");
             return nullptr;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = rw ? Mixer().Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!chunk) {
-            log::Error("audio: cannot decode clip '" + name + "': " + SDL_GetError());
-            return nullptr;
+        ClipProbe probe = ProbeClip(bytes);  // source rate, channels and length, when known
+        auto decoded = std::make_shared<DecodedChunk>();
+        double length = probe.Format.Length;
+#ifndef __EMSCRIPTEN__
+        if (probe.Ok && probe.Format.Length >= kBackgroundSeconds) {
+            decoded->Name = name;
+            decoded->Bytes.assign(bytes.begin(), bytes.end());
+            decoder.Add(decoded);
+            return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
+                                               probe.Format.Channels, std::move(decoded));
         }
+#endif
+        decoded->Chunk = DecodeChunk(name, bytes);
+        if (!decoded->Chunk) return nullptr;
+        decoded->State.store(DecodedChunk::Ready);
         double frameBytes = static_cast<double>(outputChannels * bytesPerSample);
-        double length = chunk->alen / frameBytes / frequency;
-        ClipProbe probe = ProbeClip(bytes);  // source rate and channels, when the header is known
-        std::shared_ptr<void> backend(
-            chunk, [](void* c) { Mixer().Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+        length = decoded->Chunk->alen / frameBytes / frequency;
         return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
-                                           probe.Format.Channels, std::move(backend));
+                                           probe.Format.Channels, std::move(decoded));
     }
 
     VoiceId Play(const ClipPtr& clip, const VoiceDef& def) override {
         if (!clip || !clip->Backend()) return {};
+        if (Decoded(*clip).State.load(std::memory_order_acquire) == DecodedChunk::Failed)
+            return {};  // its error line was written when decoding failed
         int index = FreeChannel();
         if (index < 0) {
             log::Warning("audio: all " + std::to_string(kMaxVoices) + " voices are busy; '" +
@@ -177,38 +290,34 @@ public:
         ch.Mix->GroupGain = def.GroupGain;
         ch.Mix->Format = format;
         ch.Clip = clip;
-        // Registered before the chunk starts, so not one buffer is heard at the wrong level.
-        Mixer().Mix_UnregisterAllEffects(index);
-        auto* effectRef = new MixRef(ch.Mix);  // released by ReleaseMix once registered
-        if (!Mixer().Mix_RegisterEffect(index, ApplyGain, ReleaseMix, effectRef)) {
-            delete effectRef;
-            log::Error("audio: cannot route '" + clip->Name() + "': " + SDL_GetError());
-            return {};
-        }
-        auto* chunk = static_cast<Mix_Chunk*>(clip->Backend());
-        if (Mixer().Mix_PlayChannelTimed(index, chunk, def.Loop ? -1 : 0, -1) < 0) {
-            Mixer().Mix_UnregisterAllEffects(index);
-            log::Error("audio: cannot play '" + clip->Name() + "': " + SDL_GetError());
-            return {};
-        }
+        ch.Loop = def.Loop;
+        ch.Paused = false;
+        ch.Waiting = true;
+        ++waiting;
+        StartDecoded();
+        if (!ch.Waiting && !ch.Clip) return {};  // SDL_mixer refused it, with an error line
         return {index, ch.Generation};
     }
 
     void Stop(VoiceId voice) override {
         if (Channel* ch = Find(voice)) {
-            Mixer().Mix_HaltChannel(voice.Slot);
+            if (ch->Waiting) {
+                EndWaiting(*ch);
+            } else {
+                Mixer().Mix_HaltChannel(voice.Slot);
+            }
             ch->Clip.reset();
             ch->Mix.reset();
         }
     }
 
     void SetPaused(VoiceId voice, bool paused) override {
-        if (!Find(voice)) return;
-        if (paused) {
-            // SDL_mixer marks a paused channel with the current SDL_GetTicks(), so a pause in the
-            // first millisecond after opening stores 0, which reads as "not paused".
-            while (SDL_GetTicks() == 0) SDL_Delay(1);
-            Mixer().Mix_Pause(voice.Slot);
+        Channel* ch = Find(voice);
+        if (!ch) return;
+        if (ch->Waiting) {
+            ch->Paused = paused;
+        } else if (paused) {
+            PauseChannel(voice.Slot);
         } else {
             Mixer().Mix_Resume(voice.Slot);
         }
@@ -223,25 +332,81 @@ public:
     }
 
     int ActiveVoices() const override {
+        const_cast<SdlAudioDevice*>(this)->StartDecoded();
         int n = 0;
-        for (int i = 0; i < allocated; ++i) n += Mixer().Mix_Playing(i) ? 1 : 0;
+        for (int i = 0; i < allocated; ++i) n += Busy(i) ? 1 : 0;
         return n;
     }
 
-    void Advance(float) override {}
+    void Advance(float) override {
+        StartDecoded();
+    }
 
 private:
-    // The voice's channel while it still plays that voice's sound.
+    // The voice's channel while it still plays (or waits to play) that voice's sound.
     Channel* Find(VoiceId voice) {
+        StartDecoded();
         if (voice.Slot < 0 || voice.Slot >= allocated) return nullptr;
         Channel& ch = channels[static_cast<size_t>(voice.Slot)];
-        if (ch.Generation != voice.Generation || !Mixer().Mix_Playing(voice.Slot)) return nullptr;
+        if (ch.Generation != voice.Generation || !Busy(voice.Slot)) return nullptr;
         return &ch;
+    }
+
+    // A paused channel counts as playing, as does one waiting for its clip.
+    bool Busy(int index) const {
+        return channels[static_cast<size_t>(index)].Waiting || Mixer().Mix_Playing(index);
+    }
+
+    void EndWaiting(Channel& ch) {
+        ch.Waiting = false;
+        --waiting;
+    }
+
+    // Hands the voices whose clips are now decoded to SDL_mixer; a voice whose clip failed to
+    // decode ends (the failure had its error line).
+    void StartDecoded() {
+        for (int i = 0; waiting > 0 && i < allocated; ++i) {
+            Channel& ch = channels[static_cast<size_t>(i)];
+            if (!ch.Waiting) continue;
+            int state = Decoded(*ch.Clip).State.load(std::memory_order_acquire);
+            if (state == DecodedChunk::Pending) continue;
+            EndWaiting(ch);
+            if (state == DecodedChunk::Failed || !StartChannel(i, ch)) {
+                ch.Clip.reset();
+                ch.Mix.reset();
+            }
+        }
+    }
+
+    bool StartChannel(int index, const Channel& ch) {
+        // Registered before the chunk starts, so not one buffer is heard at the wrong level.
+        Mixer().Mix_UnregisterAllEffects(index);
+        auto* effectRef = new MixRef(ch.Mix);  // released by ReleaseMix once registered
+        if (!Mixer().Mix_RegisterEffect(index, ApplyGain, ReleaseMix, effectRef)) {
+            delete effectRef;
+            log::Error("audio: cannot route '" + ch.Clip->Name() + "': " + SDL_GetError());
+            return false;
+        }
+        if (Mixer().Mix_PlayChannelTimed(index, Decoded(*ch.Clip).Chunk, ch.Loop ? -1 : 0, -1) <
+            0) {
+            Mixer().Mix_UnregisterAllEffects(index);
+            log::Error("audio: cannot play '" + ch.Clip->Name() + "': " + SDL_GetError());
+            return false;
+        }
+        if (ch.Paused) PauseChannel(index);
+        return true;
+    }
+
+    static void PauseChannel(int index) {
+        // SDL_mixer marks a paused channel with the current SDL_GetTicks(), so a pause in the
+        // first millisecond after opening stores 0, which reads as "not paused".
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
+        Mixer().Mix_Pause(index);
     }
 
     int FreeChannel() {
         for (int i = 0; i < allocated; ++i) {
-            if (!Mixer().Mix_Playing(i)) return i;  // a paused channel counts as playing
+            if (!Busy(i)) return i;
         }
         if (allocated >= kMaxVoices) return -1;
         int first = allocated;
@@ -254,6 +419,8 @@ private:
 
     std::vector<Channel> channels;  // main thread only; the mixing thread sees VoiceMix
     int allocated = 0;
+    int waiting = 0;  // channels Waiting
+    ChunkDecoder decoder;
     int frequency = 44100;
     Uint16 format = AUDIO_S16SYS;
     int outputChannels = 2;

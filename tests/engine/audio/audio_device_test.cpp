@@ -202,5 +202,55 @@ TEST(AudioSourceOnSdl, IsPlayingTurnsFalseShortlyAfterAShortClipEnds) {
     EXPECT_TRUE(source.IsPlaying()) << "looping outlives the clip";
 }
 
+// Music-length clips decode on a worker: their voices are live before the sound is ready, and what
+// was asked meanwhile holds once it starts. A body SDL cannot read behind a readable header fails
+// there, with one error line naming the clip, and its voices end.
+TEST(SdlAudioDevice, VoicesOfALongClipObeyWhileItDecodesInTheBackground) {
+    test::UseDummyDriverUnlessSet();
+    auto device = OpenAudioDevice();
+    ASSERT_TRUE(device->HasOutput());
+    ClipPtr music =
+        device->DecodeClip("Music", EncodeWav16(test::Sine(2.0, 0.5f, 22050), 22050, 1));
+    ASSERT_TRUE(music);
+    EXPECT_DOUBLE_EQ(music->Length(), 2.0) << "read from the header";
+
+    VoiceDef looping;
+    looping.Loop = true;
+    VoiceId kept = device->Play(music, looping);
+    VoiceId paused = device->Play(music, {});
+    VoiceId stopped = device->Play(music, {});
+    device->SetPaused(paused, true);
+    device->Stop(stopped);
+    EXPECT_TRUE(device->IsActive(kept));
+    EXPECT_TRUE(device->IsActive(paused));
+    EXPECT_FALSE(device->IsActive(stopped));
+    EXPECT_EQ(device->ActiveVoices(), 2);
+
+    // Longer than the clip, once it has started: the paused voice is still there, then ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    device->Advance(0.3f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+    EXPECT_TRUE(device->IsActive(paused)) << "the pause asked while decoding holds";
+    EXPECT_TRUE(device->IsActive(kept));
+    device->SetPaused(paused, false);
+    EXPECT_TRUE(test::WaitFor([&] { return !device->IsActive(paused); }, 4.0));
+    EXPECT_TRUE(device->IsActive(kept)) << "looping outlives its clip";
+
+    std::vector<std::byte> broken = EncodeWav16(test::Sine(3.0, 0.5f, 22050), 22050, 1);
+    broken[20] = std::byte{0x63};  // a WAVE format tag SDL does not know
+    LogCapture log;
+    ClipPtr clip = device->DecodeClip("Broken", broken);
+    ASSERT_TRUE(clip) << "its header reads";
+    VoiceId v = device->Play(clip, {});
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            device->Advance(0.01f);
+            return !device->IsActive(v);
+        },
+        3.0));
+    EXPECT_TRUE(log.Contains("cannot decode clip 'Broken'"));
+    EXPECT_FALSE(device->Play(clip, {}).Valid());
+}
+
 }  // namespace
 }  // namespace aha::audio
