@@ -95,6 +95,7 @@ std::vector<Script> LevelTemplates() {
 // <Folder>/Level<N>.nearmiss<what>.json beside the levels: a tempting wrong answer for level N.
 std::vector<Script> NearMisses() {
     static const std::regex pattern(R"(Level([1-9][0-9]*)\.nearmiss([A-Za-z0-9_.-]*)\.json)");
+    static const std::regex notAlphanumeric("[^A-Za-z0-9]");
     std::vector<Script> out;
     for (const Folder& folder : kFolders) {
         fs::path dir = kAssets / folder.Name;
@@ -103,7 +104,7 @@ std::vector<Script> NearMisses() {
             std::string name = e.path().filename().string();
             std::smatch m;
             if (!std::regex_match(name, m, pattern)) continue;
-            std::string what = std::regex_replace(m[2].str(), std::regex("[^A-Za-z0-9]"), "");
+            std::string what = std::regex_replace(m[2].str(), notAlphanumeric, "");
             out.push_back({&folder, std::stoi(m[1].str()), e.path(),
                            std::string(folder.Name) + "_Level" + m[1].str() + "_nearmiss" +
                                (what.empty() ? "" : "_" + what)});
