@@ -38,8 +38,11 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 // Another instance of the game may hold the write lock for a moment; waiting beats failing.
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kMaxAsideCopies = 1000;
-// How often the worker commits what the write log gathered.
+// How often the worker commits what the write log gathered, and for how long after its last
+// commit it keeps looking before it sleeps until a change wakes it: a game in the background
+// must not wake the device ten times a second.
 constexpr std::chrono::milliseconds kCommitPoll{100};
+constexpr std::chrono::seconds kPollAfterCommit{60};
 
 // Codes that say the file's contents are bad, so keeping it in place would fail again on every
 // run. Everything else (busy, I/O, permission, read-only, out of memory, disk full) says nothing
@@ -225,6 +228,7 @@ struct SqliteKeyValueStore::Writer {
     std::condition_variable Wake;
     std::deque<store_log::Change> Queue;  // logged, not yet committed, in order
     bool Busy = false;                    // the worker is committing a batch
+    bool Asleep = false;                  // the worker waits for a wake, not for its next look
     bool Stop = false;
     int FailedRc = SQLITE_OK;  // a batch the worker could not commit (it stays queued and logged)
     std::string FailedMessage;
@@ -235,12 +239,21 @@ struct SqliteKeyValueStore::Writer {
 
 void SqliteKeyValueStore::Writer::Run() {
     std::unique_lock lock(Mutex);
+    auto lastCommit = std::chrono::steady_clock::now();
+    auto ready = [this] { return Stop || (!Queue.empty() && FailedRc == SQLITE_OK); };
     for (;;) {
         // The game's thread does not wake the worker for each change: waking a sleeping thread
-        // costs the frame that makes the change as much again as logging it. The worker looks at
-        // the queue a few times a second instead; the log keeps the changes meanwhile.
-        Wake.wait_for(lock, kCommitPoll,
-                      [this] { return Stop || (!Queue.empty() && FailedRc == SQLITE_OK); });
+        // costs the frame that makes the change as much again as logging it. While the game is
+        // making changes the worker looks at the queue a few times a second instead (the log
+        // keeps the changes meanwhile); a minute after its last commit it sleeps, and the next
+        // change wakes it.
+        if (std::chrono::steady_clock::now() - lastCommit < kPollAfterCommit) {
+            Wake.wait_for(lock, kCommitPoll, ready);
+        } else {
+            Asleep = true;
+            Wake.wait(lock, ready);
+            Asleep = false;
+        }
         if (!Stop && (Queue.empty() || FailedRc != SQLITE_OK)) continue;
         // Stopped with nothing to commit, or after a failure the game's thread has not taken yet:
         // what is queued stays in the log for the next run.
@@ -254,6 +267,7 @@ void SqliteKeyValueStore::Writer::Run() {
         int rc = CommitChanges(Db, Sql, batch, message);
         lock.lock();
         Busy = false;
+        lastCommit = std::chrono::steady_clock::now();
         if (rc != SQLITE_DONE) {
             FailedRc = rc;
             FailedMessage = message;
@@ -515,6 +529,7 @@ bool SqliteKeyValueStore::Append(std::vector<store_log::Change>& changes) {
     }
     w.LogSize += static_cast<off_t>(records.size());
     for (store_log::Change& change : changes) w.Queue.push_back(std::move(change));
+    if (w.Asleep) w.Wake.notify_one();
     return true;
 }
 
