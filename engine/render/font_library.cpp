@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
@@ -55,14 +56,18 @@ TTF_Font* FontLibrary::Get(const std::string& path, int pixelSize) {
         return it->second.Font;
     }
     if (reportedMissing.count(path)) return nullptr;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!font) {
-        // Once per file: a missing font would otherwise repeat this line every frame.
+    // Once per file: a missing font would otherwise repeat this line every frame.
+    auto missing = [&](const std::string& why) {
         reportedMissing.insert(path);
-        log::Error("render: cannot open font '" + path + "': " + TTF_GetError() +
-                   "; its texts are not drawn");
+        log::Error("render: cannot open font '" + path + "': " + why + "; its texts are not drawn");
         return nullptr;
-    }
+    };
+    std::shared_ptr<const std::string> bytes = FileBytes(path);
+    if (!bytes) return missing(SDL_GetError());
+    // Every size reads the one copy; the font keeps `bytes` alive as long as it is open.
+    SDL_RWops* mem = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* font = mem ? TTF_OpenFontRW(mem, 1, pixelSize) : nullptr;
+    if (!font) return missing(TTF_GetError());
     if (static_cast<int>(fonts.size()) >= kMaxOpenFonts) {
         auto oldest = fonts.begin();
         for (auto it = fonts.begin(); it != fonts.end(); ++it) {
@@ -71,8 +76,32 @@ TTF_Font* FontLibrary::Get(const std::string& path, int pixelSize) {
         TTF_CloseFont(oldest->second.Font);
         fonts.erase(oldest);
     }
-    fonts[key] = {font, ++useCounter};
+    fonts[key] = {font, ++useCounter, std::move(bytes)};
     return font;
+}
+
+// The whole of font file `path`, read once while any size of it is open; nullptr, with SDL's
+// error set, when it cannot be read.
+std::shared_ptr<const std::string> FontLibrary::FileBytes(const std::string& path) {
+    if (auto it = files.find(path); it != files.end()) {
+        if (auto bytes = it->second.lock()) return bytes;
+    }
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return nullptr;
+    auto bytes = std::make_shared<std::string>();
+    Sint64 size = SDL_RWsize(file);
+    bool ok = size > 0 && size <= INT32_MAX;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size));
+        ok = SDL_RWread(file, bytes->data(), 1, bytes->size()) == bytes->size();
+    }
+    SDL_RWclose(file);
+    if (!ok) {
+        SDL_SetError("cannot read the file");
+        return nullptr;
+    }
+    files[path] = bytes;
+    return bytes;
 }
 
 std::optional<PixelSize> FontLibrary::Measure(const std::string& path, int pixelSize,

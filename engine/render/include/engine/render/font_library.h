@@ -2,11 +2,13 @@
 // Open fonts by (file, pixel size), text measuring and rasterising with SDL2_ttf. Internal to the
 // render module: the renderers own one and expose text through Renderer::DrawText/MeasureText.
 //
-// Fonts open lazily on first use. A font file that cannot be opened is logged once and its
-// texts are skipped; nothing here throws or asserts on bad files.
+// Fonts open lazily on first use; each file is read once, and all its sizes open from that copy.
+// A font file that cannot be opened is logged once and its texts are skipped; nothing here throws
+// or asserts on bad files.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,12 +58,15 @@ public:
 
 private:
     _TTF_Font* Get(const std::string& path, int pixelSize);
+    std::shared_ptr<const std::string> FileBytes(const std::string& path);
 
     struct OpenFont {
         _TTF_Font* Font = nullptr;
         uint64_t LastUse = 0;
+        std::shared_ptr<const std::string> Bytes;  // the file the font reads, while it is open
     };
     std::map<std::pair<std::string, int>, OpenFont> fonts;
+    std::map<std::string, std::weak_ptr<const std::string>> files;
     std::set<std::string> reportedMissing;
     std::string regularPath = DefaultFontFile(kDefaultRegularFont);
     std::string boldPath = DefaultFontFile(kDefaultBoldFont);
