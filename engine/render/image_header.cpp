@@ -29,8 +29,10 @@ std::optional<PixelSize> PngSize(std::string_view head) {
     return PixelSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
-// The value of attribute `name` in the element text `element`, or nullopt.
+// The value of attribute `name` in the element text `element`, or nullopt (also when it is given
+// twice: which one counts is up to the decoder).
 std::optional<std::string_view> Attribute(std::string_view element, std::string_view name) {
+    std::optional<std::string_view> found;
     for (size_t at = element.find(name); at != std::string_view::npos;
          at = element.find(name, at + 1)) {
         // A whole attribute name: "stroke-width" must not answer for "width".
@@ -42,10 +44,11 @@ std::optional<std::string_view> Attribute(std::string_view element, std::string_
         while (i < element.size() && std::isspace(static_cast<unsigned char>(element[i]))) ++i;
         if (i >= element.size() || (element[i] != '"' && element[i] != '\'')) return std::nullopt;
         size_t end = element.find(element[i], i + 1);
-        if (end == std::string_view::npos) return std::nullopt;
-        return element.substr(i + 1, end - i - 1);
+        if (end == std::string_view::npos || found) return std::nullopt;
+        found = element.substr(i + 1, end - i - 1);
+        at = end;
     }
-    return std::nullopt;
+    return found;
 }
 
 // A whole number of pixels ("300", "300px", "300.0"); nullopt for anything else.
@@ -61,12 +64,28 @@ std::optional<int> WholePixels(std::string_view text) {
     return static_cast<int>(v);
 }
 
-std::optional<PixelSize> SvgSize(std::string_view head) {
-    size_t start = head.find("<svg");
-    if (start == std::string_view::npos) return std::nullopt;
-    size_t end = head.find('>', start);
-    if (end == std::string_view::npos) return std::nullopt;
-    std::string_view element = head.substr(start, end - start);
+}  // namespace
+
+std::optional<PixelSize> SvgDocumentSize(std::string_view head) {
+    // Tags as the decoder splits them: from '<' to the next '>', whatever lies between, with
+    // declarations, comments and doctypes skipped. The first other tag must be the root.
+    std::string_view element;
+    size_t end = 0;
+    for (size_t start = head.find('<'); start != std::string_view::npos;
+         start = head.find('<', end)) {
+        end = head.find('>', start);
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string_view tag = head.substr(start + 1, end - start - 1);
+        if (!tag.empty() && (tag[0] == '?' || tag[0] == '!')) continue;
+        if (tag.substr(0, 3) != "svg" ||
+            (tag.size() > 3 && !std::isspace(static_cast<unsigned char>(tag[3]))))
+            return std::nullopt;
+        element = tag;
+        break;
+    }
+    if (element.empty()) return std::nullopt;
+    // A drawing nested in it sets the size again when the decoder reaches it.
+    if (head.find("<svg", end) != std::string_view::npos) return std::nullopt;
     auto w = Attribute(element, "width");
     auto h = Attribute(element, "height");
     if (!w || !h) return std::nullopt;
@@ -74,8 +93,6 @@ std::optional<PixelSize> SvgSize(std::string_view head) {
     if (!pw || !ph) return std::nullopt;
     return PixelSize{*pw, *ph};
 }
-
-}  // namespace
 
 std::optional<PixelSize> ReadImageHeaderSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -85,7 +102,7 @@ std::optional<PixelSize> ReadImageHeaderSize(const std::string& path) {
     head.resize(static_cast<size_t>(in.gcount()));
     if (auto png = PngSize(head)) return png;
     bool svg = path.size() >= 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
-    return svg ? SvgSize(head) : std::nullopt;
+    return svg ? SvgDocumentSize(head) : std::nullopt;
 }
 
 }  // namespace aha::render

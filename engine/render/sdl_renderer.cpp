@@ -21,6 +21,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/font_library.h"
+#include "engine/render/image_header.h"
 #include "engine/render/texture_table.h"
 
 namespace aha::render {
@@ -64,7 +65,9 @@ struct Entry {
     SDL_Texture* Texture = nullptr;
     PixelSize Size{};
     bool Target = false;
-    // SVG images keep their document to rasterise it again at each size they are drawn at.
+    // SVG images keep their document to rasterise it again at each size they are drawn at. The
+    // raster at the document's own size is made only once something uses it (no Texture until
+    // then); Unreadable when that raster failed, and the placeholder stands in for it.
     bool Vector = false;
     std::string Path{};
     std::string Document{};
@@ -91,6 +94,7 @@ struct Entry {
     // in it costs the hand's pixels, not the screen's. Windowed is false when it holds it all.
     bool Windowed = false;
     SDL_Rect Window{0, 0, 0, 0};
+    bool Unreadable = false;
 };
 
 // FNV-1a over bytes, folded into `h`.
@@ -108,6 +112,42 @@ constexpr uint64_t kMixSeed = 14695981039346656037ull;
 SDL_Color ToSdl(aha::Color c) {
     Rgba8 v = Rgba8::From(c);
     return {v.r, v.g, v.b, v.a};
+}
+
+void SetSmooth(SDL_Texture* texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+}
+
+// SDL_image's raster of an SVG document at its own size; nullptr when it cannot make one.
+SDL_Surface* RasteriseDocument(const std::string& document) {
+    if (document.empty()) return nullptr;
+    SDL_RWops* mem = SDL_RWFromConstMem(document.data(), static_cast<int>(document.size()));
+    SDL_Surface* surface = IMG_LoadSVG_RW(mem);
+    SDL_RWclose(mem);
+    return surface;
+}
+
+// The texture of a decoded image (which it frees), and its size; nullptr, with the error that
+// says the placeholder is shown instead, when there is no image or it cannot be uploaded.
+SDL_Texture* UploadImage(SDL_Renderer* native, SDL_Surface* surface, const std::string& path,
+                         PixelSize& size) {
+    if (!surface) {
+        const char* why = IMG_GetError();
+        log::Error("render: cannot load image '" + path +
+                   "': " + (why && *why ? why : "unreadable") + "; the placeholder is shown");
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(native, surface);
+    size = {surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        log::Error("render: cannot upload image '" + path + "': " + SDL_GetError() +
+                   "; the placeholder is shown");
+        return nullptr;
+    }
+    SetSmooth(texture);
+    return texture;
 }
 
 bool EndsWithSvg(const std::string& path) {
@@ -293,11 +333,6 @@ void ResetContent(Entry& e, uint64_t key, const SDL_Rect& bounds) {
     e.Drawing.Clear();
     e.Content = key;
     e.Drawing.Draws.push_back({key, 0, bounds});
-}
-
-void SetSmooth(SDL_Texture* texture) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
@@ -620,7 +655,7 @@ struct SdlRenderer::State {
         ResetContent(entry, Mix(kMixSeed, ++NextSerial), {0, 0, 0, 0});
         TextureId id = Textures.Add(std::move(entry));
         if (!id) {
-            SDL_DestroyTexture(texture);
+            if (texture) SDL_DestroyTexture(texture);
             ErrorOnce("render: the texture table is full; textures are being leaked");
         }
         return id;
@@ -832,9 +867,6 @@ Vec2 SdlRenderer::NormalizedToScreen(Vec2 normalized) const {
 // ---- textures -------------------------------------------------------------------------------
 
 TextureId SdlRenderer::LoadTexture(const std::string& path) {
-    // Run what the frame drew so far first, as it would have run without the recording: the
-    // pixels SDL_image rasterises an SVG to have been seen to depend on what ran before it.
-    Flush(false, false);
     Entry entry;
     SDL_Surface* surface = nullptr;
     if (EndsWithSvg(path)) {
@@ -850,34 +882,46 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
             }
             SDL_RWclose(file);
         }
-        if (!entry.Document.empty()) {
-            SDL_RWops* mem =
-                SDL_RWFromConstMem(entry.Document.data(), static_cast<int>(entry.Document.size()));
-            surface = IMG_LoadSVG_RW(mem);
-            SDL_RWclose(mem);
-        }
         entry.Vector = true;
         entry.Path = path;
+        // Most drawings are only ever drawn at other sizes: when the root states the size SDL_image
+        // would rasterise it at, that raster waits until something draws it at that size.
+        std::optional<PixelSize> stated = SvgDocumentSize(entry.Document);
+        if (stated && stated->Width <= kMaxVectorSide && stated->Height <= kMaxVectorSide) {
+            entry.Size = *stated;
+            TextureId id = s->Keep(std::move(entry));
+            return id ? id : MissingTexture();
+        }
+        // Run what the frame drew so far first, as it would have run without the recording:
+        // the pixels SDL_image rasterises an SVG to have been seen to depend on what ran before.
+        Flush(false, false);
+        surface = RasteriseDocument(entry.Document);
     } else {
+        Flush(false, false);
         surface = IMG_Load(path.c_str());
     }
-    if (!surface) {
-        const char* why = IMG_GetError();
-        log::Error("render: cannot load image '" + path +
-                   "': " + (why && *why ? why : "unreadable") + "; the placeholder is shown");
-        return MissingTexture();
-    }
-    entry.Texture = SDL_CreateTextureFromSurface(s->Native, surface);
-    entry.Size = {surface->w, surface->h};
-    SDL_FreeSurface(surface);
-    if (!entry.Texture) {
-        log::Error("render: cannot upload image '" + path + "': " + SDL_GetError() +
-                   "; the placeholder is shown");
-        return MissingTexture();
-    }
-    SetSmooth(entry.Texture);
+    entry.Texture = UploadImage(s->Native, surface, path, entry.Size);
+    if (!entry.Texture) return MissingTexture();
     TextureId id = s->Keep(std::move(entry));
     return id ? id : MissingTexture();
+}
+
+// `id`, an SVG, as drawn at its document size: given the raster LoadTexture put off, or the
+// placeholder (with the error LoadTexture would have logged) when SDL_image cannot make it.
+TextureId SdlRenderer::DocumentRaster(TextureId id) {
+    Entry* e = s->Textures.Find(id);
+    if (!e || e->Texture) return id;
+    if (e->Unreadable) return MissingTexture();
+    Flush(false, false);  // as LoadTexture does before a raster
+    e = s->Textures.Find(id);
+    SDL_Surface* surface = RasteriseDocument(e->Document);
+    PixelSize size;
+    e->Texture = UploadImage(s->Native, surface, e->Path, size);
+    if (!e->Texture) {
+        e->Unreadable = true;
+        return MissingTexture();
+    }
+    return id;
 }
 
 bool SdlRenderer::IsVector(TextureId id) const {
@@ -888,6 +932,7 @@ bool SdlRenderer::IsVector(TextureId id) const {
 TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     Entry* e = s->Textures.Find(id);
     if (!e || !e->Vector || e->Size.Empty()) return id;
+    if (e->Unreadable) return MissingTexture();
     // SDL_image keeps the drawing's aspect, fitting it inside the size asked for. Asking for the
     // larger of the two scales keeps a stretched drawing sharp along its longer side.
     float scale = std::max(float(drawn.Width) / float(e->Size.Width),
@@ -896,7 +941,7 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
         return std::clamp(int(std::lround(float(intrinsic) * scale)), 1, kMaxVectorSide);
     };
     drawn = {side(e->Size.Width), side(e->Size.Height)};
-    if (drawn == e->Size) return id;
+    if (drawn == e->Size) return DocumentRaster(id);
     auto key = std::make_pair(drawn.Width, drawn.Height);
     if (auto it = e->Variants.find(key); it != e->Variants.end()) {
         it->second.LastUse = FrameNumber();
@@ -909,10 +954,13 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     PixelSize size = surface ? PixelSize{surface->w, surface->h} : PixelSize{};
     if (surface) SDL_FreeSurface(surface);
     if (!texture) {
-        s->ErrorOnce("render: cannot rasterise '" + e->Path + "' at " +
-                     std::to_string(drawn.Width) + "x" + std::to_string(drawn.Height) +
-                     "; drawn from its document size");
-        return id;
+        // A drawing SDL_image cannot read at all says so once, as the placeholder.
+        std::string what = "render: cannot rasterise '" + e->Path + "' at " +
+                           std::to_string(drawn.Width) + "x" + std::to_string(drawn.Height) +
+                           "; drawn from its document size";
+        TextureId fallback = DocumentRaster(id);
+        if (fallback == id) s->ErrorOnce(what);
+        return fallback;
     }
     SetSmooth(texture);
     std::string path = e->Path;  // Add may move the table's storage: no `e` after it

@@ -63,7 +63,11 @@ TEST_F(ImageHeaderFile, LeavesSizesItCannotBeSureOfToTheDecoder) {
     for (const char* root :
          {"<svg width=\"10mm\" height=\"10mm\">", "<svg width=\"50%\" height=\"20\">",
           "<svg viewBox=\"0 0 10 10\">", "<svg width=\"10.5\" height=\"20\">",
-          "<svg width=\"0\" height=\"20\">", "<svg width=\"20\""}) {
+          "<svg width=\"0\" height=\"20\">", "<svg width=\"20\"",
+          "<!-- <svg width=\"20\" height=\"20\"> --><svg>",
+          "<!DOCTYPE x [<svg width=\"20\" height=\"20\">]><svg>",
+          "<svg width=\"20\" height=\"20\" width=\"0\">",
+          "<svg width=\"20\" height=\"20\"><svg width=\"30\" height=\"30\"></svg>"}) {
         EXPECT_FALSE(ReadImageHeaderSize(Write("aha_header_b.svg", std::string(root) + "</svg>")))
             << root;
     }

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/font_library.h"
 #include "engine/render/polyline.h"
 #include "engine/render/shapes.h"
 #include "engine/render/view.h"
@@ -245,19 +247,42 @@ TEST_F(OffscreenRenderer, TextTakesItsColourAndWrapsAtTheBoxWidth) {
 }
 
 TEST_F(OffscreenRenderer, MissingFontLogsOnceAndDrawsNothing) {
-    LogCapture capture;
-    TextStyle style{.Size = 20, .FontPath = "/no/such/font.ttf"};
-    for (int frame = 0; frame < 3; ++frame) {
-        renderer->BeginFrame(aha::Color::Black());
-        renderer->DrawText("Hello", style, {0, 0, 100, 100});
+    const std::string notAFont = ::testing::TempDir() + "aha_not_a_font.ttf";
+    std::ofstream(notAFont, std::ios::binary) << "not a font at all";
+    for (const std::string& path : {std::string("/no/such/font.ttf"), notAFont}) {
+        LogCapture capture;
+        TextStyle style{.Size = 20, .FontPath = path};
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer->BeginFrame(aha::Color::Black());
+            renderer->DrawText("Hello", style, {0, 0, 100, 100});
+        }
+        EXPECT_EQ(CountDifferent(renderer->ReadPixels(), kBlack, 0, 0, kW, kH), 0) << path;
+        int mentions = 0;
+        for (const LogLine& line : capture.Lines()) {
+            mentions += line.Text.find(path) != std::string::npos;
+        }
+        EXPECT_EQ(mentions, 1) << path;
+        EXPECT_EQ(renderer->MeasureText("Hello", style), (Vec2{0, 0})) << path;
     }
-    EXPECT_EQ(CountDifferent(renderer->ReadPixels(), kBlack, 0, 0, kW, kH), 0);
-    int mentions = 0;
-    for (const LogLine& line : capture.Lines()) {
-        mentions += line.Text.find("/no/such/font.ttf") != std::string::npos;
-    }
-    EXPECT_EQ(mentions, 1);
-    EXPECT_EQ(renderer->MeasureText("Hello", style), (Vec2{0, 0}));
+    std::filesystem::remove(notAFont);
+}
+
+TEST_F(OffscreenRenderer, FontFileIsReadOnceForAllItsSizes) {
+    // Sizes opened after the file is gone still open: they come from the copy read for the first.
+    const std::string copy = ::testing::TempDir() + "aha_font_copy.ttf";
+    std::filesystem::copy_file(DefaultFontFile(kDefaultRegularFont), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    TextStyle small{.Size = 12, .FontPath = copy};
+    Vec2 first = renderer->MeasureText("Hello", small);
+    std::filesystem::remove(copy);
+    TextStyle large = small;
+    large.Size = 24;
+    Vec2 second = renderer->MeasureText("Hello", large);
+    EXPECT_GT(first.x, 0);
+    EXPECT_GT(second.x, first.x);
+    renderer->BeginFrame(aha::Color::Black());
+    renderer->DrawText("Hello", large, {0, 0, 100, 100});
+    EXPECT_GT(CountDifferent(renderer->ReadPixels(), kBlack, 0, 0, kW, kH), 0);
 }
 
 TEST_F(OffscreenRenderer, FrameSavedAsPngReadsBackTheSame) {
@@ -332,6 +357,22 @@ TEST_F(OffscreenRenderer, SvgIsRasterisedAtTheSizeItIsDrawn) {
         EXPECT_EQ(frame.At(84, row), kGreen) << height;
         EXPECT_EQ(frame.At(73, row), kBlack) << height;
         EXPECT_EQ(frame.At(86, row), kBlack) << height;
+    }
+}
+
+TEST_F(OffscreenRenderer, SvgDrawnAtItsDocumentSizeShowsTheDrawing) {
+    // The raster at the document's own size is made when first drawn there, not at load.
+    TextureId svg = renderer->LoadTexture(Fixture("stripe.svg"));
+    ASSERT_NE(svg, renderer->MissingTexture());
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->BeginFrame(aha::Color::Black());
+        renderer->DrawQuad({0, 0, 16, 16}, {.Texture = svg});
+        Image shown = renderer->ReadPixels();
+        EXPECT_EQ(Up(shown, 3, 8), kBlack) << frame;
+        for (int x : {7, 8}) {
+            Rgba8 p = Up(shown, x, 8);
+            EXPECT_TRUE(p.r == 0 && p.b == 0 && p.g > 64) << frame << " x=" << x;
+        }
     }
 }
 

@@ -96,6 +96,7 @@ protected:
 private:
     struct State;
     explicit SdlRenderer(std::unique_ptr<State> state);
+    TextureId DocumentRaster(TextureId id);
     Image ReadNative(PixelSize size);
     Image ReadNative(const SDL_Rect& area);
     void WriteNative(const Image& image, const SDL_Rect& area);
