@@ -62,10 +62,10 @@ TTF_Font* FontLibrary::Get(const std::string& path, int pixelSize) {
         log::Error("render: cannot open font '" + path + "': " + why + "; its texts are not drawn");
         return nullptr;
     };
-    std::shared_ptr<const std::string> bytes = FileBytes(path);
+    std::shared_ptr<const FontFile> bytes = FileBytes(path);
     if (!bytes) return missing(SDL_GetError());
     // Every size reads the one copy; the font keeps `bytes` alive as long as it is open.
-    SDL_RWops* mem = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_RWops* mem = SDL_RWFromConstMem(bytes->Data.get(), static_cast<int>(bytes->Size));
     TTF_Font* font = mem ? TTF_OpenFontRW(mem, 1, pixelSize) : nullptr;
     if (!font) return missing(TTF_GetError());
     if (static_cast<int>(fonts.size()) >= kMaxOpenFonts) {
@@ -82,18 +82,20 @@ TTF_Font* FontLibrary::Get(const std::string& path, int pixelSize) {
 
 // The whole of font file `path`, read once while any size of it is open; nullptr, with SDL's
 // error set, when it cannot be read.
-std::shared_ptr<const std::string> FontLibrary::FileBytes(const std::string& path) {
+std::shared_ptr<const FontLibrary::FontFile> FontLibrary::FileBytes(const std::string& path) {
     if (auto it = files.find(path); it != files.end()) {
         if (auto bytes = it->second.lock()) return bytes;
     }
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) return nullptr;
-    auto bytes = std::make_shared<std::string>();
+    auto bytes = std::make_shared<FontFile>();
     Sint64 size = SDL_RWsize(file);
     bool ok = size > 0 && size <= INT32_MAX;
     if (ok) {
-        bytes->resize(static_cast<size_t>(size));
-        ok = SDL_RWread(file, bytes->data(), 1, bytes->size()) == bytes->size();
+        // Not zeroed first: the read fills it, and a fresh megabyte is costly to touch twice.
+        bytes->Size = static_cast<size_t>(size);
+        bytes->Data = std::make_unique_for_overwrite<unsigned char[]>(bytes->Size);
+        ok = SDL_RWread(file, bytes->Data.get(), 1, bytes->Size) == bytes->Size;
     }
     SDL_RWclose(file);
     if (!ok) {
