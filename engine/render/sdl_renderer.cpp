@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/render/font_library.h"
 #include "engine/render/image_header.h"
@@ -118,6 +122,46 @@ void SetSmooth(SDL_Texture* texture) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
+
+// The offscreen output's pixels, zeroed. The first frame writes all 8 MiB of them, and in 4 KiB
+// pages that is two thousand page faults, a good part of start-up: where the system has huge
+// pages they are asked for. Empty when that cannot be had (SDL then allocates the surface).
+struct OutputPixels {
+    void* Data = nullptr;
+    size_t Bytes = 0;
+
+    static OutputPixels Allocate(size_t bytes) {
+        OutputPixels out;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        constexpr size_t kHuge = size_t{2} << 20;
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        // Mapped a huge page larger, so that a huge-page-aligned run of it can be kept.
+        void* mapped = mmap(nullptr, rounded + kHuge, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) return out;
+        auto* base = static_cast<unsigned char*>(mapped);
+        const auto at = reinterpret_cast<uintptr_t>(base);
+        unsigned char* aligned = base + ((kHuge - at % kHuge) % kHuge);
+        if (aligned > base) munmap(base, static_cast<size_t>(aligned - base));
+        unsigned char* end = aligned + rounded;
+        if (base + rounded + kHuge > end)
+            munmap(end, static_cast<size_t>(base + rounded + kHuge - end));
+        madvise(aligned, rounded, MADV_HUGEPAGE);
+        out.Data = aligned;
+        out.Bytes = rounded;
+#else
+        (void)bytes;
+#endif
+        return out;
+    }
+    void Free() {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        if (Data) munmap(Data, Bytes);
+#endif
+        Data = nullptr;
+        Bytes = 0;
+    }
+};
 
 // SDL_image's raster of an SVG document at its own size; nullptr when it cannot make one.
 SDL_Surface* RasteriseDocument(const std::string& document) {
@@ -502,6 +546,7 @@ struct SdlRenderer::State {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Native = nullptr;
     SDL_Surface* Surface = nullptr;  // the offscreen output
+    OutputPixels Pixels;             // its memory, when not SDL's own
     bool OwnsVideo = false;
     int AspectWidth = 9, AspectHeight = 16;
 
@@ -718,6 +763,7 @@ SdlRenderer::~SdlRenderer() {
     SDL_DestroyRenderer(s->Native);
     if (s->Window) SDL_DestroyWindow(s->Window);
     if (s->Surface) SDL_FreeSurface(s->Surface);
+    s->Pixels.Free();
     if (s->OwnsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -762,8 +808,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::OpenWindow(const WindowDef& def) {
 std::unique_ptr<SdlRenderer> SdlRenderer::OpenOffscreen(const OffscreenDef& def) {
     int w = std::clamp(def.Size.Width, 1, kMaxTargetSide);
     int h = std::clamp(def.Size.Height, 1, kMaxTargetSide);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    const int pitch = w * 4;
+    OutputPixels pixels = OutputPixels::Allocate(static_cast<size_t>(pitch) * h);
+    SDL_Surface* surface =
+        pixels.Data ? SDL_CreateRGBSurfaceWithFormatFrom(pixels.Data, w, h, 32, pitch,
+                                                         SDL_PIXELFORMAT_ARGB8888)
+                    : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
+        pixels.Free();
         log::Error(std::string("render: cannot create the offscreen surface: ") + SDL_GetError());
         return nullptr;
     }
@@ -771,10 +823,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::OpenOffscreen(const OffscreenDef& def)
     if (!native) {
         log::Error(std::string("render: cannot create the software renderer: ") + SDL_GetError());
         SDL_FreeSurface(surface);
+        pixels.Free();
         return nullptr;
     }
     auto state = std::make_unique<State>();
     state->Surface = surface;
+    state->Pixels = pixels;
     state->Native = native;
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(state)));
 }
