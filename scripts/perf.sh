@@ -101,6 +101,12 @@ if command -v xvfb-run >/dev/null && { "$compass" 2>&1 || true; } | grep -q swit
         taskset -c "$cpus" "$compass" pair 5 out -- "$compass" switch Levels 8 ++ "$compass" switch Levels 8 typical)
     row "level switch frame in a window, worst of Classic 1 → 8 (ms)" "$a" "$b (a typical frame)" "$(ratio "$a" "$b")× (≤ 16.7 ms)"
 fi
+# The same drawn by the software renderer at 1080 × 1920: the first frame of a new level redraws
+# the whole screen there, where a window's GPU would fill it in a fraction of a millisecond.
+if { "$compass" 2>&1 || true; } | grep -q offscreen; then
+    read -r a b < <(SDL_VIDEODRIVER=dummy pair out "$compass" switch Levels 8 offscreen ++ "$compass" frame Levels 1)
+    row "level switch frame offscreen (software, 1080×1920), worst of Classic 1 → 8 (ms)" "$a" "$b (a typical frame)" "(≤ 16.7 ms)"
+fi
 
 # ---- level creation -------------------------------------------------------------------------------
 lo="" hi="" rlo="" rhi=""

@@ -15,7 +15,8 @@
 //                           that is down (a stroke being drawn or scratched), median ms
 //   loading                 offscreen loading-screen frame, median ms
 //   logic FOLDER N          worst frame (µs) while the level's solution plays headless
-//   switch FOLDER N [typical]  worst frame (ms) of the switches to levels 2..N in a window
+//   switch FOLDER N [typical] [offscreen]  worst frame (ms) of the switches to levels 2..N in a
+//                              window (or drawn offscreen by the software renderer)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -427,10 +428,12 @@ int Loading() {
 // The level switch in a window: level N is playing, the next one is created, and the worst of
 // that frame and the two after it (the first draw of the new level: pictures rasterised and
 // uploaded) is taken, for every switch from level 1 up to level N; prints the worst, in ms.
-// With "typical", prints instead the median frame of the same window while level 1 plays.
-int Switch(const std::string& folder, int last, bool printTypical) {
+// With "typical", prints instead the median frame of the same window while level 1 plays. With
+// "offscreen" the frames are drawn by the software renderer instead, so that what the switch
+// costs the game can be told from a software GL that takes a whole refresh for any frame.
+int Switch(const std::string& folder, int last, bool printTypical, bool offscreen) {
     log::SetStderrEnabled(false);
-    Game game(app::Backend::Window, folder);
+    Game game(offscreen ? app::Backend::Offscreen : app::Backend::Window, folder);
     if (!game.ok) return 1;
     game.Gameplay().CreateLevel(1);
     double typical = MedianFrameMs(*game.app, 30, 21);
@@ -483,7 +486,9 @@ static int Main(int argc, char** argv) {
     if (args.empty()) {
         std::fprintf(
             stderr,
-            "usage: aha_compass pair|physics|json|level|frame|scratch|loading|logic|switch ...\n");
+            "usage: aha_compass pair|physics|json|level|frame|scratch|loading|logic|switch ...\n"
+            "       (switch FOLDER N [typical] [offscreen]; the rest: see the top of "
+            "compass.cpp)\n");
         return 2;
     }
     const std::string& what = args[0];
@@ -498,7 +503,12 @@ static int Main(int argc, char** argv) {
     if (what == "scratch") return Scratch(arg(0), num(1));
     if (what == "loading") return Loading();
     if (what == "logic") return Logic(arg(0), num(1));
-    if (what == "switch") return Switch(arg(0), num(1), arg(2) == "typical");
+    if (what == "switch") {
+        auto has = [&](const char* word) {
+            return std::find(rest.begin(), rest.end(), word) != rest.end();
+        };
+        return Switch(arg(0), num(1), has("typical"), has("offscreen"));
+    }
     std::fprintf(stderr, "aha_compass: unknown command %s\n", what.c_str());
     return 2;
 }

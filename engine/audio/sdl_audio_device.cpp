@@ -83,7 +83,9 @@ Preloader& ThePreloader() {
     return preloader;
 }
 
+#ifndef __EMSCRIPTEN__
 constexpr double kBackgroundSeconds = 2.0;
+#endif
 
 // A clip's SDL_mixer chunk. Made ready in place, or pending until the decoder thread has
 // decoded Bytes: it writes Chunk, then publishes State, which the main thread reads.
