@@ -94,7 +94,7 @@ std::shared_ptr<const FontLibrary::FontFile> FontLibrary::FileBytes(const std::s
     if (ok) {
         // Not zeroed first: the read fills it, and a fresh megabyte is costly to touch twice.
         bytes->Size = static_cast<size_t>(size);
-        bytes->Data = std::make_unique_for_overwrite<unsigned char[]>(bytes->Size);
+        bytes->Data.reset(new unsigned char[bytes->Size]);
         ok = SDL_RWread(file, bytes->Data.get(), 1, bytes->Size) == bytes->Size;
     }
     SDL_RWclose(file);
