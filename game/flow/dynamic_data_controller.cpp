@@ -48,6 +48,16 @@ int InRange(int stored, int total, const char* key) {
     return 1;
 }
 
+// The current level a setter stores: above the mode's total or below 1, the first.
+int CurrentLevel(int value, int total) {
+    return value > total || value < 1 ? 1 : value;
+}
+
+// The top level reached only rises, and stops one past the last level.
+bool RaisesTop(int value, int top, int total) {
+    return value >= top && value <= total + 1;
+}
+
 }  // namespace
 
 void DynamicDataController::Start() {
@@ -62,23 +72,23 @@ void DynamicDataController::Start() {
 }
 
 void DynamicDataController::SetCurLevel(int value) {
-    curLevel = value > TotalLevelNum || value < 1 ? 1 : value;
+    curLevel = CurrentLevel(value, TotalLevelNum);
     Store().SetInt("CurLevel", curLevel);
 }
 
 void DynamicDataController::SetCurLevelIQ(int value) {
-    curLevelIQ = value > TotalLevelIQNum || value < 1 ? 1 : value;
+    curLevelIQ = CurrentLevel(value, TotalLevelIQNum);
     Store().SetInt("CurLevelIQ", curLevelIQ);
 }
 
 void DynamicDataController::SetCurTopLevel(int value) {
-    if (value < curTopLevel || value > TotalLevelNum + 1) return;
+    if (!RaisesTop(value, curTopLevel, TotalLevelNum)) return;
     curTopLevel = value;
     Store().SetInt("CurTopLevel", curTopLevel);
 }
 
 void DynamicDataController::SetCurTopLevelIQ(int value) {
-    if (value < curTopLevelIQ || value > TotalLevelIQNum + 1) return;
+    if (!RaisesTop(value, curTopLevelIQ, TotalLevelIQNum)) return;
     curTopLevelIQ = value;
     Store().SetInt("CurTopLevelIQ", curTopLevelIQ);
 }
@@ -89,9 +99,8 @@ void DynamicDataController::SetCurAndTopLevel(TypeLevel mode, int value) {
     int& cur = iq ? curLevelIQ : curLevel;
     int& top = iq ? curTopLevelIQ : curTopLevel;
     const char* curKey = iq ? "CurLevelIQ" : "CurLevel";
-    cur = value > total || value < 1 ? 1 : value;
-    // The top level only rises, as SetCurTopLevel has it.
-    if (value < top || value > total + 1) {
+    cur = CurrentLevel(value, total);
+    if (!RaisesTop(value, top, total)) {
         Store().SetInt(curKey, cur);
         return;
     }
