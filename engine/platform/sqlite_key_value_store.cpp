@@ -712,14 +712,20 @@ bool SqliteKeyValueStore::Holds(std::string_view key, const StoredValue& value) 
     return stored && *stored == value;
 }
 
-bool SqliteKeyValueStore::Write(std::string_view key, const StoredValue& value) {
+void SqliteKeyValueStore::Stage(std::string_view key, const StoredValue& value,
+                                std::vector<store_log::Change>& changes) {
     // Storing what the file holds would commit nothing new, and a commit is the costliest thing a
     // frame does (the Next after a win stores again the level the win stored).
-    if (Holds(key, value)) return true;
+    if (Holds(key, value)) return;
     cache.Set(key, value);
-    if (!db) return false;
-    std::vector<store_log::Change> changes;
     changes.push_back({store_log::Op::Set, std::string(key), value});
+}
+
+bool SqliteKeyValueStore::Write(std::string_view key, const StoredValue& value) {
+    std::vector<store_log::Change> changes;
+    Stage(key, value, changes);
+    if (!db) return false;
+    if (changes.empty()) return true;
     return Store(std::move(changes), "write", key);
 }
 
@@ -743,15 +749,12 @@ bool SqliteKeyValueStore::Store(std::vector<store_log::Change> changes, std::str
 
 bool SqliteKeyValueStore::SetInts(std::initializer_list<IntEntry> values) {
     std::vector<store_log::Change> changes;
-    std::string keys;
-    for (const IntEntry& entry : values) {
-        if (Holds(entry.Key, entry.Value)) continue;
-        cache.Set(entry.Key, entry.Value);
-        changes.push_back({store_log::Op::Set, std::string(entry.Key), entry.Value});
-        keys += (keys.empty() ? "" : "\", \"") + std::string(entry.Key);
-    }
+    for (const IntEntry& entry : values) Stage(entry.Key, entry.Value, changes);
     if (!db) return false;
     if (changes.empty()) return true;
+    std::string keys;
+    for (const store_log::Change& change : changes)
+        keys += (keys.empty() ? "" : "\", \"") + change.Key;
     return Store(std::move(changes), "write", keys);
 }
 

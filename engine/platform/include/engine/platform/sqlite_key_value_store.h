@@ -89,6 +89,9 @@ private:
     bool Store(std::vector<store_log::Change> changes, std::string_view what, std::string_view key);
     // True when the file is known to hold exactly this value and type under `key`.
     bool Holds(std::string_view key, const StoredValue& value) const;
+    // Puts the value in the cache and its change in `changes`, unless the file holds it already.
+    void Stage(std::string_view key, const StoredValue& value,
+               std::vector<store_log::Change>& changes);
     bool FinishWrite(int rc, const std::string& message, std::string_view what,
                      std::string_view key);
     void ReportUnsaved(const std::string& what);
