@@ -4,10 +4,10 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cmath>
-#include <cstdint>
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "file_bytes.h"
 
 namespace aha::render {
 
@@ -62,10 +62,10 @@ TTF_Font* FontLibrary::Get(const std::string& path, int pixelSize) {
         log::Error("render: cannot open font '" + path + "': " + why + "; its texts are not drawn");
         return nullptr;
     };
-    std::shared_ptr<const FontFile> bytes = FileBytes(path);
+    std::shared_ptr<const std::string> bytes = FileBytes(path);
     if (!bytes) return missing(SDL_GetError());
     // Every size reads the one copy; the font keeps `bytes` alive as long as it is open.
-    SDL_RWops* mem = SDL_RWFromConstMem(bytes->Data.get(), static_cast<int>(bytes->Size));
+    SDL_RWops* mem = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     TTF_Font* font = mem ? TTF_OpenFontRW(mem, 1, pixelSize) : nullptr;
     if (!font) return missing(TTF_GetError());
     if (static_cast<int>(fonts.size()) >= kMaxOpenFonts) {
@@ -82,26 +82,17 @@ TTF_Font* FontLibrary::Get(const std::string& path, int pixelSize) {
 
 // The whole of font file `path`, read once while any size of it is open; nullptr, with SDL's
 // error set, when it cannot be read.
-std::shared_ptr<const FontLibrary::FontFile> FontLibrary::FileBytes(const std::string& path) {
+std::shared_ptr<const std::string> FontLibrary::FileBytes(const std::string& path) {
     if (auto it = files.find(path); it != files.end()) {
         if (auto bytes = it->second.lock()) return bytes;
     }
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) return nullptr;
-    auto bytes = std::make_shared<FontFile>();
-    Sint64 size = SDL_RWsize(file);
-    bool ok = size > 0 && size <= INT32_MAX;
-    if (ok) {
-        // Not zeroed first: the read fills it, and a fresh megabyte is costly to touch twice.
-        bytes->Size = static_cast<size_t>(size);
-        bytes->Data.reset(new unsigned char[bytes->Size]);
-        ok = SDL_RWread(file, bytes->Data.get(), 1, bytes->Size) == bytes->Size;
-    }
-    SDL_RWclose(file);
-    if (!ok) {
+    std::optional<std::string> read = ReadFileBytes(path);
+    if (!read) return nullptr;
+    if (read->empty()) {
         SDL_SetError("cannot read the file");
         return nullptr;
     }
+    auto bytes = std::make_shared<const std::string>(std::move(*read));
     files[path] = bytes;
     return bytes;
 }

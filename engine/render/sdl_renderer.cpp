@@ -27,6 +27,7 @@
 #include "engine/render/font_library.h"
 #include "engine/render/image_header.h"
 #include "engine/render/texture_table.h"
+#include "file_bytes.h"
 
 namespace aha::render {
 
@@ -924,18 +925,7 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
     Entry entry;
     SDL_Surface* surface = nullptr;
     if (EndsWithSvg(path)) {
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (file) {
-            Sint64 size = SDL_RWsize(file);
-            if (size > 0) {
-                entry.Document.resize(static_cast<size_t>(size));
-                if (SDL_RWread(file, entry.Document.data(), 1, entry.Document.size()) !=
-                    entry.Document.size()) {
-                    entry.Document.clear();
-                }
-            }
-            SDL_RWclose(file);
-        }
+        entry.Document = ReadFileBytes(path).value_or(std::string());
         entry.Vector = true;
         entry.Path = path;
         // Most drawings are only ever drawn at other sizes: when the root states the size SDL_image

@@ -57,20 +57,16 @@ public:
     static int ClampPixelSize(float pixels);
 
 private:
-    struct FontFile {
-        std::unique_ptr<unsigned char[]> Data;
-        size_t Size = 0;
-    };
     _TTF_Font* Get(const std::string& path, int pixelSize);
-    std::shared_ptr<const FontFile> FileBytes(const std::string& path);
+    std::shared_ptr<const std::string> FileBytes(const std::string& path);
 
     struct OpenFont {
         _TTF_Font* Font = nullptr;
         uint64_t LastUse = 0;
-        std::shared_ptr<const FontFile> Bytes;  // the file the font reads, while it is open
+        std::shared_ptr<const std::string> Bytes;  // the file the font reads, while it is open
     };
     std::map<std::pair<std::string, int>, OpenFont> fonts;
-    std::map<std::string, std::weak_ptr<const FontFile>> files;
+    std::map<std::string, std::weak_ptr<const std::string>> files;
     std::set<std::string> reportedMissing;
     std::string regularPath = DefaultFontFile(kDefaultRegularFont);
     std::string boldPath = DefaultFontFile(kDefaultBoldFont);
