@@ -164,11 +164,13 @@ struct OutputPixels {
     }
 };
 
-// SDL_image's raster of an SVG document at its own size; nullptr when it cannot make one.
-SDL_Surface* RasteriseDocument(const std::string& document) {
+// SDL_image's raster of an SVG document at `size`, or at its own size when `size` is empty;
+// nullptr when it cannot make one.
+SDL_Surface* RasteriseDocument(const std::string& document, PixelSize size = {}) {
     if (document.empty()) return nullptr;
     SDL_RWops* mem = SDL_RWFromConstMem(document.data(), static_cast<int>(document.size()));
-    SDL_Surface* surface = IMG_LoadSVG_RW(mem);
+    SDL_Surface* surface =
+        size.Empty() ? IMG_LoadSVG_RW(mem) : IMG_LoadSizedSVG_RW(mem, size.Width, size.Height);
     SDL_RWclose(mem);
     return surface;
 }
@@ -991,9 +993,7 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
         it->second.LastUse = FrameNumber();
         return it->second.Texture;
     }
-    SDL_RWops* mem = SDL_RWFromConstMem(e->Document.data(), static_cast<int>(e->Document.size()));
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(mem, drawn.Width, drawn.Height);
-    SDL_RWclose(mem);
+    SDL_Surface* surface = RasteriseDocument(e->Document, drawn);
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(s->Native, surface) : nullptr;
     PixelSize size = surface ? PixelSize{surface->w, surface->h} : PixelSize{};
     if (surface) SDL_FreeSurface(surface);
