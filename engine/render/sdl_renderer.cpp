@@ -1190,7 +1190,16 @@ void SdlRenderer::Geometry(SDL_Texture* native, std::span<const int> indices) {
         GeometryInTiles(native, indices);
         return;
     }
-    RenderGeometry(native, indices);
+    if (!s->Deferred) {
+        RenderGeometry(native, indices);
+        return;
+    }
+    // Drawn whole (a new picture), a sprawling triangle costs the software rasteriser its whole
+    // bounding box all the same: the target itself is the clip its tiles are cut from.
+    const PixelSize size = ExecSize();
+    s->Clip = {0, 0, size.Width, size.Height};
+    GeometryInTiles(native, indices);
+    SDL_RenderSetClipRect(s->Native, nullptr);
 }
 
 void SdlRenderer::RenderGeometry(SDL_Texture* native, std::span<const int> indices) {

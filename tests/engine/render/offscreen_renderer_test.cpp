@@ -2,6 +2,7 @@
 // Positions are in the engine's screen space (y up); `Up(x, y)` reads the pixel whose centre
 // is at (x + 0.5, y + 0.5) of that space.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -634,6 +635,67 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
             EXPECT_EQ(different, 0) << c.Name << ", frame " << f;
         }
     }
+}
+
+// A whole new picture (no last frame to lean on) of sprawling triangles, opaque and translucent,
+// comes out exactly as SDL's software renderer draws the same triangles in one call each.
+TEST_F(OffscreenRenderer, NewPictureOfSprawlingTrianglesMatchesSdlDrawingThemWhole) {
+    constexpr int kSide = 320;  // large enough for rays that cross many tiles
+    auto ours = Offscreen(kSide, kSide);
+    ASSERT_NE(ours, nullptr);
+    struct Shape {
+        Vec2 Centre, Radii;
+        int Segments;
+        aha::Color Colour;
+    };
+    const Shape shapes[] = {
+        {{160, -200}, {520, 560}, 64, {0.9f, 0.8f, 0.2f, 1}},    // a sunburst's long thin rays
+        {{-60, 300}, {300, 260}, 40, {0.2f, 0.5f, 0.9f, 0.5f}},  // translucent, off the edge
+        {{200, 150}, {90, 140}, 48, {0.3f, 0.7f, 0.3f, 1}},      // an ellipse inside
+    };
+    std::vector<Mesh> meshes;
+    for (const Shape& sh : shapes) {
+        meshes.emplace_back();
+        AppendEllipse(meshes.back(), sh.Centre, sh.Radii, sh.Segments, sh.Colour);
+    }
+    ours->BeginFrame({0.1f, 0.1f, 0.1f, 1});
+    for (const Mesh& m : meshes) ours->Draw(m);
+    Image picture = ours->ReadPixels();
+
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    const Rgba8 bg = Rgba8::From({0.1f, 0.1f, 0.1f, 1});
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(sdl);
+    for (const Mesh& m : meshes) {
+        std::vector<SDL_Vertex> device;
+        for (const Vertex& v : m.Vertices) {
+            const Rgba8 c = Rgba8::From(v.Color);
+            device.push_back(
+                {{v.Position.x, float(kSide) - v.Position.y}, {c.r, c.g, c.b, c.a}, {0, 0}});
+        }
+        SDL_SetRenderDrawBlendMode(
+            sdl, device[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        ASSERT_EQ(SDL_RenderGeometry(sdl, nullptr, device.data(), int(device.size()),
+                                     m.Indices.data(), int(m.Indices.size())),
+                  0);
+    }
+    int different = 0;
+    for (int y = 0; y < kSide; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < kSide; ++x) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
+            different += !(picture.At(x, y) == Rgba8{r, g, b, a});
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(different, 0);
 }
 
 }  // namespace
