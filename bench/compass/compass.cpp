@@ -435,6 +435,12 @@ int Switch(const std::string& folder, int last, bool printTypical, bool offscree
     log::SetStderrEnabled(false);
     Game game(offscreen ? app::Backend::Offscreen : app::Backend::Window, folder);
     if (!game.ok) return 1;
+    // Without the screens, levels go into the scene's own level parent, as for the level runner:
+    // a level created at the scene's root lies outside every canvas and is never drawn.
+    if (!game.Gameplay().levelParent) {
+        if (GameObject* parent = game.app->GetWorld().Find("LevelParent"))
+            game.Gameplay().levelParent = &parent->GetTransform();
+    }
     game.Gameplay().CreateLevel(1);
     double typical = MedianFrameMs(*game.app, 30, 21);
     double worst = 0;
@@ -448,6 +454,11 @@ int Switch(const std::string& folder, int last, bool printTypical, bool offscree
             if (ms > worst) worst = ms, worstLevel = n;
         }
         if (game.Gameplay().CurLevelId != n) return 1;
+        const render::Renderer* renderer = game.app->GetWorld().GetService<render::Renderer>();
+        if (!renderer || renderer->Stats().DrawCalls == 0) {
+            std::fprintf(stderr, "compass: level %d drew nothing; no switch was measured\n", n);
+            return 1;
+        }
         MedianFrameMs(*game.app, 10, 0);  // settle before the next switch
     }
     std::fprintf(stderr, "worst switch: to level %d (%.2f ms); typical frame %.2f ms\n", worstLevel,
