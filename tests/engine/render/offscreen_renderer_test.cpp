@@ -686,7 +686,7 @@ TEST_F(OffscreenRenderer, NewPictureOfSprawlingTrianglesMatchesSdlDrawingThemWho
     int different = 0;
     for (int y = 0; y < kSide; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            static_cast<const Uint8*>(surface->pixels) + ptrdiff_t{y} * surface->pitch);
         for (int x = 0; x < kSide; ++x) {
             Uint8 r, g, b, a;
             SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
