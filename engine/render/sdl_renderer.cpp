@@ -1551,9 +1551,11 @@ void SdlRenderer::DrawClear(SDL_Color c) {
             return;
         }
     }
-    if (s->Clipped || (!s->ExecTarget && s->Window)) {
+    const bool bars = !(s->Area == Letterbox{0, 0, s->Drawable.Width, s->Drawable.Height});
+    if (s->Clipped || (!s->ExecTarget && s->Window && bars)) {
         // SDL_RenderClear ignores the viewport and the clip; the bars must stay black and a
-        // clipped redraw keeps what lies outside.
+        // clipped redraw keeps what lies outside. Without bars a clear is the same picture, and
+        // in a window it costs the GPU driver no drawing state of its own.
         SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(s->Native, s->Clipped ? &s->Clip : nullptr);
     } else {
