@@ -435,6 +435,37 @@ TEST_F(OffscreenRenderer, CutOutShowsWhatLiesBeneathWhereTheMaskHasAlpha) {
     }
 }
 
+// On a full-size screen the cut lies exactly under the mask's pixels in every part of it, the
+// lower-right half too (where sampling the mask through textured triangles would put it tens of
+// pixels beside the stroke).
+TEST(OffscreenCutOut, FullSizeCutLandsUnderTheMaskEverywhere) {
+    constexpr int kW = 1080, kH = 1920, kSide = 20;
+    auto renderer = Offscreen(kW, kH);
+    ASSERT_NE(renderer, nullptr);
+    TextureId mask = renderer->CreateRenderTarget({kW, kH});
+    const Vec2 squares[] = {{150, 1700}, {520, 940}, {900, 300}, {1040, 40}, {300, 200}};
+    renderer->BeginFrame(aha::Color::Black());
+    renderer->SetRenderTarget(mask);
+    renderer->Clear(aha::Color::Clear());
+    for (Vec2 at : squares) {
+        Mesh square;
+        AppendRect(square, {at.x, at.y, float(kSide), float(kSide)}, {1, 1, 1, 1});
+        renderer->Draw(square);
+    }
+    renderer->SetRenderTarget({});
+    Mesh cover, maskQuad;
+    AppendRect(cover, {0, 0, float(kW), float(kH)}, {1, 1, 1, 1});
+    AppendRect(maskQuad, {0, 0, float(kW), float(kH)});
+    renderer->DrawCutOut(cover, {}, maskQuad, {.Texture = mask});
+    Image frame = renderer->ReadPixels();
+    for (Vec2 at : squares) {
+        const int x = int(at.x), y = kH - int(at.y) - kSide;  // image rows run top-down
+        EXPECT_EQ(CountDifferent(frame, kBlack, x, y, x + kSide, y + kSide), 0)
+            << at.x << "," << at.y;
+    }
+    EXPECT_EQ(CountDifferent(frame, kWhite, 0, 0, kW, kH), int(std::size(squares)) * kSide * kSide);
+}
+
 TEST_F(OffscreenRenderer, DrawingThroughALayerMatchesDrawingDirectly) {
     auto scene = [&] {
         Fill({10, 10, 50, 50}, {1, 0, 0, 0.6f});
@@ -609,17 +640,44 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         r.Draw(hand);
         r.EndLayer(0.6f);
     };
+    // A full-size screen scratched in its lower-right part: a stroke growing at its tip, cut out
+    // of a cover through a mask the size of the screen.
+    constexpr PixelSize kFull{1080, 1920};
+    const Draw scratch = [&](Scene& sc, int f, bool) {
+        SdlRenderer& r = *sc.r;
+        if (!sc.mask) sc.mask = r.CreateRenderTarget(kFull);
+        r.BeginFrame({0.3f, 0.6f, 0.2f, 1});
+        r.SetRenderTarget(sc.mask);
+        r.Clear(aha::Color::Clear());
+        std::vector<Vec2> points;
+        for (int k = 0; k <= f; ++k)
+            points.push_back({float(560 + 40 * k), float(420 + (k % 2) * 30)});
+        if (points.size() == 1) points.push_back(points[0] + Vec2{20, 10});
+        Mesh stroke;
+        AppendPolyline(stroke, points,
+                       {.Width = 60, .Join = LineJoin::Round, .Cap = LineCap::Round}, {1, 1, 1, 1});
+        r.Draw(stroke);
+        r.SetRenderTarget({});
+        Mesh cover, quad;
+        AppendRect(cover, {0, 0, float(kFull.Width), float(kFull.Height)}, {0.8f, 0.8f, 0.85f, 1});
+        AppendRect(quad, {0, 0, float(kFull.Width), float(kFull.Height)});
+        r.DrawCutOut(cover, {}, quad, {.Texture = sc.mask});
+    };
     const struct {
         const char* Name;
         const Draw& Frame;
-    } cases[] = {{"mixed", mixed}, {"apart", apart}, {"layers", layers}};
+        PixelSize Size;
+    } cases[] = {{"mixed", mixed, {kW, kH}},
+                 {"apart", apart, {kW, kH}},
+                 {"layers", layers, {kW, kH}},
+                 {"scratch", scratch, kFull}};
     for (const auto& c : cases) {
         Scene kept;
-        kept.r = Offscreen(kW, kH);
+        kept.r = Offscreen(c.Size.Width, c.Size.Height);
         ASSERT_NE(kept.r, nullptr);
         for (int f = 0; f < 10; ++f) {
             Scene once;
-            once.r = Offscreen(kW, kH);
+            once.r = Offscreen(c.Size.Width, c.Size.Height);
             ASSERT_NE(once.r, nullptr);
             c.Frame(kept, f, false);
             Image redrawn = kept.r->ReadPixels();
@@ -628,8 +686,9 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
             ASSERT_EQ(redrawn.Width(), afresh.Width());
             ASSERT_EQ(redrawn.Height(), afresh.Height());
             int different = 0;
-            for (int y = 0; y < kH; ++y) {
-                for (int x = 0; x < kW; ++x) different += !(redrawn.At(x, y) == afresh.At(x, y));
+            for (int y = 0; y < c.Size.Height; ++y) {
+                for (int x = 0; x < c.Size.Width; ++x)
+                    different += !(redrawn.At(x, y) == afresh.At(x, y));
             }
             EXPECT_EQ(different, 0) << c.Name << ", frame " << f;
         }

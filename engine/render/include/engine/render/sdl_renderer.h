@@ -101,6 +101,8 @@ private:
     Image ReadNative(const SDL_Rect& area);
     void WriteNative(const Image& image, const SDL_Rect& area);
     void EraseOnCpu(TextureId eraser, std::span<const int> indices);
+    bool CoverageDrawn(TextureId eraser, std::span<const int> indices, const SDL_Rect& area,
+                       Image& coverage);
     // The drawing itself, into ExecTarget (what the hooks record offscreen and run at Flush).
     void DrawTriangles(std::span<const int> indices, TextureId texture, BlendMode blend);
     void DrawClear(SDL_Color color);
