@@ -351,6 +351,112 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+bool OneColour(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    auto same = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    return same(v0.color, v1.color) && same(v0.color, v2.color);
+}
+
+// Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row) within
+// `clip`, pixel for pixel as SDL's software renderer fills it unblended, one row span at a time
+// instead of testing every pixel of its bounding box. Its rule: corners truncated to whole pixels
+// and doubled, the pixels whose doubled centres lie inside all three edges, or on an edge that is
+// the top or a left edge of the triangle. False, drawing nothing, when this cannot say how SDL
+// would draw it (colours that differ, positions out of range), so SDL draws it.
+bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex& v0,
+                       const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    const SDL_Color c = v0.color;
+    if (c.a != 255 || !OneColour(v0, v1, v2)) return false;
+    constexpr float kRange = 1 << 20;
+    struct Point {
+        int64_t x, y;
+    };
+    Point d[3];
+    const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
+    for (size_t k = 0; k < 3; ++k) {
+        const SDL_FPoint p = vs[k]->position;
+        if (!(std::fabs(p.x) < kRange && std::fabs(p.y) < kRange)) return false;
+        d[k] = {int64_t{static_cast<int>(p.x)} * 2, int64_t{static_cast<int>(p.y)} * 2};
+    }
+    auto cross = [](const Point& a, const Point& b, int64_t x, int64_t y) {
+        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    };
+    const int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return true;
+    const bool clockwise = area > 0;
+    const int64_t sign = clockwise ? 1 : -1;
+    const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}),
+                  maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}),
+                  maxY = std::max({d[0].y, d[1].y, d[2].y});
+    const SDL_Rect box = Intersect(
+        clip, SDL_Rect{static_cast<int>(minX / 2), static_cast<int>(minY / 2),
+                       static_cast<int>((maxX - minX) / 2), static_cast<int>((maxY - minY) / 2)});
+    if (Empty(box)) return true;
+    struct Edge {
+        Point a, b;
+        int64_t bias;
+    };
+    auto topLeft = [clockwise](const Point& a, const Point& b) {
+        if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+        return (a.y == b.y && b.x < a.x) || a.y < b.y;
+    };
+    const Edge edges[3] = {{d[1], d[2], topLeft(d[1], d[2]) ? 0 : -1},
+                           {d[2], d[0], topLeft(d[2], d[0]) ? 0 : -1},
+                           {d[0], d[1], topLeft(d[0], d[1]) ? 0 : -1}};
+    auto floorDiv = [](int64_t n, int64_t m) {  // m > 0
+        return n >= 0 ? n / m : -((-n + m - 1) / m);
+    };
+    // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. The
+    // bound r / k is kept as a quotient and remainder, stepped without dividing.
+    struct Bound {
+        int64_t k, r, step;  // k == 0: the row is in or out whole, by r
+        int64_t q = 0, m = 0, dq = 0, dm = 0;
+    };
+    Bound bounds[3];
+    const int64_t py = 2 * int64_t{box.y} + 1;
+    for (size_t i = 0; i < 3; ++i) {
+        const Edge& e = edges[i];
+        Bound& b = bounds[i];
+        // Inside: sign * cross(a, b, 2x + 1, 2y + 1) + bias >= 0.
+        b.k = 2 * sign * (e.b.y - e.a.y);
+        b.r = sign * ((e.b.x - e.a.x) * (py - e.a.y) - (e.b.y - e.a.y) * (1 - e.a.x)) + e.bias;
+        b.step = 2 * sign * (e.b.x - e.a.x);
+        if (b.k == 0) continue;
+        const int64_t div = b.k > 0 ? b.k : -b.k;
+        b.q = floorDiv(b.r, div);
+        b.m = b.r - b.q * div;
+        b.dq = floorDiv(b.step, div);
+        b.dm = b.step - b.dq * div;
+    }
+    const Uint32 colour = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
+                                          static_cast<ptrdiff_t>(box.y) * pitch);
+    for (int y = 0; y < box.h; ++y) {
+        int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
+        for (Bound& b : bounds) {
+            if (b.k == 0) {
+                if (b.r < 0) from = to + 1;
+                b.r += b.step;
+                continue;
+            }
+            if (b.k > 0) {
+                to = std::min(to, b.q);  // floor(r / k)
+            } else {
+                from = std::max(from, -b.q);  // ceil(r / k) = -floor(r / -k)
+            }
+            const int64_t div = b.k > 0 ? b.k : -b.k;
+            b.q += b.dq;
+            b.m += b.dm;
+            if (b.m >= div) b.m -= div, ++b.q;
+        }
+        if (from <= to) std::fill(row + from, row + to + 1, colour);
+        row = reinterpret_cast<Uint32*>(reinterpret_cast<unsigned char*>(row) + pitch);
+    }
+    return true;
+}
+
 // Where a frame differs from the last one: rectangles apart from one another, each redrawn on
 // its own, so a stroke at the top and a character breathing at the bottom do not redraw all that
 // lies between them. Rectangles that overlap, or whose union costs little more than the two,
@@ -1400,9 +1506,46 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
         size_t end = start + 1;
         while (end < triangles && opaque(end) == runOpaque) ++end;
         SDL_SetRenderDrawBlendMode(s->Native, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+        if (runOpaque && !s->ExecTarget && s->Surface) {
+            FillSolid(indices.subspan(start * 3, (end - start) * 3));
+        } else {
+            Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+        }
         start = end;
     }
+}
+
+// Opaque triangles onto the offscreen output: SDL visits every pixel of each one's bounding box,
+// in a mesh many deep, where FillSolidTriangle fills the rows it covers. Those SDL may pair into a
+// rectangle with a neighbour, and those of several colours, go to SDL as before, in order.
+void SdlRenderer::FillSolid(std::span<const int> indices) {
+    const size_t triangles = indices.size() / 3;
+    SDL_Rect clip{0, 0, s->Surface->w, s->Surface->h};
+    if (s->Clipped) clip = Intersect(clip, s->Clip);
+    size_t start = 0;    // the first triangle not drawn yet
+    bool queued = true;  // SDL may hold draws not yet run
+    auto toSdl = [&](size_t end) {
+        if (end > start) {
+            Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+            queued = true;
+        }
+        start = end;
+    };
+    for (size_t t = 0; t < triangles; ++t) {
+        if ((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
+            (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))
+            continue;
+        const SDL_Vertex& v0 = s->Vertices[static_cast<size_t>(indices[t * 3])];
+        const SDL_Vertex& v1 = s->Vertices[static_cast<size_t>(indices[t * 3 + 1])];
+        const SDL_Vertex& v2 = s->Vertices[static_cast<size_t>(indices[t * 3 + 2])];
+        if (!OneColour(v0, v1, v2)) continue;
+        toSdl(t);
+        if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+        queued = false;
+        if (!FillSolidTriangle(s->Surface->pixels, s->Surface->pitch, clip, v0, v1, v2)) continue;
+        start = t + 1;
+    }
+    toSdl(triangles);
 }
 
 // ---- CPU passes -----------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 // Positions are in the engine's screen space (y up); `Up(x, y)` reads the pixel whose centre
 // is at (x + 0.5, y + 0.5) of that space.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -464,6 +466,81 @@ TEST(OffscreenCutOut, FullSizeCutLandsUnderTheMaskEverywhere) {
             << at.x << "," << at.y;
     }
     EXPECT_EQ(CountDifferent(frame, kWhite, 0, 0, kW, kH), int(std::size(squares)) * kSide * kSide);
+}
+
+// Opaque meshes are filled by the renderer's own row spans, which must give SDL's own pixels:
+// a mesh of awkward triangles (flat tops and bottoms, both windings, corners off the screen and
+// at negative positions, slivers, a collinear one, a pair SDL draws as a rectangle, one of three
+// colours) and many random ones, drawn whole and then redrawn where one triangle moved, against
+// SDL drawing the same vertices.
+TEST(OffscreenSolidFill, OpaqueTrianglesComeOutAsSdlFillsThem) {
+    constexpr int kW = 160, kH = 120;
+    struct Corner {
+        float X, Y;  // device pixels, y down
+    };
+    std::vector<std::array<Corner, 3>> triangles = {
+        {{{10, 10}, {50, 10}, {30, 40}}},        {{{30, 40}, {50, 10}, {10, 10}}},
+        {{{60, 50}, {90, 20}, {95, 50}}},        {{{-20.5f, -7}, {40, 5.5f}, {-3, 60}}},
+        {{{150, 100}, {170, 130}, {120, 140}}},  {{{5.875f, 70}, {6.125f, 118}, {7, 71}}},
+        {{{20, 90}, {60, 90.5f}, {100, 91}}},    {{{100, 60}, {140, 60}, {140, 100}}},
+        {{{100, 60}, {140, 100}, {100, 100}}},   {{{0.5f, 0.5f}, {2.5f, 0.5f}, {0.5f, 3.5f}}},
+        {{{-0.75f, 50}, {30, 49.25f}, {12, 80}}}};
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return float(int((seed >> 8) % uint32_t(range * 8))) / 8.0f - 20.0f;
+    };
+    for (int k = 0; k < 120; ++k)
+        triangles.push_back({{{next(kW + 40), next(kH + 40)},
+                              {next(kW + 40), next(kH + 40)},
+                              {next(kW + 40), next(kH + 40)}}});
+    auto colour = [](size_t t, int corner) {
+        if (t == 2 && corner == 1) return aha::Color{0, 0, 1, 1};  // one of several colours
+        return aha::Color{float((t * 67) % 256) / 255.0f, float((t * 151) % 256) / 255.0f,
+                          float((t * 29 + 80) % 256) / 255.0f, 1};
+    };
+    auto renderer = Offscreen(kW, kH);
+    ASSERT_NE(renderer, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        if (frame == 1) {  // one triangle moves: the second frame is a clipped redraw
+            for (Corner& c : triangles[40]) c.X += 3.5f;
+        }
+        Mesh mesh;
+        std::vector<SDL_Vertex> sdl;
+        for (size_t t = 0; t < triangles.size(); ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const Corner c = triangles[t][size_t(k)];
+                mesh.Vertices.push_back({{c.X, float(kH) - c.Y}, colour(t, k)});
+                mesh.Indices.push_back(int(mesh.Vertices.size()) - 1);
+                const Rgba8 v = Rgba8::From(colour(t, k));
+                sdl.push_back({{c.X, c.Y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+            }
+        }
+        renderer->BeginFrame(aha::Color::Black());
+        renderer->Draw(mesh);
+        Image ours = renderer->ReadPixels();
+
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        SDL_Renderer* native = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(native, nullptr);
+        SDL_SetRenderDrawColor(native, 0, 0, 0, 255);
+        SDL_RenderClear(native);
+        SDL_SetRenderDrawBlendMode(native, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
+        Image theirs(kW, kH);
+        SDL_RenderReadPixels(native, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.Data(),
+                             theirs.Pitch());
+        SDL_DestroyRenderer(native);
+        SDL_FreeSurface(surface);
+
+        int different = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) different += !(ours.At(x, y) == theirs.At(x, y));
+        }
+        EXPECT_EQ(different, 0) << "frame " << frame;
+    }
 }
 
 TEST_F(OffscreenRenderer, DrawingThroughALayerMatchesDrawingDirectly) {

@@ -117,6 +117,7 @@ private:
     void Flush(bool frameEnd, bool mayClip);
     std::vector<TextureId> ClippableTargets() const;
     void DrawSplitByOpacity(std::span<const int> indices);
+    void FillSolid(std::span<const int> indices);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
     void RenderGeometry(SDL_Texture* native, std::span<const int> indices);
     void GeometryInTiles(SDL_Texture* native, std::span<const int> indices);
