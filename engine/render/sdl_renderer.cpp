@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -270,6 +271,61 @@ bool Empty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
 
+// The target rectangle that two triangles fill with a texture of `texture` pixels texel for pixel,
+// shifted by a whole number of pixels (`shift`: target minus texture), untinted: a cut-out drawn
+// with a mask the size of the screen. Nothing when they are anything else.
+std::optional<SDL_Rect> UprightCopy(std::span<const SDL_Vertex> vertices,
+                                    std::span<const int> indices, PixelSize texture,
+                                    SDL_Point& shift) {
+    if (indices.size() != 6 || texture.Empty()) return std::nullopt;
+    SDL_Point corner[6];
+    std::optional<SDL_Point> offset;
+    for (size_t k = 0; k < 6; ++k) {
+        const SDL_Vertex& v = vertices[static_cast<size_t>(indices[k])];
+        const SDL_Color& c = v.color;
+        if ((c.r & c.g & c.b & c.a) != 255) return std::nullopt;
+        const float x = v.position.x, y = v.position.y;
+        const float u = v.tex_coord.x * float(texture.Width);
+        const float t = v.tex_coord.y * float(texture.Height);
+        if (!(std::fabs(x) < 1e6f && std::fabs(y) < 1e6f && std::fabs(u) < 1e6f &&
+              std::fabs(t) < 1e6f))
+            return std::nullopt;
+        const SDL_Point p{static_cast<int>(x), static_cast<int>(y)};
+        const SDL_Point q{static_cast<int>(std::lround(u)), static_cast<int>(std::lround(t))};
+        if (float(p.x) != x || float(p.y) != y || std::fabs(u - float(q.x)) > 1e-3f ||
+            std::fabs(t - float(q.y)) > 1e-3f || q.x < 0 || q.x > texture.Width || q.y < 0 ||
+            q.y > texture.Height)
+            return std::nullopt;
+        const SDL_Point d{p.x - q.x, p.y - q.y};
+        if (offset && (offset->x != d.x || offset->y != d.y)) return std::nullopt;
+        offset = d;
+        corner[k] = p;
+    }
+    // Four corners of one upright rectangle, the two triangles meeting along its diagonal.
+    int x0 = corner[0].x, x1 = x0, y0 = corner[0].y, y1 = y0;
+    for (const SDL_Point& p : corner) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    if (x0 == x1 || y0 == y1) return std::nullopt;
+    auto key = [&](const SDL_Point& p) {
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return -1;
+        return (p.x == x1 ? 1 : 0) | (p.y == y1 ? 2 : 0);
+    };
+    int seen[2] = {0, 0};
+    for (size_t tri = 0; tri < 2; ++tri) {
+        for (size_t k = 0; k < 3; ++k) {
+            const int at = key(corner[tri * 3 + k]);
+            if (at < 0 || (seen[tri] & (1 << at))) return std::nullopt;
+            seen[tri] |= 1 << at;
+        }
+    }
+    const int shared = seen[0] & seen[1];
+    if ((seen[0] | seen[1]) != 15 || (shared != (1 | 8) && shared != (2 | 4))) return std::nullopt;
+    shift = *offset;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.w <= 0 || inner.h <= 0 ||
            (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
@@ -293,6 +349,112 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{0, 0, 0, 0};
     if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
     return out;
+}
+
+bool OneColour(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    auto same = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    return same(v0.color, v1.color) && same(v0.color, v2.color);
+}
+
+// Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row) within
+// `clip`, pixel for pixel as SDL's software renderer fills it unblended, one row span at a time
+// instead of testing every pixel of its bounding box. Its rule: corners truncated to whole pixels
+// and doubled, the pixels whose doubled centres lie inside all three edges, or on an edge that is
+// the top or a left edge of the triangle. False, drawing nothing, when this cannot say how SDL
+// would draw it (colours that differ, positions out of range), so SDL draws it.
+bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex& v0,
+                       const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    const SDL_Color c = v0.color;
+    if (c.a != 255 || !OneColour(v0, v1, v2)) return false;
+    constexpr float kRange = 1 << 20;
+    struct Point {
+        int64_t x, y;
+    };
+    Point d[3];
+    const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
+    for (size_t k = 0; k < 3; ++k) {
+        const SDL_FPoint p = vs[k]->position;
+        if (!(std::fabs(p.x) < kRange && std::fabs(p.y) < kRange)) return false;
+        d[k] = {int64_t{static_cast<int>(p.x)} * 2, int64_t{static_cast<int>(p.y)} * 2};
+    }
+    auto cross = [](const Point& a, const Point& b, int64_t x, int64_t y) {
+        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    };
+    const int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return true;
+    const bool clockwise = area > 0;
+    const int64_t sign = clockwise ? 1 : -1;
+    const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}),
+                  maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}),
+                  maxY = std::max({d[0].y, d[1].y, d[2].y});
+    const SDL_Rect box = Intersect(
+        clip, SDL_Rect{static_cast<int>(minX / 2), static_cast<int>(minY / 2),
+                       static_cast<int>((maxX - minX) / 2), static_cast<int>((maxY - minY) / 2)});
+    if (Empty(box)) return true;
+    struct Edge {
+        Point a, b;
+        int64_t bias;
+    };
+    auto topLeft = [clockwise](const Point& a, const Point& b) {
+        if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+        return (a.y == b.y && b.x < a.x) || a.y < b.y;
+    };
+    const Edge edges[3] = {{d[1], d[2], topLeft(d[1], d[2]) ? 0 : -1},
+                           {d[2], d[0], topLeft(d[2], d[0]) ? 0 : -1},
+                           {d[0], d[1], topLeft(d[0], d[1]) ? 0 : -1}};
+    auto floorDiv = [](int64_t n, int64_t m) {  // m > 0
+        return n >= 0 ? n / m : -((-n + m - 1) / m);
+    };
+    // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. The
+    // bound r / k is kept as a quotient and remainder, stepped without dividing.
+    struct Bound {
+        int64_t k, r, step;  // k == 0: the row is in or out whole, by r
+        int64_t q = 0, m = 0, dq = 0, dm = 0;
+    };
+    Bound bounds[3];
+    const int64_t py = 2 * int64_t{box.y} + 1;
+    for (size_t i = 0; i < 3; ++i) {
+        const Edge& e = edges[i];
+        Bound& b = bounds[i];
+        // Inside: sign * cross(a, b, 2x + 1, 2y + 1) + bias >= 0.
+        b.k = 2 * sign * (e.b.y - e.a.y);
+        b.r = sign * ((e.b.x - e.a.x) * (py - e.a.y) - (e.b.y - e.a.y) * (1 - e.a.x)) + e.bias;
+        b.step = 2 * sign * (e.b.x - e.a.x);
+        if (b.k == 0) continue;
+        const int64_t div = b.k > 0 ? b.k : -b.k;
+        b.q = floorDiv(b.r, div);
+        b.m = b.r - b.q * div;
+        b.dq = floorDiv(b.step, div);
+        b.dm = b.step - b.dq * div;
+    }
+    const Uint32 colour = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
+                                          static_cast<ptrdiff_t>(box.y) * pitch);
+    for (int y = 0; y < box.h; ++y) {
+        int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
+        for (Bound& b : bounds) {
+            if (b.k == 0) {
+                if (b.r < 0) from = to + 1;
+                b.r += b.step;
+                continue;
+            }
+            if (b.k > 0) {
+                to = std::min(to, b.q);  // floor(r / k)
+            } else {
+                from = std::max(from, -b.q);  // ceil(r / k) = -floor(r / -k)
+            }
+            const int64_t div = b.k > 0 ? b.k : -b.k;
+            b.q += b.dq;
+            b.m += b.dm;
+            if (b.m >= div) b.m -= div, ++b.q;
+        }
+        if (from <= to) std::fill(row + from, row + to + 1, colour);
+        row = reinterpret_cast<Uint32*>(reinterpret_cast<unsigned char*>(row) + pitch);
+    }
+    return true;
 }
 
 // Where a frame differs from the last one: rectangles apart from one another, each redrawn on
@@ -439,17 +601,69 @@ void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame&
 Region Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<Entry>& textures,
                PixelSize size);
 
+// The triangles of a mesh, each as a key of its three vertices.
+std::vector<uint64_t> TriangleKeys(std::span<const SDL_Vertex> v, std::span<const int> indices) {
+    std::vector<uint64_t> keys(indices.size() / 3);
+    for (size_t t = 0; t < keys.size(); ++t) {
+        uint64_t h = kMixSeed;
+        for (size_t k = 0; k < 3; ++k) h = Mix(h, v[static_cast<size_t>(indices[t * 3 + k])]);
+        keys[t] = h;
+    }
+    return keys;
+}
+
+bool AnyMayPair(std::span<const SDL_Vertex> v, std::span<const int> indices) {
+    for (size_t t = 1; t < indices.size() / 3; ++t) {
+        if (MayPair(v, indices, t - 1, t)) return true;
+    }
+    return false;
+}
+
+// Where a mesh that gained, lost or changed triangles anywhere (a stroke that grew a segment
+// in the middle of its list, ahead of its joins and caps, whose end cap moved) can give other
+// pixels, when none of its triangles may pair into a rectangle: the triangles of either frame
+// without a counterpart in the other. Counterparts are matched in order, so those that remain
+// are drawn in the same order in both, and a pixel none of the others touch comes out the same.
+// False when a triangle may pair (SDL pairs them in order, so a change may reach along a run).
+bool UnmatchedTriangles(std::span<const SDL_Vertex> va, std::span<const int> ia,
+                        std::span<const SDL_Vertex> vb, std::span<const int> ib, PixelSize size,
+                        Region& out) {
+    if (AnyMayPair(va, ia) || AnyMayPair(vb, ib)) return false;
+    const std::vector<uint64_t> ka = TriangleKeys(va, ia), kb = TriangleKeys(vb, ib);
+    std::unordered_map<uint64_t, std::vector<size_t>> where;  // in order, for each key
+    for (size_t t = ka.size(); t-- > 0;) where[ka[t]].push_back(t);
+    auto add = [&](std::span<const SDL_Vertex> v, std::span<const int> i, size_t t) {
+        out.Add(TriangleBounds(v, i.subspan(t * 3, 3), size));
+    };
+    size_t next = 0;  // the first triangle of `a` not passed yet
+    for (size_t t = 0; t < kb.size(); ++t) {
+        auto it = where.find(kb[t]);
+        std::vector<size_t>* left = it == where.end() ? nullptr : &it->second;
+        while (left && !left->empty() && left->back() < next) left->pop_back();
+        if (!left || left->empty()) {
+            add(vb, ib, t);
+            continue;
+        }
+        for (; next < left->back(); ++next) add(va, ia, next);
+        left->pop_back();
+        ++next;
+    }
+    for (; next < ka.size(); ++next) add(va, ia, next);
+    return true;
+}
+
 // Where the same kind of draw with other triangles (a stroke that grew) can give different
-// pixels: the triangles between the longest run both begin with and the longest run both end
-// with, before and after, with one more on each side, which SDL may pair with them into a
-// rectangle. The common end counts only where none of its triangles may pair at all: SDL pairs
-// them in order, so a shifted run could pair differently.
-SDL_Rect ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
-                           const ShownDraw& b, PixelSize size) {
+// pixels: the unmatched triangles above, or else the triangles between the longest run both begin
+// with and the longest run both end with, before and after, with one more on each side, which SDL
+// may pair with them into a rectangle. The common end counts only where none of its triangles may
+// pair at all: SDL pairs them in order, so a shifted run could pair differently.
+void ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
+                       const ShownDraw& b, PixelSize size, Region& out) {
     std::span<const SDL_Vertex> va(was.Vertices.data() + a.FirstVertex, a.VertexCount);
     std::span<const SDL_Vertex> vb(now.Vertices.data() + b.FirstVertex, b.VertexCount);
     std::span<const int> ia(was.Indices.data() + a.FirstIndex, a.IndexCount);
     std::span<const int> ib(now.Indices.data() + b.FirstIndex, b.IndexCount);
+    if (UnmatchedTriangles(va, ia, vb, ib, size, out)) return;
     auto same = [&](size_t ta, size_t tb) {
         for (size_t k = 0; k < 3; ++k) {
             if (!SameVertex(va[static_cast<size_t>(ia[ta * 3 + k])],
@@ -472,7 +686,8 @@ SDL_Rect ReshapedTriangles(const ShownFrame& was, const ShownDraw& a, const Show
                       size_t to) {
         return TriangleBounds(v, i.subspan(from * 3, (to - from) * 3), size);
     };
-    return Union(bounds(va, ia, front, na - back), bounds(vb, ib, front, nb - back));
+    out.Add(bounds(va, ia, front, na - back));
+    out.Add(bounds(vb, ib, front, nb - back));
 }
 
 // Where the same triangles (or composite) give other pixels because the render target they are
@@ -530,7 +745,7 @@ Region Changed(const ShownFrame& was, const ShownFrame& now, const TextureTable<
             } else if (SourceChanged(x, now, y, textures, size, sourced)) {
                 out.Add(sourced);
             } else if (x.Style != 0 && x.Style == y.Style) {
-                out.Add(ReshapedTriangles(was, x, now, y, size));
+                ReshapedTriangles(was, x, now, y, size, out);
             } else {
                 out.Add(x.Bounds);
                 out.Add(y.Bounds);
@@ -1323,9 +1538,46 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
         size_t end = start + 1;
         while (end < triangles && opaque(end) == runOpaque) ++end;
         SDL_SetRenderDrawBlendMode(s->Native, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+        if (runOpaque && !s->ExecTarget && s->Surface) {
+            FillSolid(indices.subspan(start * 3, (end - start) * 3));
+        } else {
+            Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+        }
         start = end;
     }
+}
+
+// Opaque triangles onto the offscreen output: SDL visits every pixel of each one's bounding box,
+// in a mesh many deep, where FillSolidTriangle fills the rows it covers. Those SDL may pair into a
+// rectangle with a neighbour, and those of several colours, go to SDL as before, in order.
+void SdlRenderer::FillSolid(std::span<const int> indices) {
+    const size_t triangles = indices.size() / 3;
+    SDL_Rect clip{0, 0, s->Surface->w, s->Surface->h};
+    if (s->Clipped) clip = Intersect(clip, s->Clip);
+    size_t start = 0;    // the first triangle not drawn yet
+    bool queued = true;  // SDL may hold draws not yet run
+    auto toSdl = [&](size_t end) {
+        if (end > start) {
+            Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+            queued = true;
+        }
+        start = end;
+    };
+    for (size_t t = 0; t < triangles; ++t) {
+        if ((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
+            (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))
+            continue;
+        const SDL_Vertex& v0 = s->Vertices[static_cast<size_t>(indices[t * 3])];
+        const SDL_Vertex& v1 = s->Vertices[static_cast<size_t>(indices[t * 3 + 1])];
+        const SDL_Vertex& v2 = s->Vertices[static_cast<size_t>(indices[t * 3 + 2])];
+        if (!OneColour(v0, v1, v2)) continue;
+        toSdl(t);
+        if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+        queued = false;
+        if (!FillSolidTriangle(s->Surface->pixels, s->Surface->pitch, clip, v0, v1, v2)) continue;
+        start = t + 1;
+    }
+    toSdl(triangles);
 }
 
 // ---- CPU passes -----------------------------------------------------------------------------
@@ -1381,25 +1633,32 @@ void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
     if (s->Clipped) area = Intersect(area, s->Clip);
     if (Empty(area)) return;
     if (!Whole(eraserId)) return;  // only once there is something to erase: see DrawTriangles
-    SDL_Texture* eraser = s->NativeOf(eraserId);
-    if (!s->Scratch(s->Coverage, size, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET)) {
+    // 1. Where does the eraser cover?
+    Image coverage;
+    SDL_Point shift{};
+    const Entry* mask = s->TargetEntry(eraserId);
+    if (const std::optional<SDL_Rect> copied =
+            mask ? UprightCopy(s->Vertices, indices, mask->Size, shift) : std::nullopt) {
+        // A mask laid on texel for pixel: its own alpha, read straight from it. SDL's textured
+        // triangles would sample it up to tens of texels astray on a full-size screen (their
+        // texture arithmetic overflows), putting the cut beside the stroke.
+        coverage = Image(area.w, area.h);
+        const SDL_Rect from = Intersect(area, *copied);
+        if (!Empty(from)) {
+            if (!BindNative(eraserId)) return;
+            SDL_RenderSetClipRect(s->Native, nullptr);
+            const Image texels =
+                ReadNative(SDL_Rect{from.x - shift.x, from.y - shift.y, from.w, from.h});
+            for (int y = 0; y < from.h; ++y) {
+                std::memcpy(coverage.Data() + size_t(from.y - area.y + y) * size_t(area.w) +
+                                size_t(from.x - area.x),
+                            texels.Data() + size_t(y) * size_t(from.w),
+                            size_t(from.w) * sizeof(Rgba8));
+            }
+        }
+    } else if (!CoverageDrawn(eraserId, indices, area, coverage)) {
         return;
     }
-    // 1. Where does the eraser cover? Drawn normally over transparent, its alpha says.
-    SDL_SetRenderTarget(s->Native, s->Coverage.Texture);
-    SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
-    SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(s->Native, &area);
-    SDL_RenderSetClipRect(s->Native, &area);  // the rasteriser skips the rest of the triangles
-    if (eraser) {
-        SDL_SetTextureBlendMode(eraser, SDL_BLENDMODE_BLEND);
-    } else {
-        SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_BLEND);
-    }
-    SDL_RenderGeometry(s->Native, eraser, s->Vertices.data(), static_cast<int>(s->Vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
-    SDL_RenderSetClipRect(s->Native, nullptr);
-    Image coverage = ReadNative(area);
     // 2. Scale the target by what is left uncovered.
     BindExec();
     Image pixels = ReadNative(area);
@@ -1413,6 +1672,30 @@ void SdlRenderer::EraseOnCpu(TextureId eraserId, std::span<const int> indices) {
                 uint8_t((p[i].b * keep + 127) / 255), uint8_t((p[i].a * keep + 127) / 255)};
     }
     WriteNative(pixels, area);
+}
+
+// Where `indices`, textured with `eraserId`, cover `area` of the target: their alpha, drawn
+// normally over transparent.
+bool SdlRenderer::CoverageDrawn(TextureId eraserId, std::span<const int> indices,
+                                const SDL_Rect& area, Image& coverage) {
+    SDL_Texture* eraser = s->NativeOf(eraserId);
+    if (!s->Scratch(s->Coverage, ExecSize(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET))
+        return false;
+    SDL_SetRenderTarget(s->Native, s->Coverage.Texture);
+    SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
+    SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(s->Native, &area);
+    SDL_RenderSetClipRect(s->Native, &area);  // the rasteriser skips the rest of the triangles
+    if (eraser) {
+        SDL_SetTextureBlendMode(eraser, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(s->Native, eraser, s->Vertices.data(), static_cast<int>(s->Vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+    SDL_RenderSetClipRect(s->Native, nullptr);
+    coverage = ReadNative(area);
+    return true;
 }
 
 void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {

@@ -1,4 +1,7 @@
 // aha_sound_gen: writes the game's sounds, synthesised from plain waveforms, as 16-bit mono WAV.
+// The one-shots are written at the output's 44.1 kHz, so loading them is a copy rather than a
+// resampling in the first frame; the music, decoded in the background, stays at 22.05 kHz, half
+// the size.
 //
 //     aha_sound_gen [--out DIR]      (default DIR: assets/Audio)
 //
@@ -24,7 +27,8 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kMusicRate = 22050;
+constexpr int kEffectRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 
 // ---- notes and envelopes ------------------------------------------------------------------
@@ -80,18 +84,18 @@ double Tail(Voice kind) {
     return kind == Voice::Bell ? 2.0 : kind == Voice::Pad ? 1.6 : 0.8;
 }
 
-// Renders `notes` into `samples` seconds of buffer. With `wrap`, what runs past the end is added
+// Renders `notes` into `count` samples at `rate`. With `wrap`, what runs past the end is added
 // at the start, which is what makes a loop seamless.
-std::vector<float> Render(const std::vector<Note>& notes, size_t count, bool wrap) {
+std::vector<float> Render(const std::vector<Note>& notes, size_t count, int rate, bool wrap) {
     std::vector<double> mix(count, 0.0);
     for (const Note& n : notes) {
         double end = n.Start + n.Length + Tail(n.Kind);
-        auto first = static_cast<size_t>(n.Start * kRate);
-        auto last = static_cast<size_t>(end * kRate);
+        auto first = static_cast<size_t>(n.Start * rate);
+        auto last = static_cast<size_t>(end * rate);
         for (size_t i = first; i < last; ++i) {
             size_t at = wrap ? i % count : i;
             if (at >= count) break;
-            mix[at] += n.Level * VoiceSample(n, static_cast<double>(i) / kRate - n.Start);
+            mix[at] += n.Level * VoiceSample(n, static_cast<double>(i) / rate - n.Start);
         }
     }
     double peak = 1e-9;
@@ -104,8 +108,8 @@ std::vector<float> Render(const std::vector<Note>& notes, size_t count, bool wra
 }
 
 // Short fades at both ends of a one-shot so it starts and stops without a click.
-void FadeEnds(std::vector<float>& s, double seconds) {
-    auto n = std::min(s.size() / 2, static_cast<size_t>(seconds * kRate));
+void FadeEnds(std::vector<float>& s, double seconds, int rate) {
+    auto n = std::min(s.size() / 2, static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < n; ++i) {
         float g = static_cast<float>(i) / static_cast<float>(n);
         s[i] *= g;
@@ -137,26 +141,26 @@ std::vector<float> Music() {
                 {start + step * beat / 2, beat / 2, midi + 12, 0.16 * accent, Voice::Bell});
         }
     }
-    auto count = static_cast<size_t>(std::lround(bars * 4 * beat * kRate));
-    return Render(notes, count, true);
+    auto count = static_cast<size_t>(std::lround(bars * 4 * beat * kMusicRate));
+    return Render(notes, count, kMusicRate, true);
 }
 
 std::vector<float> Click() {
     // A pitch that drops fast reads as a tap; a little noise gives it the wooden edge.
-    auto count = static_cast<size_t>(0.06 * kRate);
+    auto count = static_cast<size_t>(0.06 * kEffectRate);
     std::vector<float> s(count);
     uint32_t noise = 12345;
     double phase = 0;
     for (size_t i = 0; i < count; ++i) {
-        double t = static_cast<double>(i) / kRate;
+        double t = static_cast<double>(i) / kEffectRate;
         double f = 700 + 900 * std::exp(-t * 80);
-        phase += 2 * kPi * f / kRate;
+        phase += 2 * kPi * f / kEffectRate;
         noise = noise * 1664525u + 1013904223u;
         double white = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) * 2 - 1;
         double env = std::exp(-t * 90);
         s[i] = static_cast<float>(0.6 * env * std::sin(phase) + 0.12 * std::exp(-t * 300) * white);
     }
-    FadeEnds(s, 0.002);
+    FadeEnds(s, 0.002, kEffectRate);
     return s;
 }
 
@@ -168,35 +172,35 @@ std::vector<float> Win() {
     for (int i = 0; i < 4; ++i) notes.push_back({i * 0.11, 0.11, rise[i], 0.25, Voice::Bell});
     for (int midi : {72, 76, 79, 84}) notes.push_back({0.48, 0.6, midi, 0.16, Voice::Bell});
     notes.push_back({0.48, 0.7, 60, 0.12, Voice::Pad});
-    auto count = static_cast<size_t>(1.8 * kRate);
-    std::vector<float> s = Render(notes, count, false);
-    FadeEnds(s, 0.15);
+    auto count = static_cast<size_t>(1.8 * kEffectRate);
+    std::vector<float> s = Render(notes, count, kEffectRate, false);
+    FadeEnds(s, 0.15, kEffectRate);
     return s;
 }
 
 std::vector<float> Buzz() {
     // A low G with a few odd partials, pulsing at 28 Hz and sliding down a little: felt more than
     // heard, and gone in a quarter of a second so that a second try is not drowned.
-    auto count = static_cast<size_t>(0.24 * kRate);
+    auto count = static_cast<size_t>(0.24 * kEffectRate);
     std::vector<float> s(count);
     double phase = 0;
     for (size_t i = 0; i < count; ++i) {
-        double t = static_cast<double>(i) / kRate;
+        double t = static_cast<double>(i) / kEffectRate;
         double f = Hz(43) * (1.0 - 0.08 * t / 0.24);
-        phase += 2 * kPi * f / kRate;
+        phase += 2 * kPi * f / kEffectRate;
         double tone = std::sin(phase) + 0.35 * std::sin(3 * phase) + 0.15 * std::sin(5 * phase);
         double pulse = 0.75 + 0.25 * std::sin(2 * kPi * 28 * t);
         double env = std::min(1.0, t / 0.012) * std::exp(-t * 9);
         s[i] = static_cast<float>(0.42 * env * pulse * tone);
     }
-    FadeEnds(s, 0.01);
+    FadeEnds(s, 0.01, kEffectRate);
     return s;
 }
 
 // ---- writing files ------------------------------------------------------------------------
 
-bool Write(const std::string& file, const std::vector<float>& samples) {
-    std::vector<std::byte> bytes = aha::audio::EncodeWav16(samples, kRate, 1);
+bool Write(const std::string& file, const std::vector<float>& samples, int rate) {
+    std::vector<std::byte> bytes = aha::audio::EncodeWav16(samples, rate, 1);
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -204,8 +208,8 @@ bool Write(const std::string& file, const std::vector<float>& samples) {
         std::fprintf(stderr, "aha_sound_gen: cannot write %s\n", file.c_str());
         return false;
     }
-    std::printf("%s: %.2f s, %zu bytes\n", file.c_str(),
-                static_cast<double>(samples.size()) / kRate, bytes.size());
+    std::printf("%s: %.2f s, %zu bytes\n", file.c_str(), static_cast<double>(samples.size()) / rate,
+                bytes.size());
     return true;
 }
 
@@ -225,9 +229,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    bool ok = Write(dir + "/Music.wav", Music());
-    ok = Write(dir + "/Click.wav", Click()) && ok;
-    ok = Write(dir + "/Win.wav", Win()) && ok;
-    ok = Write(dir + "/Buzz.wav", Buzz()) && ok;
+    bool ok = Write(dir + "/Music.wav", Music(), kMusicRate);
+    ok = Write(dir + "/Click.wav", Click(), kEffectRate) && ok;
+    ok = Write(dir + "/Win.wav", Win(), kEffectRate) && ok;
+    ok = Write(dir + "/Buzz.wav", Buzz(), kEffectRate) && ok;
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -436,6 +437,112 @@ TEST_F(OffscreenRenderer, CutOutShowsWhatLiesBeneathWhereTheMaskHasAlpha) {
     }
 }
 
+// On a full-size screen the cut lies exactly under the mask's pixels in every part of it, the
+// lower-right half too (where sampling the mask through textured triangles would put it tens of
+// pixels beside the stroke).
+TEST(OffscreenCutOut, FullSizeCutLandsUnderTheMaskEverywhere) {
+    constexpr int kW = 1080, kH = 1920, kSide = 20;
+    auto renderer = Offscreen(kW, kH);
+    ASSERT_NE(renderer, nullptr);
+    TextureId mask = renderer->CreateRenderTarget({kW, kH});
+    const Vec2 squares[] = {{150, 1700}, {520, 940}, {900, 300}, {1040, 40}, {300, 200}};
+    renderer->BeginFrame(aha::Color::Black());
+    renderer->SetRenderTarget(mask);
+    renderer->Clear(aha::Color::Clear());
+    for (Vec2 at : squares) {
+        Mesh square;
+        AppendRect(square, {at.x, at.y, float(kSide), float(kSide)}, {1, 1, 1, 1});
+        renderer->Draw(square);
+    }
+    renderer->SetRenderTarget({});
+    Mesh cover, maskQuad;
+    AppendRect(cover, {0, 0, float(kW), float(kH)}, {1, 1, 1, 1});
+    AppendRect(maskQuad, {0, 0, float(kW), float(kH)});
+    renderer->DrawCutOut(cover, {}, maskQuad, {.Texture = mask});
+    Image frame = renderer->ReadPixels();
+    for (Vec2 at : squares) {
+        const int x = int(at.x), y = kH - int(at.y) - kSide;  // image rows run top-down
+        EXPECT_EQ(CountDifferent(frame, kBlack, x, y, x + kSide, y + kSide), 0)
+            << at.x << "," << at.y;
+    }
+    EXPECT_EQ(CountDifferent(frame, kWhite, 0, 0, kW, kH), int(std::size(squares)) * kSide * kSide);
+}
+
+// Opaque meshes are filled by the renderer's own row spans, which must give SDL's own pixels:
+// a mesh of awkward triangles (flat tops and bottoms, both windings, corners off the screen and
+// at negative positions, slivers, a collinear one, a pair SDL draws as a rectangle, one of three
+// colours) and many random ones, drawn whole and then redrawn where one triangle moved, against
+// SDL drawing the same vertices.
+TEST(OffscreenSolidFill, OpaqueTrianglesComeOutAsSdlFillsThem) {
+    constexpr int kW = 160, kH = 120;
+    struct Corner {
+        float X, Y;  // device pixels, y down
+    };
+    std::vector<std::array<Corner, 3>> triangles = {
+        {{{10, 10}, {50, 10}, {30, 40}}},        {{{30, 40}, {50, 10}, {10, 10}}},
+        {{{60, 50}, {90, 20}, {95, 50}}},        {{{-20.5f, -7}, {40, 5.5f}, {-3, 60}}},
+        {{{150, 100}, {170, 130}, {120, 140}}},  {{{5.875f, 70}, {6.125f, 118}, {7, 71}}},
+        {{{20, 90}, {60, 90.5f}, {100, 91}}},    {{{100, 60}, {140, 60}, {140, 100}}},
+        {{{100, 60}, {140, 100}, {100, 100}}},   {{{0.5f, 0.5f}, {2.5f, 0.5f}, {0.5f, 3.5f}}},
+        {{{-0.75f, 50}, {30, 49.25f}, {12, 80}}}};
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return float(int((seed >> 8) % uint32_t(range * 8))) / 8.0f - 20.0f;
+    };
+    for (int k = 0; k < 120; ++k)
+        triangles.push_back({{{next(kW + 40), next(kH + 40)},
+                              {next(kW + 40), next(kH + 40)},
+                              {next(kW + 40), next(kH + 40)}}});
+    auto colour = [](size_t t, int corner) {
+        if (t == 2 && corner == 1) return aha::Color{0, 0, 1, 1};  // one of several colours
+        return aha::Color{float((t * 67) % 256) / 255.0f, float((t * 151) % 256) / 255.0f,
+                          float((t * 29 + 80) % 256) / 255.0f, 1};
+    };
+    auto renderer = Offscreen(kW, kH);
+    ASSERT_NE(renderer, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        if (frame == 1) {  // one triangle moves: the second frame is a clipped redraw
+            for (Corner& c : triangles[40]) c.X += 3.5f;
+        }
+        Mesh mesh;
+        std::vector<SDL_Vertex> sdl;
+        for (size_t t = 0; t < triangles.size(); ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const Corner c = triangles[t][size_t(k)];
+                mesh.Vertices.push_back({{c.X, float(kH) - c.Y}, colour(t, k)});
+                mesh.Indices.push_back(int(mesh.Vertices.size()) - 1);
+                const Rgba8 v = Rgba8::From(colour(t, k));
+                sdl.push_back({{c.X, c.Y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+            }
+        }
+        renderer->BeginFrame(aha::Color::Black());
+        renderer->Draw(mesh);
+        Image ours = renderer->ReadPixels();
+
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        SDL_Renderer* native = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(native, nullptr);
+        SDL_SetRenderDrawColor(native, 0, 0, 0, 255);
+        SDL_RenderClear(native);
+        SDL_SetRenderDrawBlendMode(native, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
+        Image theirs(kW, kH);
+        SDL_RenderReadPixels(native, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.Data(),
+                             theirs.Pitch());
+        SDL_DestroyRenderer(native);
+        SDL_FreeSurface(surface);
+
+        int different = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) different += !(ours.At(x, y) == theirs.At(x, y));
+        }
+        EXPECT_EQ(different, 0) << "frame " << frame;
+    }
+}
+
 TEST_F(OffscreenRenderer, DrawingThroughALayerMatchesDrawingDirectly) {
     auto scene = [&] {
         Fill({10, 10, 50, 50}, {1, 0, 0, 0.6f});
@@ -610,17 +717,44 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         r.Draw(hand);
         r.EndLayer(0.6f);
     };
+    // A full-size screen scratched in its lower-right part: a stroke growing at its tip, cut out
+    // of a cover through a mask the size of the screen.
+    constexpr PixelSize kFull{1080, 1920};
+    const Draw scratch = [&](Scene& sc, int f, bool) {
+        SdlRenderer& r = *sc.r;
+        if (!sc.mask) sc.mask = r.CreateRenderTarget(kFull);
+        r.BeginFrame({0.3f, 0.6f, 0.2f, 1});
+        r.SetRenderTarget(sc.mask);
+        r.Clear(aha::Color::Clear());
+        std::vector<Vec2> points;
+        for (int k = 0; k <= f; ++k)
+            points.push_back({float(560 + 40 * k), float(420 + (k % 2) * 30)});
+        if (points.size() == 1) points.push_back(points[0] + Vec2{20, 10});
+        Mesh stroke;
+        AppendPolyline(stroke, points,
+                       {.Width = 60, .Join = LineJoin::Round, .Cap = LineCap::Round}, {1, 1, 1, 1});
+        r.Draw(stroke);
+        r.SetRenderTarget({});
+        Mesh cover, quad;
+        AppendRect(cover, {0, 0, float(kFull.Width), float(kFull.Height)}, {0.8f, 0.8f, 0.85f, 1});
+        AppendRect(quad, {0, 0, float(kFull.Width), float(kFull.Height)});
+        r.DrawCutOut(cover, {}, quad, {.Texture = sc.mask});
+    };
     const struct {
         const char* Name;
         const Draw& Frame;
-    } cases[] = {{"mixed", mixed}, {"apart", apart}, {"layers", layers}};
+        PixelSize Size;
+    } cases[] = {{"mixed", mixed, {kW, kH}},
+                 {"apart", apart, {kW, kH}},
+                 {"layers", layers, {kW, kH}},
+                 {"scratch", scratch, kFull}};
     for (const auto& c : cases) {
         Scene kept;
-        kept.r = Offscreen(kW, kH);
+        kept.r = Offscreen(c.Size.Width, c.Size.Height);
         ASSERT_NE(kept.r, nullptr);
         for (int f = 0; f < 10; ++f) {
             Scene once;
-            once.r = Offscreen(kW, kH);
+            once.r = Offscreen(c.Size.Width, c.Size.Height);
             ASSERT_NE(once.r, nullptr);
             c.Frame(kept, f, false);
             Image redrawn = kept.r->ReadPixels();
@@ -629,8 +763,9 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
             ASSERT_EQ(redrawn.Width(), afresh.Width());
             ASSERT_EQ(redrawn.Height(), afresh.Height());
             int different = 0;
-            for (int y = 0; y < kH; ++y) {
-                for (int x = 0; x < kW; ++x) different += !(redrawn.At(x, y) == afresh.At(x, y));
+            for (int y = 0; y < c.Size.Height; ++y) {
+                for (int x = 0; x < c.Size.Width; ++x)
+                    different += !(redrawn.At(x, y) == afresh.At(x, y));
             }
             EXPECT_EQ(different, 0) << c.Name << ", frame " << f;
         }

@@ -69,18 +69,19 @@ TEST(SoundAssets, GeneratedClipsAreSmallMonoAndTheMusicLoopsWithoutAClick) {
     struct Clip {
         const char* File;
         double MinSeconds, MaxSeconds;
+        int Frequency;  // one-shots at the output's rate load without resampling
     };
-    const Clip clips[] = {{"Audio/Music.wav", 4, 10},
-                          {"Audio/Click.wav", 0.02, 0.3},
-                          {"Audio/Win.wav", 0.5, 3},
-                          {"Audio/Buzz.wav", 0.1, 0.4}};
+    const Clip clips[] = {{"Audio/Music.wav", 4, 10, 22050},
+                          {"Audio/Click.wav", 0.02, 0.3, 44100},
+                          {"Audio/Win.wav", 0.5, 3, 44100},
+                          {"Audio/Buzz.wav", 0.1, 0.4, 44100}};
     for (const Clip& c : clips) {
         SCOPED_TRACE(c.File);
         std::vector<std::byte> bytes = ReadBytes(kAssets + "/" + c.File);
         audio::ClipProbe probe = audio::ProbeClip(bytes);
         ASSERT_TRUE(probe.Ok) << probe.Error;
         EXPECT_EQ(probe.Format.Channels, 1);
-        EXPECT_EQ(probe.Format.Frequency, 22050);
+        EXPECT_EQ(probe.Format.Frequency, c.Frequency);
         EXPECT_GE(probe.Format.Length, c.MinSeconds);
         EXPECT_LE(probe.Format.Length, c.MaxSeconds);
         std::vector<int> s = Samples(bytes);

@@ -101,6 +101,8 @@ private:
     Image ReadNative(const SDL_Rect& area);
     void WriteNative(const Image& image, const SDL_Rect& area);
     void EraseOnCpu(TextureId eraser, std::span<const int> indices);
+    bool CoverageDrawn(TextureId eraser, std::span<const int> indices, const SDL_Rect& area,
+                       Image& coverage);
     // The drawing itself, into ExecTarget (what the hooks record offscreen and run at Flush).
     void DrawTriangles(std::span<const int> indices, TextureId texture, BlendMode blend);
     void DrawClear(SDL_Color color);
@@ -115,6 +117,7 @@ private:
     void Flush(bool frameEnd, bool mayClip);
     std::vector<TextureId> ClippableTargets() const;
     void DrawSplitByOpacity(std::span<const int> indices);
+    void FillSolid(std::span<const int> indices);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
     void RenderGeometry(SDL_Texture* native, std::span<const int> indices);
     void GeometryInTiles(SDL_Texture* native, std::span<const int> indices);
