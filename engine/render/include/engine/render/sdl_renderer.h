@@ -108,6 +108,7 @@ private:
     bool BindNative(TextureId id);
     bool BindExec();
     bool Whole(TextureId id);
+    bool HoldInWindow(const SDL_Rect* area, bool keep);
     std::span<const int> InsideClip(std::span<const int> indices);
     PixelSize ExecSize() const;
     // Runs the recorded draws; `frameEnd` when the frame is complete, `mayClip` when the screen
