@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "app/demo/demo_components.h"
 #include "app/level_runner.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/game_components.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         }
         InstallLevelRunner(app, runner);
     }
-    if (!app.Boot()) return 1;
-    return app.Run();
+    int code = app.Boot() ? app.Run() : 1;
+    // The game is quitting: its sound stops at once rather than playing out SDL's buffers.
+    aha::audio::LeaveAudioOpenAtExit();
+    return code;
 }

@@ -187,6 +187,18 @@ std::atomic<bool> gSdlDeviceOpen{false};
 // SDL's audio subsystem left initialised by a failed open (see OpenAudioDevice). Process-wide,
 // as the subsystem is.
 std::atomic<bool> gAudioSubsystemHeld{false};
+// Closing SDL's output waits for it to play two more buffers (46 ms at the default 1024 frames),
+// which nobody hears when the game is quitting. Once the process is on its way out
+// (LeaveAudioOpenAtExit), a device being destroyed halts its voices and leaves the output open;
+// gMixerLeftOpen says so, and a later open closes it first.
+std::atomic<bool> gLeaveOpenAtExit{false};
+std::atomic<bool> gMixerLeftOpen{false};
+
+void CloseMixer() {
+    Mixer().Mix_CloseAudio();
+    Mixer().Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 // What the mixing thread reads for one play of a channel. A fresh one is made for every play and
 // handed over through Mix_RegisterEffect, which takes the audio lock: that lock is what orders our
@@ -252,10 +264,12 @@ public:
 
     ~SdlAudioDevice() override {
         decoder.Stop();
-        Mixer().Mix_HaltChannel(-1);
-        Mixer().Mix_CloseAudio();
-        Mixer().Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Mixer().Mix_HaltChannel(-1);  // nothing of ours is mixed after this
+        if (gLeaveOpenAtExit) {
+            gMixerLeftOpen = true;  // silent now; the operating system closes it with the process
+        } else {
+            CloseMixer();
+        }
         gSdlDeviceOpen = false;
     }
 
@@ -449,6 +463,10 @@ const MixerApi& Mixer() {
     return api;
 }
 
+void LeaveAudioOpenAtExit() {
+    gLeaveOpenAtExit = true;
+}
+
 void PreloadAudioBackend() {
 #ifndef __EMSCRIPTEN__
     Preloader& preloader = ThePreloader();
@@ -469,6 +487,7 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def) {
     };
     ThePreloader().Join();
     if (!Mixer().Error.empty()) return fail("no mixer", Mixer().Error);
+    if (gMixerLeftOpen.exchange(false)) CloseMixer();
     if (!gAudioSubsystemHeld && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail("no audio driver", SDL_GetError());
     gAudioSubsystemHeld = false;  // the device below owns it now (its destructor quits it)

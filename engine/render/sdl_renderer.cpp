@@ -559,6 +559,9 @@ struct SdlRenderer::State {
     Letterbox Area;
 
     bool CustomBlending = false;
+    // In a window: one white pixel that untextured triangles sample, so the GPU driver draws
+    // everything with one shader (see OpenWhite). Null elsewhere.
+    SDL_Texture* White = nullptr;
     SDL_BlendMode EraseMode = SDL_BLENDMODE_INVALID;
     SDL_BlendMode PremultipliedMode = SDL_BLENDMODE_INVALID;
 
@@ -745,6 +748,23 @@ bool SupportsCustomBlending(SDL_Renderer* renderer) {
     return ok;
 }
 
+// A GPU driver compiles a shader for each kind of draw the first time it meets it, which on a
+// software GL costs milliseconds of the first frame. Textured and untextured triangles are two
+// kinds; untextured ones drawn from a white pixel (texel 1.0 times the vertex colour) are the
+// same picture and need no shader of their own. It is filtered as sprites are, so that their
+// sampler state is shared too. Null when SDL cannot make it.
+SDL_Texture* OpenWhite(SDL_Renderer* renderer) {
+    SDL_Texture* white =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const Uint32 pixel = 0xffffffff;
+    if (white && (SDL_UpdateTexture(white, nullptr, &pixel, 4) != 0 ||
+                  SDL_SetTextureScaleMode(white, SDL_ScaleModeLinear) != 0)) {
+        SDL_DestroyTexture(white);
+        white = nullptr;
+    }
+    return white;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
@@ -755,6 +775,7 @@ SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
     OnBeginFrame();  // picks up the output size
     Image magenta(8, 8, Rgba8{255, 0, 255, 255});
     SetMissingTexture(CreateTexture(magenta));
+    if (s->Window && s->CustomBlending) s->White = OpenWhite(s->Native);
     BindTarget({});
 }
 
@@ -764,6 +785,7 @@ SdlRenderer::~SdlRenderer() {
     });
     if (s->Coverage.Texture) SDL_DestroyTexture(s->Coverage.Texture);
     if (s->Upload.Texture) SDL_DestroyTexture(s->Upload.Texture);
+    if (s->White) SDL_DestroyTexture(s->White);
     SDL_DestroyRenderer(s->Native);
     if (s->Window) SDL_DestroyWindow(s->Window);
     if (s->Surface) SDL_FreeSurface(s->Surface);
@@ -1129,6 +1151,7 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
     const bool cpuErase = blend == BlendMode::Erase && !s->CustomBlending;
     if (!cpuErase && !Whole(texture)) return;
     SDL_Texture* native = s->NativeOf(texture);
+    if (!native) native = s->White;  // null but in a window (see OpenWhite)
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
     if (blend == BlendMode::Erase) {
@@ -1568,9 +1591,11 @@ void SdlRenderer::DrawClear(SDL_Color c) {
             return;
         }
     }
-    if (s->Clipped || (!s->ExecTarget && s->Window)) {
+    const bool bars = !(s->Area == Letterbox{0, 0, s->Drawable.Width, s->Drawable.Height});
+    if (s->Clipped || (!s->ExecTarget && s->Window && bars)) {
         // SDL_RenderClear ignores the viewport and the clip; the bars must stay black and a
-        // clipped redraw keeps what lies outside.
+        // clipped redraw keeps what lies outside. Without bars a clear is the same picture, and
+        // in a window it costs the GPU driver no drawing state of its own.
         SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(s->Native, s->Clipped ? &s->Clip : nullptr);
     } else {

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/level_meter.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -250,6 +251,35 @@ TEST(SdlAudioDevice, VoicesOfALongClipObeyWhileItDecodesInTheBackground) {
         3.0));
     EXPECT_TRUE(log.Contains("cannot decode clip 'Broken'"));
     EXPECT_FALSE(device->Play(clip, {}).Valid());
+}
+
+// A quitting game leaves its output open for the process exit to close: the sound stops when the
+// device goes, a device opened afterwards still plays, and the process exits cleanly with SDL's
+// mixing thread still running. In a child process, as the setting lasts for the process.
+TEST(SdlAudioDevice, LeftOpenAtExitIsSilentAndAFreshDeviceStillOpens) {
+    test::UseDummyDriverUnlessSet();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loudThenSilent = [] {
+        auto device = OpenAudioDevice();
+        if (!device->HasOutput()) std::exit(2);
+        VoiceDef looping;
+        looping.Loop = true;
+        device->Play(device->DecodeClip("Loop", EncodeWav16(test::Sine(0.2), 44100, 1)), looping);
+        LevelMeter meter;
+        if (meter.Measure(0.05).Peak < 0.1) std::exit(3);
+        LeaveAudioOpenAtExit();
+        device.reset();
+        AudioLevels after = meter.Measure(0.05);
+        if (after.Frames == 0 || after.Peak != 0) std::exit(4);
+    };
+    EXPECT_EXIT(
+        {
+            loudThenSilent();
+            if (!OpenAudioDevice()->HasOutput()) std::exit(5);
+            loudThenSilent();  // the second device was left open too
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -79,4 +79,10 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def = {});
 // itself when needed. A missing library makes OpenAudioDevice() log one error and run silent.
 void PreloadAudioBackend();
 
+// For a process about to exit: from now on an SDL device being destroyed stops its voices but
+// leaves the output open, for the operating system to close with the process. Closing it would
+// wait for SDL to play out two more buffers of silence. A later OpenAudioDevice() closes the
+// left output first, so a device opened after this still works.
+void LeaveAudioOpenAtExit();
+
 }  // namespace aha::audio

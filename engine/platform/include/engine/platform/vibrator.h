@@ -48,7 +48,7 @@ private:
 
 // Rumbles through SDL's haptic device 0 when there is one with rumble support (the phone's
 // vibrator on Android); desktops usually have none, which is fine. Initialises SDL's haptic
-// subsystem for its own lifetime.
+// subsystem at the first vibration (or HasMotor), for the rest of its lifetime.
 std::unique_ptr<Vibrator> CreateSdlVibrator();
 
 }  // namespace aha
