@@ -9,7 +9,8 @@
 #   AHA_PERF_WEB=1 scripts/perf.sh     builds the browser build first, for its size row (shown
 #                                      whenever build/web/app holds one)
 #
-# Floors: aha_floor_sdl (init video and audio, a window or software renderer, one presented frame),
+# Floors: aha_floor_sdl (init video and audio, a window or software renderer, one presented frame;
+# with --textured that frame also draws one small blended picture),
 # nlohmann::json::parse of the files a level reads, and a naive scan over the same colliders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -80,6 +81,11 @@ if command -v xvfb-run >/dev/null; then
     read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
         taskset -c "$cpus" "$compass" pair "$rounds" wall -- "${home[@]}" ++ "$floor")
     row "exec → first home frame, window (ms)" "$a" "$b" "$(ratio "$a" "$b")× (≤ 1.3)"
+    # The bare floor only clears. A floor that also draws one small blended picture pays what
+    # every program that shows one does: the GL driver's first shader, its compiler's pages.
+    read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
+        taskset -c "$cpus" "$compass" pair "$rounds" wall -- "${home[@]}" ++ "$floor" --textured)
+    row "the same against a floor that draws one picture (ms)" "$a" "$b" "$(ratio "$a" "$b")×"
 fi
 
 # ---- logic ----------------------------------------------------------------------------------------
@@ -149,6 +155,9 @@ if command -v xvfb-run >/dev/null; then
     read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
         taskset -c "$cpus" "$compass" pair "$rounds" rss -- "${play[@]}" ++ "$floor")
     row "peak memory, the same in a window (MiB)" "$a" "$b" "+$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.0f", a - b }') MiB (≤ 20 over the floor)"
+    read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
+        taskset -c "$cpus" "$compass" pair "$rounds" rss -- "${play[@]}" ++ "$floor" --textured)
+    row "the same against a floor that draws one picture (MiB)" "$a" "$b" "+$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.0f", a - b }') MiB"
 fi
 
 # ---- what ships ---------------------------------------------------------------------------------

@@ -2,13 +2,18 @@
 // frame. It inits video and audio, opens a window and renderer (or, with SDL_VIDEODRIVER=dummy,
 // a software renderer on a 1080 x 1920 surface, as the game's offscreen mode does), clears,
 // presents one frame and quits. It links SDL2 alone.
+//
+// With --textured the frame also draws one small blended texture: what any program that shows a
+// picture pays on top, such as the GL driver compiling its first shader. The rows that use it say
+// how much of the game's margin over the bare floor is that driver's.
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const bool textured = argc > 1 && std::strcmp(argv[1], "--textured") == 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "floor: SDL_Init failed: %s\n", SDL_GetError());
         return 1;
@@ -33,7 +38,19 @@ int main(int, char**) {
     }
     SDL_SetRenderDrawColor(renderer, 30, 30, 40, 255);
     SDL_RenderClear(renderer);
+    SDL_Texture* texture = textured ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STATIC, 64, 64)
+                                    : nullptr;
+    if (texture) {
+        static Uint32 pixels[64 * 64];
+        for (Uint32& p : pixels) p = 0x80ff8040;
+        SDL_UpdateTexture(texture, nullptr, pixels, 64 * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_Rect to{100, 100, 128, 128};
+        SDL_RenderCopy(renderer, texture, nullptr, &to);
+    }
     SDL_RenderPresent(renderer);
+    if (texture) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);

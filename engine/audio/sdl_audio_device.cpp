@@ -108,7 +108,19 @@ struct DecodedChunk {
 Mix_Chunk* DecodeChunk(const std::string& name, std::span<const std::byte> bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? Mixer().Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) log::Error("audio: cannot decode clip '" + name + "': " + SDL_GetError());
+    if (!chunk) {
+        log::Error("audio: cannot decode clip '" + name + "': " + SDL_GetError());
+        return nullptr;
+    }
+    // SDL_mixer converts into a buffer sized for the conversion's widest step (for a mono
+    // 22 kHz file played at 44.1 kHz stereo, sixteen times the file) and keeps it whole with the
+    // chunk, so every page the conversion wrote stays resident as long as the clip: about 5 MiB
+    // for the ten seconds of music, three times its sound. The chunk's own allocation (freed
+    // with SDL_free) is cut to the sound; a failed shrink keeps the buffer as it is.
+    if (chunk->allocated && chunk->abuf && chunk->alen > 0) {
+        if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
+            chunk->abuf = static_cast<Uint8*>(fitted);
+    }
     return chunk;
 }
 

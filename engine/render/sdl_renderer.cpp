@@ -38,6 +38,7 @@ namespace {
 
 constexpr int kMaxTargetSide = 8192;
 constexpr int kMaxVectorSide = 4096;
+constexpr SDL_Rect kNothing{0, 0, 0, 0};
 
 // A draw into the screen or one of its layers, as far as a later frame needs to know it.
 struct ShownDraw {
@@ -1272,22 +1273,8 @@ TextureId SdlRenderer::CreateTexture(const Image& image) {
 TextureId SdlRenderer::CreateRenderTarget(PixelSize size) {
     size.Width = std::clamp(size.Width, 1, kMaxTargetSide);
     size.Height = std::clamp(size.Height, 1, kMaxTargetSide);
-    if (s->Deferred) return s->Keep(Entry{nullptr, size, true});  // its texture comes when drawn
-    SDL_Texture* texture = SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, size.Width, size.Height);
-    if (!texture) {
-        log::Error("render: cannot create a " + std::to_string(size.Width) + "x" +
-                   std::to_string(size.Height) + " render target: " + SDL_GetError());
-        return {};
-    }
-    SetSmooth(texture);
-    // New target textures hold whatever memory they got; start them transparent.
-    SDL_SetRenderTarget(s->Native, texture);
-    SDL_SetRenderDrawColor(s->Native, 0, 0, 0, 0);
-    SDL_RenderClear(s->Native);
-    TextureId id = s->Keep(Entry{texture, size, true});
-    BindTarget(RenderTarget());
-    return id;
+    // Its texture comes when something is drawn into it (see Allocate and HoldInWindow).
+    return s->Keep(Entry{nullptr, size, true});
 }
 
 std::optional<PixelSize> SdlRenderer::TextureSize(TextureId id) const {
@@ -1329,7 +1316,11 @@ void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<cons
     if (blend == BlendMode::Erase && !s->CustomBlending) ++MutableStats().CpuPasses;
     if (!s->Deferred) {
         s->ExecTarget = RenderTarget();
-        DrawTriangles(indices, texture, blend);
+        // Erasing only lowers what is there: it needs no more of a target than it holds.
+        SDL_Rect area{0, 0, 0, 0};
+        if (const Entry* into = s->TargetEntry(s->ExecTarget); into && blend != BlendMode::Erase)
+            area = TriangleBounds(s->Vertices, indices, into->Size);
+        if (HoldInWindow(&area, true)) DrawTriangles(indices, texture, blend);
         return;
     }
     State::Command c;
@@ -1703,7 +1694,10 @@ void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
     if (!s->CustomBlending) ++MutableStats().CpuPasses;
     if (!s->Deferred) {
         s->ExecTarget = RenderTarget();
-        DrawLayer(layer, opacity);
+        const Entry* content = s->TargetEntry(layer);
+        SDL_Rect area = content ? content->Drawn : SDL_Rect{0, 0, 0, 0};
+        if (content && !content->Texture) return;  // nothing was drawn into it: transparent
+        if (HoldInWindow(content ? &area : nullptr, true)) DrawLayer(layer, opacity);
         return;
     }
     State::Command c;
@@ -1746,7 +1740,9 @@ void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
         SDL_SetTextureBlendMode(native, s->PremultipliedMode);
         SDL_SetTextureColorMod(native, alpha, alpha, alpha);
         SDL_SetTextureAlphaMod(native, alpha);
-        SDL_RenderCopy(s->Native, native, nullptr, nullptr);
+        const Entry* content = s->TargetEntry(layer);
+        SDL_RenderCopy(s->Native, native, nullptr,
+                       content && content->Windowed ? &content->Window : nullptr);
         SDL_SetTextureColorMod(native, 255, 255, 255);
         SDL_SetTextureAlphaMod(native, 255);
         return;
@@ -1778,7 +1774,26 @@ void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
 // ---- targets and read-back ------------------------------------------------------------------
 
 void SdlRenderer::BindTarget(TextureId id) {
-    if (!s->Deferred) BindNative(id);
+    if (s->Deferred) return;
+    // In a window a target without a texture is bound when something is drawn into it.
+    const Entry* e = s->TargetEntry(id);
+    if (!e || e->Texture) BindNative(id);
+}
+
+// In a window, the render target being drawn into (ExecTarget) gets its texture with the first
+// draw into it, holding only `area` of it (nullptr: all of it; empty: nothing), and grows as later
+// draws reach further, keeping what it holds when `keep`. A mask that no level of the run
+// scratches and a layer holding one stroke then cost what they hold, not a screen each. False
+// when the draw has nothing to do (a target without a texture holds nothing to clear or erase)
+// or SDL cannot make the texture.
+bool SdlRenderer::HoldInWindow(const SDL_Rect* area, bool keep) {
+    Entry* e = s->TargetEntry(s->ExecTarget);
+    if (!e) return true;  // the screen
+    if (area && Empty(*area)) return e->Texture != nullptr;
+    SDL_Texture* before = e->Texture;
+    // Nothing drawn since the last clear: the old pixels are not needed.
+    if (!s->Allocate(*e, area, !keep || Empty(e->Drawn))) return false;
+    return e->Texture == before || BindNative(s->ExecTarget);
 }
 
 bool SdlRenderer::BindNative(TextureId id) {
@@ -1829,7 +1844,9 @@ void SdlRenderer::ClearTarget(aha::Color color) {
     SDL_Color c = ToSdl(color);
     if (!s->Deferred) {
         s->ExecTarget = RenderTarget();
-        DrawClear(c);
+        // A target without a texture is transparent already; any other colour needs all of it.
+        const bool transparent = (c.r | c.g | c.b | c.a) == 0;
+        if (HoldInWindow(transparent ? &kNothing : nullptr, false)) DrawClear(c);
         return;
     }
     State::Command cmd;
@@ -1892,6 +1909,8 @@ Image SdlRenderer::ReadPixels() {
             return Image(e->Size.Width, e->Size.Height);
         BindNative(RenderTarget());
         SDL_RenderSetClipRect(s->Native, nullptr);
+    } else if (s->ExecTarget = RenderTarget(); !HoldInWindow(nullptr, true)) {
+        return Image(TargetSize().Width, TargetSize().Height);
     }
     return ReadNative(TargetSize());
 }

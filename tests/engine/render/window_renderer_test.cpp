@@ -91,5 +91,69 @@ TEST(WindowRenderer, CutOutWorksOnTheWindowToo) {
     EXPECT_EQ(frame.At(screen.Width - 20, 100), kRed) << renderer->BackendName();
 }
 
+// Render targets in a window get their textures only as draws reach into them. A target never
+// drawn into, one drawn into at two far corners, and a small translucent layer must show on
+// the window as they do offscreen, where every target is whole from the start.
+TEST(WindowRenderer, RenderTargetsShowWhatWasDrawnIntoThem) {
+    auto window =
+        SdlRenderer::OpenWindow({.Width = 180, .Height = 320, .VSync = false, .HighDpi = false});
+    if (!window) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    const PixelSize screen = window->ScreenSize();
+    const int W = screen.Width, H = screen.Height;
+    auto scene = [&](SdlRenderer& r) {
+        const float w = float(W), h = float(H);
+        TextureId empty = r.CreateRenderTarget(screen), corners = r.CreateRenderTarget(screen);
+        r.BeginFrame({0, 1, 0, 1});
+        r.SetRenderTarget(empty);
+        r.Clear(aha::Color::Clear());
+        r.SetRenderTarget(corners);
+        r.Clear(aha::Color::Clear());
+        Mesh low, high, whole, picture, small;
+        AppendRect(low, {0, 0, 20, 20}, {1, 0, 0, 1});
+        AppendRect(high, {w - 20, h - 20, 20, 20}, {0, 0, 1, 1});
+        r.Draw(low);
+        r.Draw(high);  // far from the first: the texture grows and keeps it
+        r.SetRenderTarget({});
+        AppendRect(whole, {0, 0, w, h});
+        AppendRect(picture, {0, h / 2, w, 30}, {1, 1, 1, 1});
+        r.Draw(whole, {.Texture = empty});                     // holds nothing: draws nothing
+        r.DrawCutOut(picture, {}, whole, {.Texture = empty});  // cuts nothing
+        r.Draw(whole, {.Texture = corners});
+        r.BeginLayer();
+        AppendRect(small, {60, 100, 30, 30}, {1, 0, 0, 1});
+        r.Draw(small);
+        r.EndLayer(0.5f);
+        Image frame = r.ReadPixels();
+        r.Present();
+        r.DestroyTexture(empty);
+        r.DestroyTexture(corners);
+        return frame;
+    };
+    struct Area {
+        const char* What;
+        int X0, Y0, X1, Y1;  // image rows, top-down, a pixel or two inside the edges
+        Rgba8 Colour;
+    };
+    const Area areas[] = {
+        {"the first corner", 2, H - 18, 18, H - 2, kRed},
+        {"the far corner", W - 18, 2, W - 2, 18, kBlue},
+        {"the picture", 2, H / 2 - 28, W - 2, H / 2 - 2, kWhite},
+        {"the layer, at half opacity", 62, H - 128, 88, H - 102, Rgba8{128, 128, 0, 255}},
+        {"between them", 24, 24, W - 24, H / 2 - 32, kGreen},
+        {"below the picture", 2, H / 2 + 2, W - 2, H - 132, kGreen},
+        {"beside the layer", 94, H - 128, W - 2, H - 24, kGreen},
+    };
+    auto offscreen = Offscreen(W, H);
+    ASSERT_NE(offscreen, nullptr);
+    for (SdlRenderer* r : {window.get(), offscreen.get()}) {
+        Image frame = scene(*r);
+        for (const Area& a : areas) {
+            EXPECT_EQ(CountDifferent(frame, a.Colour, a.X0, a.Y0, a.X1, a.Y1), 0)
+                << a.What << " on " << (r->IsWindowed() ? "the window, " : "offscreen, ")
+                << r->BackendName() << ": " << Show(frame.At((a.X0 + a.X1) / 2, (a.Y0 + a.Y1) / 2));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace aha::render

@@ -18,6 +18,10 @@
 // Offscreen, drawing is recorded and run when the frame is read back or the next one begins.
 // The surface keeps the last frame's pixels, so only the area where this frame's draws differ
 // from the last one's is drawn again, clipped to it; the pixels are those of a full redraw.
+//
+// In both forms a render target has no texture until something is drawn into it (clearing it
+// to transparent costs nothing), and then only as much of one as its draws reach, grown as they
+// reach further; drawing from it or reading it back makes it whole.
 
 #include <cstdint>
 #include <memory>
@@ -110,6 +114,7 @@ private:
     bool BindNative(TextureId id);
     bool BindExec();
     bool Whole(TextureId id);
+    bool HoldInWindow(const SDL_Rect* area, bool keep);
     std::span<const int> InsideClip(std::span<const int> indices);
     PixelSize ExecSize() const;
     // Runs the recorded draws; `frameEnd` when the frame is complete, `mayClip` when the screen
