@@ -23,14 +23,18 @@ int RunLevel(int level, const std::string& replay, long frames) {
     aha::test::RemoveAtExit(o.DataDir);
     o.ReplayFile = replay;
     o.Frames = frames;
-    Application app(o);
-    app.RegisterComponents = [](ComponentRegistry& r) { game::RegisterGameComponents(r); };
-    LevelRunnerOptions runner;
-    runner.ExpectWin = true;
-    runner.Level = level;
-    InstallLevelRunner(app, runner);
-    if (!app.Boot()) return -1;
-    int code = app.Run();
+    int code = -1;
+    {
+        // The game closes (its store's worker stops writing into the folder) before the folder
+        // is removed.
+        Application app(o);
+        app.RegisterComponents = [](ComponentRegistry& r) { game::RegisterGameComponents(r); };
+        LevelRunnerOptions runner;
+        runner.ExpectWin = true;
+        runner.Level = level;
+        InstallLevelRunner(app, runner);
+        if (app.Boot()) code = app.Run();
+    }
     std::filesystem::remove_all(o.DataDir);
     return code;
 }
