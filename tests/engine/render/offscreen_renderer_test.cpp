@@ -25,6 +25,28 @@ namespace {
 
 using namespace aha::render::testing;
 
+// What SDL's own software renderer draws on a `width` × `height` surface cleared to `clear`:
+// the reference for the paths that fill pixels themselves.
+Image DrawnBySdl(int width, int height, Rgba8 clear,
+                 const std::function<void(SDL_Renderer*)>& draw) {
+    Image out(width, height);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_NE(surface, nullptr);
+    if (!surface) return out;
+    SDL_Renderer* native = SDL_CreateSoftwareRenderer(surface);
+    EXPECT_NE(native, nullptr);
+    if (native) {
+        SDL_SetRenderDrawColor(native, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(native);
+        draw(native);
+        SDL_RenderReadPixels(native, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch());
+        SDL_DestroyRenderer(native);
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
 class OffscreenRenderer : public ::testing::Test {
 protected:
     static constexpr int kW = 100, kH = 160;
@@ -520,26 +542,11 @@ TEST(OffscreenSolidFill, OpaqueTrianglesComeOutAsSdlFillsThem) {
         renderer->Draw(mesh);
         Image ours = renderer->ReadPixels();
 
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(surface, nullptr);
-        SDL_Renderer* native = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(native, nullptr);
-        SDL_SetRenderDrawColor(native, 0, 0, 0, 255);
-        SDL_RenderClear(native);
-        SDL_SetRenderDrawBlendMode(native, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
-        Image theirs(kW, kH);
-        SDL_RenderReadPixels(native, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.Data(),
-                             theirs.Pitch());
-        SDL_DestroyRenderer(native);
-        SDL_FreeSurface(surface);
-
-        int different = 0;
-        for (int y = 0; y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) different += !(ours.At(x, y) == theirs.At(x, y));
-        }
-        EXPECT_EQ(different, 0) << "frame " << frame;
+        Image theirs = DrawnBySdl(kW, kH, kBlack, [&](SDL_Renderer* native) {
+            SDL_SetRenderDrawBlendMode(native, SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
+        });
+        EXPECT_EQ(CountUnequal(ours, theirs), 0) << "frame " << frame;
     }
 }
 
@@ -762,12 +769,7 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
             Image afresh = once.r->ReadPixels();
             ASSERT_EQ(redrawn.Width(), afresh.Width());
             ASSERT_EQ(redrawn.Height(), afresh.Height());
-            int different = 0;
-            for (int y = 0; y < c.Size.Height; ++y) {
-                for (int x = 0; x < c.Size.Width; ++x)
-                    different += !(redrawn.At(x, y) == afresh.At(x, y));
-            }
-            EXPECT_EQ(different, 0) << c.Name << ", frame " << f;
+            EXPECT_EQ(CountUnequal(redrawn, afresh), 0) << c.Name << ", frame " << f;
         }
     }
 }
@@ -797,40 +799,23 @@ TEST_F(OffscreenRenderer, NewPictureOfSprawlingTrianglesMatchesSdlDrawingThemWho
     for (const Mesh& m : meshes) ours->Draw(m);
     Image picture = ours->ReadPixels();
 
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
     const Rgba8 bg = Rgba8::From({0.1f, 0.1f, 0.1f, 1});
-    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, bg.a);
-    SDL_RenderClear(sdl);
-    for (const Mesh& m : meshes) {
-        std::vector<SDL_Vertex> device;
-        for (const Vertex& v : m.Vertices) {
-            const Rgba8 c = Rgba8::From(v.Color);
-            device.push_back(
-                {{v.Position.x, float(kSide) - v.Position.y}, {c.r, c.g, c.b, c.a}, {0, 0}});
+    Image theirs = DrawnBySdl(kSide, kSide, bg, [&](SDL_Renderer* sdl) {
+        for (const Mesh& m : meshes) {
+            std::vector<SDL_Vertex> device;
+            for (const Vertex& v : m.Vertices) {
+                const Rgba8 c = Rgba8::From(v.Color);
+                device.push_back(
+                    {{v.Position.x, float(kSide) - v.Position.y}, {c.r, c.g, c.b, c.a}, {0, 0}});
+            }
+            SDL_SetRenderDrawBlendMode(
+                sdl, device[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            ASSERT_EQ(SDL_RenderGeometry(sdl, nullptr, device.data(), int(device.size()),
+                                         m.Indices.data(), int(m.Indices.size())),
+                      0);
         }
-        SDL_SetRenderDrawBlendMode(
-            sdl, device[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        ASSERT_EQ(SDL_RenderGeometry(sdl, nullptr, device.data(), int(device.size()),
-                                     m.Indices.data(), int(m.Indices.size())),
-                  0);
-    }
-    int different = 0;
-    for (int y = 0; y < kSide; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface->pixels) + ptrdiff_t{y} * surface->pitch);
-        for (int x = 0; x < kSide; ++x) {
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(row[x], surface->format, &r, &g, &b, &a);
-            different += !(picture.At(x, y) == Rgba8{r, g, b, a});
-        }
-    }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    EXPECT_EQ(different, 0);
+    });
+    EXPECT_EQ(CountUnequal(picture, theirs), 0);
 }
 
 }  // namespace

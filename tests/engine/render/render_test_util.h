@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -40,6 +41,19 @@ inline int CountDifferent(const Image& image, Rgba8 bg, int x0, int y0, int x1, 
         for (int x = x0; x < x1; ++x) {
             if (!Near(image.At(x, y), bg)) ++count;
         }
+    }
+    return count;
+}
+
+// Pixels at which two images of one size differ at all (the exact comparison a redraw or a fill
+// of our own must pass against a reference drawing).
+inline int CountUnequal(const Image& a, const Image& b) {
+    EXPECT_EQ(a.Width(), b.Width());
+    EXPECT_EQ(a.Height(), b.Height());
+    int count = 0;
+    for (int y = 0; y < std::min(a.Height(), b.Height()); ++y) {
+        for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
+            count += !(a.At(x, y) == b.At(x, y));
     }
     return count;
 }
