@@ -257,8 +257,7 @@ struct RasterJob {
     }
 };
 
-// One thread running the rasters asked for, in order. A raster a frame needs before the thread
-// has reached it is run by the frame itself; a job nobody holds any more is skipped.
+// One thread running the rasters asked for, in order; a job nobody holds any more is skipped.
 class RasterWorker {
 public:
     RasterWorker() = default;
@@ -283,19 +282,11 @@ public:
         wake.notify_all();
     }
 
-    // Returns once `job` is done.
-    void Finish(RasterJob& job) {
+    // Returns once `job` is done. Jobs run in the order asked for, which is the order their
+    // pictures are drawn in; the thread that makes a raster does not depend on timing.
+    void Finish(const RasterJob& job) {
         if (job.Done.load(std::memory_order_acquire)) return;
         std::unique_lock lock(mutex);
-        auto queued =
-            std::find_if(queue.begin(), queue.end(),
-                         [&](const std::shared_ptr<RasterJob>& q) { return q.get() == &job; });
-        if (queued != queue.end()) {
-            queue.erase(queued);
-            lock.unlock();
-            job.Run();
-            return;
-        }
         done.wait(lock, [&] { return job.Done.load(std::memory_order_acquire); });
     }
 
@@ -1319,6 +1310,7 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
             return id ? id : MissingTexture();
         }
         RunAheadOfRaster();
+        ++MutableStats().Rasters;
         surface = RasteriseDocument(entry.Document);
     } else {
         RunAheadOfRaster();
@@ -1349,7 +1341,10 @@ TextureId SdlRenderer::DocumentRaster(TextureId id) {
     RunAheadOfRaster();
     e = s->Textures.Find(id);
     SDL_Surface* surface = nullptr;
-    if (!s->TakeAhead(*e, e->Size, surface)) surface = RasteriseDocument(e->Document);
+    if (!s->TakeAhead(*e, e->Size, surface)) {
+        ++MutableStats().Rasters;
+        surface = RasteriseDocument(e->Document);
+    }
     PixelSize size;
     e->Texture = UploadImage(s->Native, surface, e->Path, size);
     if (!e->Texture) {
@@ -1378,7 +1373,10 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     RunAheadOfRaster();
     e = s->Textures.Find(id);
     SDL_Surface* surface = nullptr;
-    if (!s->TakeAhead(*e, drawn, surface)) surface = RasteriseDocument(e->Document, drawn);
+    if (!s->TakeAhead(*e, drawn, surface)) {
+        ++MutableStats().Rasters;
+        surface = RasteriseDocument(e->Document, drawn);
+    }
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(s->Native, surface) : nullptr;
     PixelSize size = surface ? PixelSize{surface->w, surface->h} : PixelSize{};
     if (surface) SDL_FreeSurface(surface);

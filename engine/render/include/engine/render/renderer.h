@@ -65,6 +65,7 @@ struct RenderStats {
     int TextDraws = 0;  // texts that reached the backend
     int Layers = 0;     // BeginLayer calls
     int CpuPasses = 0;  // compositing steps done on the CPU (targets without custom blending)
+    int Rasters = 0;    // SVG rasters the frame made itself, none of them asked for ahead
 };
 
 // Frames a cache entry (text, vector-image size, layer target) may go unused before it is freed.
