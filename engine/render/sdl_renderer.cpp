@@ -278,7 +278,12 @@ public:
             std::lock_guard lock(mutex);
             queue.push_back(std::move(job));
         }
-        if (!thread.joinable()) thread = std::thread([this] { Work(); });
+        // SDL frees the memory a thread's error message is kept in only for its own threads.
+        if (!thread.joinable())
+            thread = std::thread([this] {
+                Work();
+                SDL_TLSCleanup();
+            });
         wake.notify_all();
     }
 

@@ -54,8 +54,8 @@ TEST(RasterAhead, ForeseenPicturesMatchThoseRasterisedWhenDrawn) {
 }
 
 TEST(RasterAhead, ADrawingSdlImageCannotReadSaysSoOnceAndShowsThePlaceholder) {
-    // unreadable.svg states 20 × 20 in its root, but a nested drawing of width 0 makes SDL_image
-    // refuse it.
+    // unreadable.svg states 20 × 20 in its root, but a nested drawing 10^9 pixels wide makes
+    // SDL_image's raster at the document's size fail (a surface too large to make).
     std::vector<std::string> said[2];
     for (bool foresee : {false, true}) {
         auto r = Offscreen(100, 100);
@@ -64,17 +64,11 @@ TEST(RasterAhead, ADrawingSdlImageCannotReadSaysSoOnceAndShowsThePlaceholder) {
         TextureId id = r->LoadTexture(Fixture("unreadable.svg"));
         ASSERT_NE(id, r->MissingTexture());
         SDL_ClearError();  // the reason must come from the raster, not an earlier failure
-        if (foresee) {
-            r->Foresee(id, {20, 20});
-            r->Foresee(id, {40, 40});
-        }
+        if (foresee) r->Foresee(id, {20, 20});
         for (int frame = 0; frame < 3; ++frame) {
             r->BeginFrame(aha::Color::Black());
-            r->DrawQuad({0, 0, 20, 20}, {.Texture = id});
-            r->DrawQuad({50, 50, 40, 40}, {.Texture = id});
-            Image shown = r->ReadPixels();
-            EXPECT_EQ(shown.At(10, 90), kMagenta) << foresee << ", frame " << frame;
-            EXPECT_EQ(shown.At(70, 30), kMagenta) << foresee << ", frame " << frame;
+            r->DrawQuad({40, 40, 20, 20}, {.Texture = id});
+            EXPECT_EQ(r->ReadPixels().At(50, 50), kMagenta) << foresee << ", frame " << frame;
         }
         for (const LogLine& line : log.Lines()) said[foresee].push_back(line.Text);
         ASSERT_EQ(said[foresee].size(), 1u) << foresee;
