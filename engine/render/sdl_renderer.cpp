@@ -1327,13 +1327,13 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
     return id ? id : MissingTexture();
 }
 
-// Offscreen, before a raster in the middle of a frame: what the frame drew so far runs first,
-// while the raster is made (or, asked for ahead, finished) on the worker, so that a new
-// picture's first frame is drawn in two parts. The frame goes on being recorded (see Flush).
-// Not in the middle of a layer: run before its composite, it would be left out of the recording,
-// and the next frame redrawn whole.
+// Offscreen, before the first raster in the middle of a frame: what the frame drew so far runs
+// first, while the raster is made (or, asked for ahead, finished) on the worker, so that a new
+// picture's first frame is drawn in two parts, the rest when the frame ends. The frame goes on
+// being recorded (see Flush). Not in the middle of a layer: run before its composite, it would be
+// left out of the recording, and the next frame redrawn whole.
 void SdlRenderer::RunAheadOfRaster() {
-    if (s->Pending.empty() || s->Pending.back().Target || s->FrameBroken) return;
+    if (s->Pending.empty() || s->Pending.back().Target || s->RanThisFrame) return;
     Flush(false, true);
 }
 
