@@ -85,8 +85,10 @@ Preloader& ThePreloader() {
     return preloader;
 }
 
+#ifndef __EMSCRIPTEN__
 // Set by the preloading thread once Mixer() has its answer.
 std::atomic<bool> gMixerLoaded{false};
+#endif
 
 // A clip's SDL_mixer chunk. Made ready in place, or pending until the decoder thread has
 // decoded Bytes: it writes Chunk, then publishes State, which the main thread reads.
