@@ -150,7 +150,7 @@ void DeferredAudioDevice::Open() {
     for (const auto& weak : keptOrder) {
         if (std::shared_ptr<KeptClip> kept = weak.lock()) {
             kept->Output = output->DecodeClip(kept->Name, kept->Bytes);
-            kept->Bytes = {};
+            std::vector<std::byte>().swap(kept->Bytes);  // freed, not just emptied
         }
     }
     keptOrder.clear();

@@ -171,7 +171,8 @@ private:
                 queue.pop_front();
             }
             chunk->Chunk = DecodeChunk(chunk->Name, chunk->Bytes);
-            chunk->Bytes = {};
+            // Freed, not just emptied (`= {}` would keep the buffer for the clip's life).
+            std::vector<std::byte>().swap(chunk->Bytes);
             chunk->State.store(chunk->Chunk ? DecodedChunk::Ready : DecodedChunk::Failed,
                                std::memory_order_release);
         }
