@@ -37,14 +37,19 @@ bool DeferredAudioDevice::HasOutput() const {
 
 ClipPtr DeferredAudioDevice::DecodeClip(std::string name, std::span<const std::byte> bytes) {
     if (output) return output->DecodeClip(std::move(name), bytes);
+    return DecodeOwnedClip(std::move(name), std::vector<std::byte>(bytes.begin(), bytes.end()));
+}
+
+ClipPtr DeferredAudioDevice::DecodeOwnedClip(std::string name, std::vector<std::byte> bytes) {
+    if (output) return output->DecodeOwnedClip(std::move(name), std::move(bytes));
     if (bytes.empty()) {
         log::Error("audio: cannot read clip '" + name + "': file is empty");
         return nullptr;
     }
-    ClipProbe probe = ProbeClip(bytes);
+    ClipProbe probe = ProbeClip(bytes);  // before the bytes move to the kept clip
     auto kept = std::make_shared<KeptClip>();
     kept->Name = name;
-    kept->Bytes.assign(bytes.begin(), bytes.end());
+    kept->Bytes = std::move(bytes);
     keptOrder.push_back(kept);
     keptClips[kept.get()] = kept;
     double length = probe.Ok ? probe.Format.Length : 0.0;
@@ -149,8 +154,7 @@ void DeferredAudioDevice::Open() {
     if (!output) output = std::make_unique<NullAudioDevice>();
     for (const auto& weak : keptOrder) {
         if (std::shared_ptr<KeptClip> kept = weak.lock()) {
-            kept->Output = output->DecodeClip(kept->Name, kept->Bytes);
-            std::vector<std::byte>().swap(kept->Bytes);  // freed, not just emptied
+            kept->Output = output->DecodeOwnedClip(kept->Name, std::move(kept->Bytes));
         }
     }
     keptOrder.clear();

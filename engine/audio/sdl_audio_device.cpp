@@ -280,29 +280,11 @@ public:
     bool HasOutput() const override { return true; }
 
     ClipPtr DecodeClip(std::string name, std::span<const std::byte> bytes) override {
-        if (bytes.empty()) {
-            log::Error("audio: cannot read clip '" + name + "': file is empty");
-            return nullptr;
-        }
-        ClipProbe probe = ProbeClip(bytes);  // source rate, channels and length, when known
-        auto decoded = std::make_shared<DecodedChunk>();
-        double length = probe.Format.Length;
-#ifndef __EMSCRIPTEN__
-        if (probe.Ok && probe.Format.Length >= kMusicSeconds) {
-            decoded->Name = name;
-            decoded->Bytes.assign(bytes.begin(), bytes.end());
-            decoder.Add(decoded);
-            return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
-                                               probe.Format.Channels, std::move(decoded));
-        }
-#endif
-        decoded->Chunk = DecodeChunk(name, bytes);
-        if (!decoded->Chunk) return nullptr;
-        decoded->State.store(DecodedChunk::Ready);
-        double frameBytes = static_cast<double>(outputChannels * bytesPerSample);
-        length = decoded->Chunk->alen / frameBytes / frequency;
-        return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
-                                           probe.Format.Channels, std::move(decoded));
+        return Decode(std::move(name), bytes, nullptr);
+    }
+
+    ClipPtr DecodeOwnedClip(std::string name, std::vector<std::byte> bytes) override {
+        return Decode(std::move(name), bytes, &bytes);
     }
 
     VoiceId Play(const ClipPtr& clip, const VoiceDef& def) override {
@@ -370,11 +352,41 @@ public:
         return n;
     }
 
-    void Advance(float) override {
-        StartDecoded();
-    }
+    void Advance(float) override { StartDecoded(); }
 
 private:
+    // `owned`, when given, holds `bytes` and is taken by a clip decoded on the worker.
+    ClipPtr Decode(std::string name, std::span<const std::byte> bytes,
+                   [[maybe_unused]] std::vector<std::byte>* owned) {
+        if (bytes.empty()) {
+            log::Error("audio: cannot read clip '" + name + "': file is empty");
+            return nullptr;
+        }
+        ClipProbe probe = ProbeClip(bytes);  // source rate, channels and length, when known
+        auto decoded = std::make_shared<DecodedChunk>();
+        double length = probe.Format.Length;
+#ifndef __EMSCRIPTEN__
+        if (probe.Ok && probe.Format.Length >= kMusicSeconds) {
+            decoded->Name = name;
+            if (owned) {
+                decoded->Bytes = std::move(*owned);
+            } else {
+                decoded->Bytes.assign(bytes.begin(), bytes.end());
+            }
+            decoder.Add(decoded);
+            return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
+                                               probe.Format.Channels, std::move(decoded));
+        }
+#endif
+        decoded->Chunk = DecodeChunk(name, bytes);
+        if (!decoded->Chunk) return nullptr;
+        decoded->State.store(DecodedChunk::Ready);
+        double frameBytes = static_cast<double>(outputChannels * bytesPerSample);
+        length = decoded->Chunk->alen / frameBytes / frequency;
+        return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
+                                           probe.Format.Channels, std::move(decoded));
+    }
+
     // The voice's channel while it still plays (or waits to play) that voice's sound.
     Channel* Find(VoiceId voice) {
         StartDecoded();

@@ -17,6 +17,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 
@@ -59,6 +61,12 @@ public:
     // Decodes a whole file held in memory. `name` becomes the clip's Name(). Bad data: an error
     // line naming `name` and nullptr.
     virtual ClipPtr DecodeClip(std::string name, std::span<const std::byte> bytes) = 0;
+    // The same for a file the caller is done with: a device that keeps the bytes to decode later
+    // takes them rather than copying them (a copy made after start-up lands in the middle of
+    // the heap, whose pages stay resident when it is freed).
+    virtual ClipPtr DecodeOwnedClip(std::string name, std::vector<std::byte> bytes) {
+        return DecodeClip(std::move(name), bytes);
+    }
 
     // Starts `clip` from its beginning on a free voice. Returns an invalid id (and logs a warning)
     // when every voice is busy; a null clip returns an invalid id silently.

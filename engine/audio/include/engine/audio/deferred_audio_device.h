@@ -5,9 +5,9 @@
 // `ready` holds (OpenAudioDeviceWhenLoaded in audio_device.h makes one for SDL_mixer).
 //
 // Until the output opens:
-//   - DecodeClip keeps a copy of the file; the clip's length comes from its header (0 when the
-//     header does not read: the output judges the file when it opens). An empty file is refused
-//     at once, with an error line.
+//   - DecodeClip keeps the file (DecodeOwnedClip takes it, DecodeClip copies it); the clip's
+//     length comes from its header (0 when the header does not read: the output judges the file
+//     when it opens). An empty file is refused at once, with an error line.
 //   - Play gives a voice that is active at once and obeys Stop, SetPaused and SetVolume; the
 //     unpaused time pushed by Advance is counted for it. HasOutput() is false.
 // When it opens, the clips still referenced are decoded by the output in the order they came
@@ -44,6 +44,7 @@ public:
 
     bool HasOutput() const override;
     ClipPtr DecodeClip(std::string name, std::span<const std::byte> bytes) override;
+    ClipPtr DecodeOwnedClip(std::string name, std::vector<std::byte> bytes) override;
     VoiceId Play(const ClipPtr& clip, const VoiceDef& def) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;
