@@ -357,6 +357,44 @@ TEST(DeferredAudioDevice, WhatIsAskedBeforeTheOutputOpensHoldsOnceItOpens) {
     EXPECT_EQ(device.ActiveVoices(), 0);
 }
 
+// The game's way in: sounds loaded from files and played by sources while the output is still
+// opening keep playing through its opening, which the frame's audio step makes.
+TEST(DeferredAudioDevice, SourcesPlayingBeforeTheOutputOpensPlayOnThroughIt) {
+    test::UseDummyDriverUnlessSet();
+    test::TempDir dir;
+    dir.WriteSine("Music.wav", 3.0, 0.5f, 22050);
+    dir.WriteSine("Click.wav", 0.5);
+    bool ready = false;
+    World world;
+    auto& audio = AudioSystem::Install(world,
+                                       std::make_unique<DeferredAudioDevice>(
+                                           [&] { return ready; }, [] { return OpenAudioDevice(); }),
+                                       dir.Root());
+    auto& music = world.CreateObject("Music").AddComponent<AudioSource>();
+    music.SetClip(audio.LoadClip("Music"));
+    music.Loop = true;
+    music.Play();
+    auto& click = world.CreateObject("Click").AddComponent<AudioSource>();
+    click.SetClip(audio.LoadClip("Click"));
+    click.Play();
+    click.Pause();
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(audio.Device().HasOutput());
+
+    ready = true;
+    world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(audio.Device().HasOutput());
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(click.IsPaused());
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // longer than the click
+    click.UnPause();
+    EXPECT_TRUE(click.IsPlaying()) << "paused all along, so not over";
+    EXPECT_TRUE(test::WaitFor([&] { return !click.IsPlaying(); }, 3.0));
+    EXPECT_TRUE(music.IsPlaying());
+    music.Stop();
+    EXPECT_EQ(audio.Device().ActiveVoices(), 0);
+}
+
 // An output that cannot open (no audio driver; without the mixer library OpenAudioDevice gives
 // the same silent device) costs one error line when it is tried: what was asked before plays on
 // silently, a loop until stopped and a sound effect for its length, and the game never waits.
