@@ -50,7 +50,8 @@ struct ShownDraw {
     // kept apart, so a frame can redraw only where the target changed.
     TextureId Source{};
     uint64_t Unsourced = 0, SourceContent = 0;
-    uint64_t Style = 0;  // triangles: the key without indices and vertices
+    uint64_t Style = 0;   // triangles: the key without indices and vertices
+    bool Erases = false;  // triangles that cut away (whose pixels follow their exact corners)
 };
 struct ShownFrame {
     std::vector<ShownDraw> Draws;
@@ -102,6 +103,10 @@ struct Entry {
     bool Windowed = false;
     SDL_Rect Window{0, 0, 0, 0};
     bool Unreadable = false;
+    // Pictures drawn onto the offscreen output: their pixels, read back once (ARGB8888, from the
+    // texture TexelsOf), for BlendTexturedTriangle.
+    std::vector<Uint32> Texels{};
+    SDL_Texture* TexelsOf = nullptr;
 };
 
 // FNV-1a over bytes, folded into `h`.
@@ -359,6 +364,74 @@ bool OneColour(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2)
     return same(v0.color, v1.color) && same(v0.color, v2.color);
 }
 
+// `count` pixels from `row` on set to `colour`, eight at a time where it can (a plain loop of
+// single stores is what the compiler makes of std::fill here).
+void FillRow(Uint32* row, size_t count, Uint32 colour) {
+    Uint32 eight[8];
+    std::fill(eight, eight + 8, colour);
+    for (; count >= 8; count -= 8, row += 8) std::memcpy(row, eight, sizeof eight);
+    for (; count > 0; --count) *row++ = colour;
+}
+
+// A triangle as SDL's software renderer rasterises it: its corners truncated to whole pixels and
+// doubled, their signed area (positive: clockwise on screen), its bounding box within a clip,
+// and its edges, each opposite one corner, with the bias that keeps pixel centres on an edge
+// that is neither the top nor a left one outside.
+struct Raster {
+    struct Point {
+        int64_t x, y;
+    };
+    struct Edge {
+        Point a, b;
+        int64_t bias;
+    };
+    Point d[3];
+    int64_t area = 0, sign = 1;
+    SDL_Rect box{0, 0, 0, 0};
+    Edge edges[3];
+
+    static int64_t Cross(const Point& a, const Point& b, int64_t x, int64_t y) {
+        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    }
+    // False when a corner lies `range` pixels or more from the origin.
+    bool SetUp(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2, float range,
+               const SDL_Rect& clip) {
+        const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
+        for (size_t k = 0; k < 3; ++k) {
+            const SDL_FPoint p = vs[k]->position;
+            if (!(std::fabs(p.x) < range && std::fabs(p.y) < range)) return false;
+            d[k] = {int64_t{static_cast<int>(p.x)} * 2, int64_t{static_cast<int>(p.y)} * 2};
+        }
+        area = Cross(d[0], d[1], d[2].x, d[2].y);
+        if (area == 0) return true;
+        const bool clockwise = area > 0;
+        sign = clockwise ? 1 : -1;
+        const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}),
+                      maxX = std::max({d[0].x, d[1].x, d[2].x});
+        const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}),
+                      maxY = std::max({d[0].y, d[1].y, d[2].y});
+        box = Intersect(clip, SDL_Rect{static_cast<int>(minX / 2), static_cast<int>(minY / 2),
+                                       static_cast<int>((maxX - minX) / 2),
+                                       static_cast<int>((maxY - minY) / 2)});
+        auto topLeft = [clockwise](const Point& a, const Point& b) {
+            if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+            return (a.y == b.y && b.x < a.x) || a.y < b.y;
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            const Point& a = d[(i + 1) % 3];
+            const Point& b = d[(i + 2) % 3];
+            edges[i] = {a, b, topLeft(a, b) ? 0 : -1};
+        }
+        return true;
+    }
+    // Draws nothing.
+    bool Flat() const { return area == 0 || Empty(box); }
+};
+
+int64_t FloorDiv(int64_t n, int64_t m) {  // m > 0
+    return n >= 0 ? n / m : -((-n + m - 1) / m);
+}
+
 // Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row) within
 // `clip`, pixel for pixel as SDL's software renderer fills it unblended, one row span at a time
 // instead of testing every pixel of its bounding box. Its rule: corners truncated to whole pixels
@@ -369,46 +442,11 @@ bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_
                        const SDL_Vertex& v1, const SDL_Vertex& v2) {
     const SDL_Color c = v0.color;
     if (c.a != 255 || !OneColour(v0, v1, v2)) return false;
-    constexpr float kRange = 1 << 20;
-    struct Point {
-        int64_t x, y;
-    };
-    Point d[3];
-    const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
-    for (size_t k = 0; k < 3; ++k) {
-        const SDL_FPoint p = vs[k]->position;
-        if (!(std::fabs(p.x) < kRange && std::fabs(p.y) < kRange)) return false;
-        d[k] = {int64_t{static_cast<int>(p.x)} * 2, int64_t{static_cast<int>(p.y)} * 2};
-    }
-    auto cross = [](const Point& a, const Point& b, int64_t x, int64_t y) {
-        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-    };
-    const int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
-    if (area == 0) return true;
-    const bool clockwise = area > 0;
-    const int64_t sign = clockwise ? 1 : -1;
-    const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}),
-                  maxX = std::max({d[0].x, d[1].x, d[2].x});
-    const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}),
-                  maxY = std::max({d[0].y, d[1].y, d[2].y});
-    const SDL_Rect box = Intersect(
-        clip, SDL_Rect{static_cast<int>(minX / 2), static_cast<int>(minY / 2),
-                       static_cast<int>((maxX - minX) / 2), static_cast<int>((maxY - minY) / 2)});
-    if (Empty(box)) return true;
-    struct Edge {
-        Point a, b;
-        int64_t bias;
-    };
-    auto topLeft = [clockwise](const Point& a, const Point& b) {
-        if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
-        return (a.y == b.y && b.x < a.x) || a.y < b.y;
-    };
-    const Edge edges[3] = {{d[1], d[2], topLeft(d[1], d[2]) ? 0 : -1},
-                           {d[2], d[0], topLeft(d[2], d[0]) ? 0 : -1},
-                           {d[0], d[1], topLeft(d[0], d[1]) ? 0 : -1}};
-    auto floorDiv = [](int64_t n, int64_t m) {  // m > 0
-        return n >= 0 ? n / m : -((-n + m - 1) / m);
-    };
+    Raster tri;
+    if (!tri.SetUp(v0, v1, v2, 1 << 20, clip)) return false;
+    if (tri.Flat()) return true;
+    const SDL_Rect box = tri.box;
+    const int64_t sign = tri.sign;
     // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. The
     // bound r / k is kept as a quotient and remainder, stepped without dividing.
     struct Bound {
@@ -418,7 +456,7 @@ bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_
     Bound bounds[3];
     const int64_t py = 2 * int64_t{box.y} + 1;
     for (size_t i = 0; i < 3; ++i) {
-        const Edge& e = edges[i];
+        const Raster::Edge& e = tri.edges[i];
         Bound& b = bounds[i];
         // Inside: sign * cross(a, b, 2x + 1, 2y + 1) + bias >= 0.
         b.k = 2 * sign * (e.b.y - e.a.y);
@@ -426,9 +464,9 @@ bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_
         b.step = 2 * sign * (e.b.x - e.a.x);
         if (b.k == 0) continue;
         const int64_t div = b.k > 0 ? b.k : -b.k;
-        b.q = floorDiv(b.r, div);
+        b.q = FloorDiv(b.r, div);
         b.m = b.r - b.q * div;
-        b.dq = floorDiv(b.step, div);
+        b.dq = FloorDiv(b.step, div);
         b.dm = b.step - b.dq * div;
     }
     const Uint32 colour = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
@@ -452,7 +490,7 @@ bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_
             b.m += b.dm;
             if (b.m >= div) b.m -= div, ++b.q;
         }
-        if (from <= to) std::fill(row + from, row + to + 1, colour);
+        if (from <= to) FillRow(row + from, static_cast<size_t>(to - from + 1), colour);
         row = reinterpret_cast<Uint32*>(reinterpret_cast<unsigned char*>(row) + pitch);
     }
     return true;
@@ -545,10 +583,152 @@ void ResetContent(Entry& e, uint64_t key, const SDL_Rect& bounds) {
     e.Drawing.Draws.push_back({key, 0, bounds});
 }
 
+// A picture's pixels as SDL's software renderer samples them: `width` × `height` texels, each
+// ARGB8888, row by row.
+struct Texels {
+    const Uint32* Data = nullptr;
+    int Width = 0, Height = 0;
+};
+
+// Blends a lone triangle of one vertex colour, textured with `texels` (nearest texel, tinted by
+// that colour), over `pixels` (ARGB8888, `pitch` bytes a row, holding the target's pixels from
+// `origin` on) within `clip` (which they hold), pixel for pixel as
+// SDL's software renderer draws it with SDL_BLENDMODE_BLEND, one row span at a time instead of
+// visiting its bounding box twice with two divisions a pixel. The pixels are FillSolidTriangle's;
+// a pixel's texel is its three corners' texels (each UV times the picture's size, truncated, the
+// largest ones less one) weighted by the pixel centre's distance from the opposite edges,
+// truncated. False, drawing nothing, when this cannot say how SDL would draw it (colours that
+// differ, positions or texels out of range), so SDL draws it.
+bool BlendTexturedTriangle(void* pixels, int pitch, SDL_Point origin, const SDL_Rect& clip,
+                           const Texels& texels, const SDL_Vertex& v0, const SDL_Vertex& v1,
+                           const SDL_Vertex& v2) {
+    if (!OneColour(v0, v1, v2)) return false;
+    const SDL_Color c = v0.color;
+    // Kept small enough that every product below fits where SDL keeps it (32 bits).
+    constexpr float kRange = 4096;
+    Raster tri;
+    if (!tri.SetUp(v0, v1, v2, kRange, clip)) return false;
+    struct Point {
+        int64_t x, y;
+    };
+    Point t[3];
+    const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
+    for (size_t k = 0; k < 3; ++k) {
+        const SDL_FPoint uv = vs[k]->tex_coord;
+        const float u = uv.x * float(texels.Width), v = uv.y * float(texels.Height);
+        if (!(u >= 0 && v >= 0 && u < kRange && v < kRange)) return false;
+        t[k] = {static_cast<int>(u), static_cast<int>(v)};
+    }
+    // The texel coordinates reach their largest value included: the largest come down by one.
+    const int64_t maxU = std::max({t[0].x, t[1].x, t[2].x}),
+                  minU = std::min({t[0].x, t[1].x, t[2].x});
+    const int64_t maxV = std::max({t[0].y, t[1].y, t[2].y}),
+                  minV = std::min({t[0].y, t[1].y, t[2].y});
+    for (Point& q : t) {
+        if (maxU > minU && q.x == maxU) --q.x;
+        if (maxV > minV && q.y == maxV) --q.y;
+        if (q.x >= texels.Width || q.y >= texels.Height) return false;
+    }
+    if (tri.Flat()) return true;
+    const int64_t sign = tri.sign, area = tri.area * tri.sign;
+    const SDL_Rect box = tri.box;
+    // SDL keeps the third corner's texel times the area in 32 bits; where that would not fit it
+    // samples elsewhere, which is left to it.
+    constexpr int64_t kInt32 = int64_t{1} << 31;
+    if (t[2].x * area >= kInt32 || t[2].y * area >= kInt32) return false;
+    // Edge i is opposite corner i; its weight at pixel (x, y) is w[i] = base + x * dx + y * dy.
+    const Raster::Edge* edges = tri.edges;
+    int64_t base[3], dx[3], dy[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const Raster::Edge& e = edges[i];
+        // sign * cross(a, b, 2x + 1, 2y + 1)
+        dx[i] = -2 * sign * (e.b.y - e.a.y);
+        dy[i] = 2 * sign * (e.b.x - e.a.x);
+        base[i] = sign * Raster::Cross(e.a, e.b, 1, 1);
+    }
+    const int64_t su0 = t[0].x - t[2].x, su1 = t[1].x - t[2].x;
+    const int64_t sv0 = t[0].y - t[2].y, sv1 = t[1].y - t[2].y;
+    // Texel numerators, stepped per pixel along a row: quotient and remainder of the area.
+    const int64_t stepU = dx[0] * su0 + dx[1] * su1, stepV = dx[0] * sv0 + dx[1] * sv1;
+    const int64_t dqU = FloorDiv(stepU, area), dmU = stepU - dqU * area;
+    const int64_t dqV = FloorDiv(stepV, area), dmV = stepV - dqV * area;
+    const bool tintColour = c.r != 255 || c.g != 255 || c.b != 255, tintAlpha = c.a != 255;
+    auto* row =
+        static_cast<unsigned char*>(pixels) + static_cast<ptrdiff_t>(box.y - origin.y) * pitch;
+    for (int y = box.y; y < box.y + box.h; ++y, row += pitch) {
+        // The span of the row inside all three edges: w[i] + bias[i] >= 0.
+        int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
+        int64_t w[3];
+        for (size_t i = 0; i < 3 && from <= to; ++i) {
+            const int64_t r = base[i] + dy[i] * y + edges[i].bias;  // at x = 0
+            w[i] = base[i] + dy[i] * y;
+            if (dx[i] == 0) {
+                if (r < 0) from = to + 1;
+            } else if (dx[i] > 0) {
+                from = std::max(from, -FloorDiv(r, dx[i]));  // ceil(-r / dx)
+            } else {
+                to = std::min(to, FloorDiv(r, -dx[i]));
+            }
+        }
+        if (from > to) continue;
+        for (size_t i = 0; i < 3; ++i) w[i] += dx[i] * from;
+        // Inside, every weight is at least zero, so SDL's truncating division is a floor here.
+        const int64_t nu = w[0] * su0 + w[1] * su1 + t[2].x * area;
+        const int64_t nv = w[0] * sv0 + w[1] * sv1 + t[2].y * area;
+        int64_t qu = nu / area, mu = nu - qu * area, qv = nv / area, mv = nv - qv * area;
+        auto* out = reinterpret_cast<Uint32*>(row) - origin.x;  // NOLINT: x >= origin.x
+        for (int64_t x = from; x <= to; ++x) {
+            const Uint32 texel = texels.Data[qv * texels.Width + qu];
+            unsigned sa = texel >> 24, sr = (texel >> 16) & 255, sg = (texel >> 8) & 255,
+                     sb = texel & 255;
+            if (tintColour) sr = sr * c.r / 255, sg = sg * c.g / 255, sb = sb * c.b / 255;
+            if (tintAlpha) sa = sa * c.a / 255;
+            if (sa == 255 && !tintColour) {
+                out[x] = texel;  // opaque over anything: itself
+            } else if (sa != 0) {
+                if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+                const Uint32 p = out[x];
+                const unsigned keep = 255 - sa;
+                const unsigned da = sa + keep * (p >> 24) / 255,
+                               dr = sr + keep * ((p >> 16) & 255) / 255,
+                               dg = sg + keep * ((p >> 8) & 255) / 255,
+                               db = sb + keep * (p & 255) / 255;
+                out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+            }
+            qu += dqU, mu += dmU, qv += dqV, mv += dmV;
+            if (mu >= area) mu -= area, ++qu;
+            if (mv >= area) mv -= area, ++qv;
+        }
+    }
+    return true;
+}
+
+// RGBA32 pixels (as read back) to ARGB8888 words (as drawn), and back: the same swap.
+void SwapRedBlue(Image& image) {
+    Rgba8* p = image.Data();
+    const size_t count = static_cast<size_t>(image.Width()) * image.Height();
+    for (size_t i = 0; i < count; ++i) std::swap(p[i].r, p[i].b);
+}
+
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     // Bytes, as the frame keys hash them: a bit that differs (even -0 against 0) counts as a
     // move, which only redraws a little more.
     return std::memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
+
+// True when SDL draws a corner at `a` and one at `b` alike: the same colour and texture
+// coordinates, and positions on the same whole pixel (truncated, as SDL does).
+bool SamePixelCorner(const SDL_Vertex& a, const SDL_Vertex& b) {
+    constexpr float kRange = 1 << 24;
+    auto pixel = [](float v) { return static_cast<int>(v); };
+    auto inRange = [](const SDL_FPoint& p) {
+        return std::fabs(p.x) < kRange && std::fabs(p.y) < kRange;
+    };
+    return inRange(a.position) && inRange(b.position) &&
+           pixel(a.position.x) == pixel(b.position.x) &&
+           pixel(a.position.y) == pixel(b.position.y) &&
+           std::memcmp(&a.color, &b.color, sizeof a.color) == 0 &&
+           std::memcmp(&a.tex_coord, &b.tex_coord, sizeof a.tex_coord) == 0;
 }
 
 // True when triangles `t` and `u` have their corners on one axis-aligned rectangle's: SDL may
@@ -572,6 +752,40 @@ bool MayPair(std::span<const SDL_Vertex> v, std::span<const int> indices, size_t
     return true;
 }
 
+// True when triangles `t` and `t + 1` are the two halves of one axis-aligned rectangle with its
+// corners on whole pixels, in one colour. SDL may fill such a pair as the rectangle; the two
+// triangles fill exactly its pixels too (a pixel centre on their diagonal goes to one of them),
+// so either way the same pixels are filled.
+bool WholePixelHalves(std::span<const SDL_Vertex> v, std::span<const int> indices, size_t t) {
+    if (!MayPair(v, indices, t, t + 1)) return false;
+    const SDL_Vertex& first = v[static_cast<size_t>(indices[t * 3])];
+    float xs[2] = {first.position.x, first.position.x},
+          ys[2] = {first.position.y, first.position.y};
+    for (size_t k = 0; k < 6; ++k) {
+        const SDL_Vertex& c = v[static_cast<size_t>(indices[t * 3 + k])];
+        if (!OneColour(first, c, c) || c.position.x != std::floor(c.position.x) ||
+            c.position.y != std::floor(c.position.y))
+            return false;
+        xs[0] = std::min(xs[0], c.position.x), xs[1] = std::max(xs[1], c.position.x);
+        ys[0] = std::min(ys[0], c.position.y), ys[1] = std::max(ys[1], c.position.y);
+    }
+    if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
+    // Each half has three distinct corners and the two share exactly a diagonal: together they
+    // hold all four corners.
+    auto at = [&](size_t tri, size_t k) {
+        const SDL_FPoint p = v[static_cast<size_t>(indices[tri * 3 + k])].position;
+        return (p.x == xs[1] ? 1 : 0) + (p.y == ys[1] ? 2 : 0);
+    };
+    int seen[2] = {0, 0};
+    for (size_t tri = 0; tri < 2; ++tri) {
+        for (size_t k = 0; k < 3; ++k) seen[tri] |= 1 << at(t + tri, k);
+    }
+    auto count = [](int bits) { return __builtin_popcount(static_cast<unsigned>(bits)); };
+    const int shared = seen[0] & seen[1];
+    return count(seen[0]) == 3 && count(seen[1]) == 3 && (seen[0] | seen[1]) == 15 &&
+           (shared == 0b1001 || shared == 0b0110);
+}
+
 // Where the same triangles with moved vertices can give different pixels: the bounds, before
 // and after, of each triangle that moved, and of a neighbour it may pair with.
 void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
@@ -587,12 +801,31 @@ void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame&
         }
         return false;
     };
+    // SDL draws a triangle from its corners truncated to whole pixels: one whose corners stayed
+    // on the same pixels (a limb that moved by a fraction of one) gives the same pixels. Not so
+    // where it may pair into a rectangle (SDL decides that on the exact corners) or cuts away
+    // (the exact corners decide how, see UprightCopy).
+    auto drawnAlike = [&](size_t t) {
+        if (b.Erases) return false;
+        for (size_t k = 0; k < 3; ++k) {
+            auto i = static_cast<size_t>(indices[t * 3 + k]);
+            if (!SamePixelCorner(va[i], vb[i])) return false;
+        }
+        return true;
+    };
     auto pairs = [&](size_t t, size_t u) {
         return moved(u) && (MayPair(va, indices, t, u) || MayPair(vb, indices, t, u));
     };
+    auto mayPair = [&](size_t t) {
+        for (size_t u : {t - 1, t + 1}) {
+            if (u < triangles && (MayPair(va, indices, t, u) || MayPair(vb, indices, t, u)))
+                return true;
+        }
+        return false;
+    };
     for (size_t t = 0; t < triangles; ++t) {
-        bool near =
-            moved(t) || (t > 0 && pairs(t, t - 1)) || (t + 1 < triangles && pairs(t, t + 1));
+        bool near = (moved(t) && (!drawnAlike(t) || mayPair(t))) || (t > 0 && pairs(t, t - 1)) ||
+                    (t + 1 < triangles && pairs(t, t + 1));
         if (!near) continue;
         std::span<const int> one = indices.subspan(t * 3, 3);
         out.Add(Union(TriangleBounds(va, one, size), TriangleBounds(vb, one, size)));
@@ -820,6 +1053,7 @@ struct SdlRenderer::State {
             d.Unsourced = Unsourced;
             d.SourceContent = SourceContent;
             d.Style = Style;
+            d.Erases = Blend == BlendMode::Erase;
             return d;
         }
     };
@@ -1385,6 +1619,10 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
     } else {
         SDL_SetRenderDrawBlendMode(s->Native, mode);
     }
+    if (mode == SDL_BLENDMODE_BLEND && native && s->Surface && !s->CustomBlending) {
+        BlendTextured(texture, indices);
+        return;
+    }
     Geometry(native, indices);
 }
 
@@ -1554,21 +1792,134 @@ void SdlRenderer::FillSolid(std::span<const int> indices) {
         }
         start = end;
     };
+    auto corner = [&](size_t t, size_t k) -> const SDL_Vertex& {
+        return s->Vertices[static_cast<size_t>(indices[t * 3 + k])];
+    };
     for (size_t t = 0; t < triangles; ++t) {
-        if ((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
-            (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))
+        // Two halves of a rectangle on whole pixels: the same pixels, as a rectangle or as two
+        // triangles (see WholePixelHalves), so they are filled as triangles too.
+        const bool halves = t + 1 < triangles && WholePixelHalves(s->Vertices, indices, t) &&
+                            !(t > 0 && MayPair(s->Vertices, indices, t, t - 1)) &&
+                            !(t + 2 < triangles && MayPair(s->Vertices, indices, t + 1, t + 2));
+        if (!halves && ((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
+                        (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1))))
             continue;
-        const SDL_Vertex& v0 = s->Vertices[static_cast<size_t>(indices[t * 3])];
-        const SDL_Vertex& v1 = s->Vertices[static_cast<size_t>(indices[t * 3 + 1])];
-        const SDL_Vertex& v2 = s->Vertices[static_cast<size_t>(indices[t * 3 + 2])];
-        if (!OneColour(v0, v1, v2)) continue;
+        if (!OneColour(corner(t, 0), corner(t, 1), corner(t, 2))) continue;
         toSdl(t);
         if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
         queued = false;
-        if (!FillSolidTriangle(s->Surface->pixels, s->Surface->pitch, clip, v0, v1, v2)) continue;
+        bool filled = true;
+        for (size_t u = t; u <= (halves ? t + 1 : t) && filled; ++u) {
+            filled = FillSolidTriangle(s->Surface->pixels, s->Surface->pitch, clip, corner(u, 0),
+                                       corner(u, 1), corner(u, 2));
+        }
+        if (!filled) continue;  // nothing drawn: both halves fail alike (one colour, one rectangle)
+        if (halves) ++t;
         start = t + 1;
     }
     toSdl(triangles);
+}
+
+// Blended textured triangles, offscreen: SDL visits every pixel of each one's bounding box with
+// two divisions a pixel, where BlendTexturedTriangle blends the rows it covers (a picture's quad,
+// redrawn where a character moves behind it, is visited twice otherwise). Onto the output they
+// are blended in place; into a render target, in its clip read back and written again, exactly.
+// Textured with pictures only (a render target's own pixels change as it is drawn); triangles of
+// several colours go to SDL as before, in order, and into a render target so does everything
+// from the first one on.
+void SdlRenderer::BlendTextured(TextureId texture, std::span<const int> indices) {
+    SDL_Texture* native = s->NativeOf(texture);
+    const std::vector<Uint32>* read = PictureTexels(texture);
+    if (!read) {
+        Geometry(native, indices);
+        return;
+    }
+    const PixelSize size = s->Textures.Find(texture)->Size;
+    const Texels texels{read->data(), size.Width, size.Height};
+    const size_t triangles = indices.size() / 3;
+    Entry* into = s->TargetEntry(s->ExecTarget);
+    SDL_Rect clip{0, 0, s->Surface->w, s->Surface->h};
+    if (into) {
+        clip = into->Windowed ? into->Window : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
+        clip = Intersect(clip, TriangleBounds(s->Vertices, indices, into->Size));
+    }
+    if (s->Clipped) clip = Intersect(clip, s->Clip);
+    if (Empty(clip)) return;
+    Image held;  // into a render target: its clip, as ARGB8888 words
+    Uint32* pixels = static_cast<Uint32*>(s->Surface->pixels);
+    int pitch = s->Surface->pitch;
+    SDL_Point origin{0, 0};
+    if (into) {
+        held = ReadNative(clip);
+        SwapRedBlue(held);
+        pixels = reinterpret_cast<Uint32*>(held.Data());
+        pitch = held.Pitch();
+        origin = {clip.x, clip.y};
+    }
+    size_t start = 0;    // the first triangle not drawn yet
+    bool queued = true;  // SDL may hold draws not yet run
+    auto toSdl = [&](size_t end) {
+        if (end > start) {
+            Geometry(native, indices.subspan(start * 3, (end - start) * 3));
+            queued = true;
+        }
+        start = end;
+    };
+    for (size_t t = 0; t < triangles; ++t) {
+        const SDL_Vertex& v0 = s->Vertices[static_cast<size_t>(indices[t * 3])];
+        const SDL_Vertex& v1 = s->Vertices[static_cast<size_t>(indices[t * 3 + 1])];
+        const SDL_Vertex& v2 = s->Vertices[static_cast<size_t>(indices[t * 3 + 2])];
+        if (!into) {
+            toSdl(t);
+            if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+            queued = false;
+        }
+        if (!BlendTexturedTriangle(pixels, pitch, origin, clip, texels, v0, v1, v2)) {
+            if (into) break;
+            continue;
+        }
+        start = t + 1;
+    }
+    if (into) {
+        SwapRedBlue(held);
+        WriteNative(held, clip);
+    }
+    toSdl(triangles);
+}
+
+// The pixels of picture `id` as SDL samples them, read back the first time (a copy onto a scratch
+// target, unblended, which is exact); none for render targets, pictures SDL would tint on that
+// copy, and those it cannot read.
+const std::vector<Uint32>* SdlRenderer::PictureTexels(TextureId id) {
+    Entry* e = s->Textures.Find(id);
+    if (!e || e->Target || !e->Texture) return nullptr;
+    const PixelSize size = e->Size;
+    if (e->TexelsOf != e->Texture) {
+        e->Texels.clear();
+        e->TexelsOf = e->Texture;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        int w = 0, h = 0;
+        SDL_GetTextureColorMod(e->Texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(e->Texture, &a);
+        if ((r & g & b & a) != 255 || SDL_QueryTexture(e->Texture, nullptr, nullptr, &w, &h) != 0 ||
+            w != size.Width || h != size.Height || w <= 0 || h <= 0)
+            return nullptr;
+        SDL_Texture* scratch =
+            SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scratch) return nullptr;
+        std::vector<Uint32> pixels(size_t(w) * size_t(h));
+        SDL_SetRenderTarget(s->Native, scratch);
+        SDL_RenderSetClipRect(s->Native, nullptr);
+        SDL_SetTextureBlendMode(e->Texture, SDL_BLENDMODE_NONE);
+        const bool read = SDL_RenderCopy(s->Native, e->Texture, nullptr, nullptr) == 0 &&
+                          SDL_RenderReadPixels(s->Native, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                               pixels.data(), w * int(sizeof(Uint32))) == 0;
+        SDL_SetTextureBlendMode(e->Texture, SDL_BLENDMODE_BLEND);
+        SDL_DestroyTexture(scratch);
+        BindExec();
+        if (read) e->Texels = std::move(pixels);
+    }
+    return e->Texels.empty() ? nullptr : &e->Texels;
 }
 
 // ---- CPU passes -----------------------------------------------------------------------------

@@ -123,6 +123,8 @@ private:
     std::vector<TextureId> ClippableTargets() const;
     void DrawSplitByOpacity(std::span<const int> indices);
     void FillSolid(std::span<const int> indices);
+    void BlendTextured(TextureId texture, std::span<const int> indices);
+    const std::vector<uint32_t>* PictureTexels(TextureId id);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
     void RenderGeometry(SDL_Texture* native, std::span<const int> indices);
     void GeometryInTiles(SDL_Texture* native, std::span<const int> indices);
