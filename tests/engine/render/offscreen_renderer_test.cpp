@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -516,7 +517,15 @@ TEST(OffscreenSolidFill, OpaqueTrianglesComeOutAsSdlFillsThem) {
         triangles.push_back({{{next(kW + 40), next(kH + 40)},
                               {next(kW + 40), next(kH + 40)},
                               {next(kW + 40), next(kH + 40)}}});
-    auto colour = [](size_t t, int corner) {
+    // Two rectangles in two halves of one colour, on whole pixels and off them.
+    const size_t halves = triangles.size();
+    for (const Corner& c : {Corner{20, 20}, Corner{60.5f, 70.25f}}) {
+        const Corner far{c.X + 33, c.Y + 21};
+        triangles.push_back({{{c.X, far.Y}, {far.X, far.Y}, {far.X, c.Y}}});
+        triangles.push_back({{{c.X, far.Y}, {far.X, c.Y}, {c.X, c.Y}}});
+    }
+    auto colour = [halves](size_t t, int corner) {
+        if (t >= halves) return aha::Color{0.5f, 0.25f, 1, 1};
         if (t == 2 && corner == 1) return aha::Color{0, 0, 1, 1};  // one of several colours
         return aha::Color{float((t * 67) % 256) / 255.0f, float((t * 151) % 256) / 255.0f,
                           float((t * 29 + 80) % 256) / 255.0f, 1};
@@ -547,6 +556,115 @@ TEST(OffscreenSolidFill, OpaqueTrianglesComeOutAsSdlFillsThem) {
             SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
         });
         EXPECT_EQ(CountUnequal(ours, theirs), 0) << "frame " << frame;
+    }
+}
+
+TEST(OffscreenTexturedFill, BlendedPicturesComeOutAsSdlDrawsThem) {
+    constexpr int kW = 160, kH = 120;
+    // A picture with opaque, translucent and empty texels, none alike.
+    Image picture(29, 17);
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const int alpha[] = {255, 0, 128, 200, 1, 255, 64};
+            picture.Set(x, y,
+                        {uint8_t(x * 9), uint8_t(y * 15), uint8_t((x * y * 7) % 256),
+                         uint8_t(alpha[(x + 3 * y) % 7])});
+        }
+    }
+    struct Corner {
+        float X, Y, U, V;  // device pixels (y down) and texture coordinates (v down)
+    };
+    auto quad = [](float x0, float y0, float x1, float y1, float u0 = 0, float v0 = 0, float u1 = 1,
+                   float v1 = 1) {
+        return std::vector<Corner>{{x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0},
+                                   {x0, y1, u0, v1}, {x1, y0, u1, v0}, {x0, y0, u0, v0}};
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Corner> Corners;  // three per triangle
+        SDL_Color Colour{255, 255, 255, 255};
+    };
+    const std::vector<Case> cases = {
+        {"texel for pixel", quad(10, 10, 39, 27)},
+        {"magnified, off whole pixels", quad(20.5f, 30.25f, 107.75f, 81.5f)},
+        {"shrunk", quad(100, 5, 113, 12)},
+        {"mirrored", quad(40, 60, 98, 94, 1, 0, 0, 1)},
+        {"part of the picture", quad(5, 70, 60, 115, 0.25f, 0.125f, 0.75f, 0.875f)},
+        {"off the edges", quad(-30.5f, -12, 25, 40)},
+        {"rotated, both windings",
+         {{120, 40, 0, 0},
+          {150, 60, 1, 0},
+          {130, 90, 1, 1},
+          {120, 40, 0, 0},
+          {100, 70, 0, 1},
+          {130, 90, 1, 1}}},
+        {"a sliver", {{60, 2, 0, 0}, {61.5f, 118, 0.5f, 1}, {62, 3, 1, 0}}},
+        {"tinted", quad(70, 20, 128, 54), {200, 120, 40, 255}},
+        {"faded", quad(12, 40, 70, 108), {255, 255, 255, 11}},
+        {"tinted and faded", quad(90, 80, 150, 118), {90, 255, 180, 140}},
+    };
+    auto drawn = [&](const Case& c, int frame) {
+        std::vector<Corner> corners = c.Corners;
+        if (frame == 1) {  // the first triangle moves: the second frame is a clipped redraw
+            for (size_t k = 0; k < 3; ++k) corners[k].X += 2.5f;
+        }
+        Mesh mesh;
+        std::vector<SDL_Vertex> sdl;
+        const aha::Color colour{c.Colour.r / 255.0f, c.Colour.g / 255.0f, c.Colour.b / 255.0f,
+                                c.Colour.a / 255.0f};
+        for (const Corner& k : corners) {
+            mesh.Vertices.push_back({{k.X, float(kH) - k.Y}, colour, {k.U, 1 - k.V}});
+            mesh.Indices.push_back(int(mesh.Vertices.size()) - 1);
+            sdl.push_back({{k.X, k.Y}, c.Colour, {k.U, k.V}});
+        }
+        return std::pair{mesh, sdl};
+    };
+    for (bool intoTarget : {false, true}) {
+        for (const Case& c : cases) {
+            auto renderer = Offscreen(kW, kH);
+            ASSERT_NE(renderer, nullptr);
+            const TextureId texture = renderer->CreateTexture(picture);
+            const TextureId target = renderer->CreateRenderTarget({kW, kH});
+            for (int frame = 0; frame < 2; ++frame) {
+                auto [mesh, sdl] = drawn(c, frame);
+                renderer->BeginFrame({0.2f, 0.4f, 0.3f, 1});
+                if (intoTarget) {
+                    renderer->SetRenderTarget(target);
+                    renderer->Clear({0.5f, 0.1f, 0.2f, 0.5f});
+                }
+                renderer->Draw(mesh, {.Texture = texture});
+                Image ours = renderer->ReadPixels();
+                if (intoTarget) renderer->SetRenderTarget({});
+
+                const Rgba8 bg = Rgba8::From({0.2f, 0.4f, 0.3f, 1});
+                Image theirs = DrawnBySdl(kW, kH, bg, [&](SDL_Renderer* native) {
+                    SDL_Texture* pic =
+                        SDL_CreateTexture(native, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          picture.Width(), picture.Height());
+                    SDL_UpdateTexture(pic, nullptr, picture.Data(), picture.Pitch());
+                    SDL_SetTextureBlendMode(pic, SDL_BLENDMODE_BLEND);
+                    SDL_Texture* layer = nullptr;
+                    if (intoTarget) {
+                        layer = SDL_CreateTexture(native, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_TARGET, kW, kH);
+                        SDL_SetRenderTarget(native, layer);
+                        const Rgba8 clear = Rgba8::From({0.5f, 0.1f, 0.2f, 0.5f});
+                        SDL_SetRenderDrawColor(native, clear.r, clear.g, clear.b, clear.a);
+                        SDL_RenderClear(native);
+                    }
+                    SDL_RenderGeometry(native, pic, sdl.data(), int(sdl.size()), nullptr, 0);
+                    if (layer) {  // the target's own pixels, copied out as they are
+                        SDL_SetRenderTarget(native, nullptr);
+                        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+                        SDL_RenderCopy(native, layer, nullptr, nullptr);
+                        SDL_DestroyTexture(layer);
+                    }
+                    SDL_DestroyTexture(pic);
+                });
+                EXPECT_EQ(CountUnequal(ours, theirs), 0)
+                    << c.Name << (intoTarget ? ", into a target" : "") << ", frame " << frame;
+            }
+        }
     }
 }
 
@@ -621,7 +739,7 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         int version = f < 4 ? 0 : 1;
         if (sc.pictureVersion != version) {
             Image image(8, 8, Rgba8{0, 0, 0, 0});
-            for (int i = 0; i < 8; ++i) image.At(i, (i + version) % 8) = Rgba8{255, 255, 0, 200};
+            for (int i = 0; i < 8; ++i) image.Set(i, (i + version) % 8, Rgba8{255, 255, 0, 200});
             if (sc.picture) sc.r->DestroyTexture(sc.picture);
             sc.picture = sc.r->CreateTexture(image);
             sc.pictureVersion = version;
@@ -747,11 +865,33 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         AppendRect(quad, {0, 0, float(kFull.Width), float(kFull.Height)});
         r.DrawCutOut(cover, {}, quad, {.Texture = sc.mask});
     };
+    // Pieces drifting by fractions of a pixel, as a breathing skeleton's do, far apart over a
+    // background on whole pixels: each stays on its pixels on some frames and crosses onto the
+    // next on others. One opaque and one translucent triangle drift, one stays and changes colour
+    // on frame 5, and a picture drifts too.
+    const Draw drift = [&](Scene& sc, int f, bool) {
+        SdlRenderer& r = *sc.r;
+        TextureId pic = picture(sc, f);
+        r.BeginFrame({0.1f, 0.2f, 0.3f, 1});
+        Mesh body;
+        AppendRect(body, {0, 0, float(kW), float(kH)}, {0.9f, 0.8f, 0.6f, 1});
+        auto triangle = [&](Vec2 a, Vec2 b, Vec2 c, aha::Color colour) {
+            for (Vec2 p : {a, b, c}) body.Vertices.push_back({p, colour});
+            for (int i = 0; i < 3; ++i) body.Indices.push_back(int(body.Vertices.size()) - 3 + i);
+        };
+        const float x = 0.3f * float(f), y = 0.45f * float(f);
+        triangle({5 + x, 150}, {25 + x, 140}, {12 + x, 130}, {0.2f, 0.6f, 0.9f, 1});
+        triangle({80, 10 + y}, {95, 20 + y}, {70, 30 + y}, {0.9f, 0.2f, 0.3f, 0.6f});
+        triangle({5, 5}, {22, 12}, {8, 28}, {f < 5 ? 0.3f : 0.4f, 0.9f, 0.2f, 1});
+        r.Draw(body);
+        r.DrawQuad({40 + 0.25f * float(f), 70.5f - 0.35f * float(f), 24, 24}, {.Texture = pic});
+    };
     const struct {
         const char* Name;
         const Draw& Frame;
         PixelSize Size;
     } cases[] = {{"mixed", mixed, {kW, kH}},
+                 {"drift", drift, {kW, kH}},
                  {"apart", apart, {kW, kH}},
                  {"layers", layers, {kW, kH}},
                  {"scratch", scratch, kFull}};
