@@ -432,14 +432,15 @@ int64_t FloorDiv(int64_t n, int64_t m) {  // m > 0
     return n >= 0 ? n / m : -((-n + m - 1) / m);
 }
 
-// Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row) within
-// `clip`, pixel for pixel as SDL's software renderer fills it unblended, one row span at a time
-// instead of testing every pixel of its bounding box. Its rule: corners truncated to whole pixels
-// and doubled, the pixels whose doubled centres lie inside all three edges, or on an edge that is
-// the top or a left edge of the triangle. False, drawing nothing, when this cannot say how SDL
-// would draw it (colours that differ, positions out of range), so SDL draws it.
-bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex& v0,
-                       const SDL_Vertex& v1, const SDL_Vertex& v2) {
+// Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row, holding
+// the target's pixels from `origin` on) within `clip` (which they hold), pixel for pixel as SDL's
+// software renderer fills it unblended, one row span at a time instead of testing every pixel of
+// its bounding box. Its rule: corners truncated to whole pixels and doubled, the pixels whose
+// doubled centres lie inside all three edges, or on an edge that is the top or a left edge of the
+// triangle. False, drawing nothing, when this cannot say how SDL would draw it (colours that
+// differ, positions out of range), so SDL draws it.
+bool FillSolidTriangle(void* pixels, int pitch, SDL_Point origin, const SDL_Rect& clip,
+                       const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
     const SDL_Color c = v0.color;
     if (c.a != 255 || !OneColour(v0, v1, v2)) return false;
     Raster tri;
@@ -470,8 +471,10 @@ bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_
         b.dm = b.step - b.dq * div;
     }
     const Uint32 colour = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+    // NOLINTNEXTLINE: x >= origin.x
     auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
-                                          static_cast<ptrdiff_t>(box.y) * pitch);
+                                          static_cast<ptrdiff_t>(box.y - origin.y) * pitch) -
+                origin.x;
     for (int y = 0; y < box.h; ++y) {
         int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
         for (Bound& b : bounds) {
@@ -1767,7 +1770,7 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
         size_t end = start + 1;
         while (end < triangles && opaque(end) == runOpaque) ++end;
         SDL_SetRenderDrawBlendMode(s->Native, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (runOpaque && !s->ExecTarget && s->Surface) {
+        if (runOpaque && s->Surface) {
             FillSolid(indices.subspan(start * 3, (end - start) * 3));
         } else {
             Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
@@ -1776,13 +1779,27 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
     }
 }
 
-// Opaque triangles onto the offscreen output: SDL visits every pixel of each one's bounding box,
-// in a mesh many deep, where FillSolidTriangle fills the rows it covers. Those SDL may pair into a
-// rectangle with a neighbour, and those of several colours, go to SDL as before, in order.
+// Where a CPU fill of `indices` draws: the output's pixels in place, or those of a render target
+// within the fill's clip, read back (ARGB8888 words) and written again by CloseCanvas, exactly.
+// False when the fill can draw nothing there.
+struct SdlRenderer::CpuCanvas {
+    Uint32* Pixels = nullptr;
+    int Pitch = 0;
+    SDL_Point Origin{0, 0};  // the target pixel at Pixels
+    SDL_Rect Clip{0, 0, 0, 0};
+    bool Held = false;  // Pixels are those of Copy, to be written back
+    Image Copy;
+};
+
+// Opaque triangles, offscreen: SDL visits every pixel of each one's bounding box, in a mesh many
+// deep, where FillSolidTriangle fills the rows it covers (onto the output in place, into a render
+// target through a CpuCanvas: a stroke drawn into a mask). Those SDL may pair into a rectangle
+// with a neighbour, and those of several colours, go to SDL as before, in order; into a render
+// target, so does everything from the first of them on.
 void SdlRenderer::FillSolid(std::span<const int> indices) {
     const size_t triangles = indices.size() / 3;
-    SDL_Rect clip{0, 0, s->Surface->w, s->Surface->h};
-    if (s->Clipped) clip = Intersect(clip, s->Clip);
+    CpuCanvas canvas;
+    if (!OpenCanvas(indices, canvas)) return;
     size_t start = 0;    // the first triangle not drawn yet
     bool queued = true;  // SDL may hold draws not yet run
     auto toSdl = [&](size_t end) {
@@ -1801,23 +1818,61 @@ void SdlRenderer::FillSolid(std::span<const int> indices) {
         const bool halves = t + 1 < triangles && WholePixelHalves(s->Vertices, indices, t) &&
                             !(t > 0 && MayPair(s->Vertices, indices, t, t - 1)) &&
                             !(t + 2 < triangles && MayPair(s->Vertices, indices, t + 1, t + 2));
-        if (!halves && ((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
-                        (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1))))
-            continue;
-        if (!OneColour(corner(t, 0), corner(t, 1), corner(t, 2))) continue;
-        toSdl(t);
-        if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
-        queued = false;
+        const bool ours =
+            (halves || !((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
+                         (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))) &&
+            OneColour(corner(t, 0), corner(t, 1), corner(t, 2));
+        if (!ours && canvas.Held) break;  // the rest goes to SDL once the pixels are back
+        if (!ours) continue;
+        if (!canvas.Held) {
+            toSdl(t);
+            if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+            queued = false;
+        }
         bool filled = true;
         for (size_t u = t; u <= (halves ? t + 1 : t) && filled; ++u) {
-            filled = FillSolidTriangle(s->Surface->pixels, s->Surface->pitch, clip, corner(u, 0),
-                                       corner(u, 1), corner(u, 2));
+            filled = FillSolidTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip,
+                                       corner(u, 0), corner(u, 1), corner(u, 2));
         }
-        if (!filled) continue;  // nothing drawn: both halves fail alike (one colour, one rectangle)
+        // Nothing drawn: both halves fail alike (one colour, one rectangle).
+        if (!filled && canvas.Held) break;
+        if (!filled) continue;
         if (halves) ++t;
         start = t + 1;
     }
+    CloseCanvas(canvas);
     toSdl(triangles);
+}
+
+bool SdlRenderer::OpenCanvas(std::span<const int> indices, CpuCanvas& canvas) {
+    Entry* into = s->TargetEntry(s->ExecTarget);
+    canvas.Clip = {0, 0, s->Surface->w, s->Surface->h};
+    if (into) {
+        canvas.Clip =
+            into->Windowed ? into->Window : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
+        canvas.Clip = Intersect(canvas.Clip, TriangleBounds(s->Vertices, indices, into->Size));
+    }
+    if (s->Clipped) canvas.Clip = Intersect(canvas.Clip, s->Clip);
+    if (Empty(canvas.Clip)) return false;
+    if (!into) {
+        canvas.Pixels = static_cast<Uint32*>(s->Surface->pixels);
+        canvas.Pitch = s->Surface->pitch;
+        return true;
+    }
+    canvas.Copy = ReadNative(canvas.Clip);
+    SwapRedBlue(canvas.Copy);
+    canvas.Pixels = reinterpret_cast<Uint32*>(canvas.Copy.Data());
+    canvas.Pitch = canvas.Copy.Pitch();
+    canvas.Origin = {canvas.Clip.x, canvas.Clip.y};
+    canvas.Held = true;
+    return true;
+}
+
+void SdlRenderer::CloseCanvas(CpuCanvas& canvas) {
+    if (!canvas.Held) return;
+    SwapRedBlue(canvas.Copy);
+    WriteNative(canvas.Copy, canvas.Clip);
+    canvas.Held = false;
 }
 
 // Blended textured triangles, offscreen: SDL visits every pixel of each one's bounding box with
@@ -1837,25 +1892,8 @@ void SdlRenderer::BlendTextured(TextureId texture, std::span<const int> indices)
     const PixelSize size = s->Textures.Find(texture)->Size;
     const Texels texels{read->data(), size.Width, size.Height};
     const size_t triangles = indices.size() / 3;
-    Entry* into = s->TargetEntry(s->ExecTarget);
-    SDL_Rect clip{0, 0, s->Surface->w, s->Surface->h};
-    if (into) {
-        clip = into->Windowed ? into->Window : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
-        clip = Intersect(clip, TriangleBounds(s->Vertices, indices, into->Size));
-    }
-    if (s->Clipped) clip = Intersect(clip, s->Clip);
-    if (Empty(clip)) return;
-    Image held;  // into a render target: its clip, as ARGB8888 words
-    Uint32* pixels = static_cast<Uint32*>(s->Surface->pixels);
-    int pitch = s->Surface->pitch;
-    SDL_Point origin{0, 0};
-    if (into) {
-        held = ReadNative(clip);
-        SwapRedBlue(held);
-        pixels = reinterpret_cast<Uint32*>(held.Data());
-        pitch = held.Pitch();
-        origin = {clip.x, clip.y};
-    }
+    CpuCanvas canvas;
+    if (!OpenCanvas(indices, canvas)) return;
     size_t start = 0;    // the first triangle not drawn yet
     bool queued = true;  // SDL may hold draws not yet run
     auto toSdl = [&](size_t end) {
@@ -1869,21 +1907,19 @@ void SdlRenderer::BlendTextured(TextureId texture, std::span<const int> indices)
         const SDL_Vertex& v0 = s->Vertices[static_cast<size_t>(indices[t * 3])];
         const SDL_Vertex& v1 = s->Vertices[static_cast<size_t>(indices[t * 3 + 1])];
         const SDL_Vertex& v2 = s->Vertices[static_cast<size_t>(indices[t * 3 + 2])];
-        if (!into) {
+        if (!canvas.Held) {
             toSdl(t);
             if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
             queued = false;
         }
-        if (!BlendTexturedTriangle(pixels, pitch, origin, clip, texels, v0, v1, v2)) {
-            if (into) break;
+        if (!BlendTexturedTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip, texels,
+                                   v0, v1, v2)) {
+            if (canvas.Held) break;  // the rest goes to SDL once the pixels are back
             continue;
         }
         start = t + 1;
     }
-    if (into) {
-        SwapRedBlue(held);
-        WriteNative(held, clip);
-    }
+    CloseCanvas(canvas);
     toSdl(triangles);
 }
 

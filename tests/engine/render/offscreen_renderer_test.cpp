@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <string>
 
@@ -27,9 +28,10 @@ namespace {
 using namespace aha::render::testing;
 
 // What SDL's own software renderer draws on a `width` × `height` surface cleared to `clear`:
-// the reference for the paths that fill pixels themselves.
-Image DrawnBySdl(int width, int height, Rgba8 clear,
-                 const std::function<void(SDL_Renderer*)>& draw) {
+// the reference for the paths that fill pixels themselves. With `target`, what it draws into a
+// render target of that size cleared to that colour, copied out as it is.
+Image DrawnBySdl(int width, int height, Rgba8 clear, const std::function<void(SDL_Renderer*)>& draw,
+                 std::optional<Rgba8> target = std::nullopt) {
     Image out(width, height);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -40,7 +42,22 @@ Image DrawnBySdl(int width, int height, Rgba8 clear,
     if (native) {
         SDL_SetRenderDrawColor(native, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(native);
+        SDL_Texture* into = nullptr;
+        if (target) {
+            into = SDL_CreateTexture(native, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     width, height);
+            EXPECT_NE(into, nullptr);
+            SDL_SetRenderTarget(native, into);
+            SDL_SetRenderDrawColor(native, target->r, target->g, target->b, target->a);
+            SDL_RenderClear(native);
+        }
         draw(native);
+        if (into) {
+            SDL_SetRenderTarget(native, nullptr);
+            SDL_SetTextureBlendMode(into, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(native, into, nullptr, nullptr);
+            SDL_DestroyTexture(into);
+        }
         SDL_RenderReadPixels(native, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch());
         SDL_DestroyRenderer(native);
     }
@@ -524,38 +541,56 @@ TEST(OffscreenSolidFill, OpaqueTrianglesComeOutAsSdlFillsThem) {
         triangles.push_back({{{c.X, far.Y}, {far.X, far.Y}, {far.X, c.Y}}});
         triangles.push_back({{{c.X, far.Y}, {far.X, c.Y}, {c.X, c.Y}}});
     }
-    auto colour = [halves](size_t t, int corner) {
-        if (t >= halves) return aha::Color{0.5f, 0.25f, 1, 1};
-        if (t == 2 && corner == 1) return aha::Color{0, 0, 1, 1};  // one of several colours
+    triangles.push_back({{{70, 60}, {100, 80}, {75, 100}}});  // over the second, drawn after it
+    // Into a render target the mesh has one colour a triangle, so that SDL draws only what may
+    // pair into a rectangle (the last, off whole pixels), after the rest.
+    bool intoTarget = false;
+    auto colour = [&](size_t t, int corner) {
+        if (t >= halves) return aha::Color{0.5f, t == halves + 4 ? 0.75f : 0.25f, 1, 1};
+        if (t == 2 && corner == 1 && !intoTarget) return aha::Color{0, 0, 1, 1};  // several
         return aha::Color{float((t * 67) % 256) / 255.0f, float((t * 151) % 256) / 255.0f,
                           float((t * 29 + 80) % 256) / 255.0f, 1};
     };
-    auto renderer = Offscreen(kW, kH);
-    ASSERT_NE(renderer, nullptr);
-    for (int frame = 0; frame < 2; ++frame) {
-        if (frame == 1) {  // one triangle moves: the second frame is a clipped redraw
-            for (Corner& c : triangles[40]) c.X += 3.5f;
-        }
-        Mesh mesh;
-        std::vector<SDL_Vertex> sdl;
-        for (size_t t = 0; t < triangles.size(); ++t) {
-            for (int k = 0; k < 3; ++k) {
-                const Corner c = triangles[t][size_t(k)];
-                mesh.Vertices.push_back({{c.X, float(kH) - c.Y}, colour(t, k)});
-                mesh.Indices.push_back(int(mesh.Vertices.size()) - 1);
-                const Rgba8 v = Rgba8::From(colour(t, k));
-                sdl.push_back({{c.X, c.Y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+    for (bool target : {false, true}) {
+        intoTarget = target;
+        auto renderer = Offscreen(kW, kH);
+        ASSERT_NE(renderer, nullptr);
+        const TextureId layer = renderer->CreateRenderTarget({kW, kH});
+        std::vector<std::array<Corner, 3>> moving = triangles;
+        for (int frame = 0; frame < 2; ++frame) {
+            if (frame == 1) {  // one triangle moves: the second frame is a clipped redraw
+                for (Corner& c : moving[40]) c.X += 3.5f;
             }
-        }
-        renderer->BeginFrame(aha::Color::Black());
-        renderer->Draw(mesh);
-        Image ours = renderer->ReadPixels();
+            Mesh mesh;
+            std::vector<SDL_Vertex> sdl;
+            for (size_t t = 0; t < moving.size(); ++t) {
+                for (int k = 0; k < 3; ++k) {
+                    const Corner c = moving[t][size_t(k)];
+                    mesh.Vertices.push_back({{c.X, float(kH) - c.Y}, colour(t, k)});
+                    mesh.Indices.push_back(int(mesh.Vertices.size()) - 1);
+                    const Rgba8 v = Rgba8::From(colour(t, k));
+                    sdl.push_back({{c.X, c.Y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+                }
+            }
+            renderer->BeginFrame(aha::Color::Black());
+            if (target) {
+                renderer->SetRenderTarget(layer);
+                renderer->Clear(aha::Color::Black());
+            }
+            renderer->Draw(mesh);
+            Image ours = renderer->ReadPixels();
+            renderer->SetRenderTarget({});
 
-        Image theirs = DrawnBySdl(kW, kH, kBlack, [&](SDL_Renderer* native) {
-            SDL_SetRenderDrawBlendMode(native, SDL_BLENDMODE_NONE);
-            SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
-        });
-        EXPECT_EQ(CountUnequal(ours, theirs), 0) << "frame " << frame;
+            Image theirs = DrawnBySdl(
+                kW, kH, kBlack,
+                [&](SDL_Renderer* native) {
+                    SDL_SetRenderDrawBlendMode(native, SDL_BLENDMODE_NONE);
+                    SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
+                },
+                target ? std::optional(kBlack) : std::nullopt);
+            EXPECT_EQ(CountUnequal(ours, theirs), 0)
+                << (target ? "into a target, " : "") << "frame " << frame;
+        }
     }
 }
 
@@ -637,30 +672,19 @@ TEST(OffscreenTexturedFill, BlendedPicturesComeOutAsSdlDrawsThem) {
                 if (intoTarget) renderer->SetRenderTarget({});
 
                 const Rgba8 bg = Rgba8::From({0.2f, 0.4f, 0.3f, 1});
-                Image theirs = DrawnBySdl(kW, kH, bg, [&](SDL_Renderer* native) {
-                    SDL_Texture* pic =
-                        SDL_CreateTexture(native, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                          picture.Width(), picture.Height());
-                    SDL_UpdateTexture(pic, nullptr, picture.Data(), picture.Pitch());
-                    SDL_SetTextureBlendMode(pic, SDL_BLENDMODE_BLEND);
-                    SDL_Texture* layer = nullptr;
-                    if (intoTarget) {
-                        layer = SDL_CreateTexture(native, SDL_PIXELFORMAT_ARGB8888,
-                                                  SDL_TEXTUREACCESS_TARGET, kW, kH);
-                        SDL_SetRenderTarget(native, layer);
-                        const Rgba8 clear = Rgba8::From({0.5f, 0.1f, 0.2f, 0.5f});
-                        SDL_SetRenderDrawColor(native, clear.r, clear.g, clear.b, clear.a);
-                        SDL_RenderClear(native);
-                    }
-                    SDL_RenderGeometry(native, pic, sdl.data(), int(sdl.size()), nullptr, 0);
-                    if (layer) {  // the target's own pixels, copied out as they are
-                        SDL_SetRenderTarget(native, nullptr);
-                        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
-                        SDL_RenderCopy(native, layer, nullptr, nullptr);
-                        SDL_DestroyTexture(layer);
-                    }
-                    SDL_DestroyTexture(pic);
-                });
+                const Rgba8 layerClear = Rgba8::From({0.5f, 0.1f, 0.2f, 0.5f});
+                Image theirs = DrawnBySdl(
+                    kW, kH, bg,
+                    [&](SDL_Renderer* native) {
+                        SDL_Texture* pic = SDL_CreateTexture(native, SDL_PIXELFORMAT_RGBA32,
+                                                             SDL_TEXTUREACCESS_STATIC,
+                                                             picture.Width(), picture.Height());
+                        SDL_UpdateTexture(pic, nullptr, picture.Data(), picture.Pitch());
+                        SDL_SetTextureBlendMode(pic, SDL_BLENDMODE_BLEND);
+                        SDL_RenderGeometry(native, pic, sdl.data(), int(sdl.size()), nullptr, 0);
+                        SDL_DestroyTexture(pic);
+                    },
+                    intoTarget ? std::optional(layerClear) : std::nullopt);
                 EXPECT_EQ(CountUnequal(ours, theirs), 0)
                     << c.Name << (intoTarget ? ", into a target" : "") << ", frame " << frame;
             }
