@@ -706,13 +706,6 @@ bool BlendTexturedTriangle(void* pixels, int pitch, SDL_Point origin, const SDL_
     return true;
 }
 
-// RGBA32 pixels (as read back) to ARGB8888 words (as drawn), and back: the same swap.
-void SwapRedBlue(Image& image) {
-    Rgba8* p = image.Data();
-    const size_t count = static_cast<size_t>(image.Width()) * image.Height();
-    for (size_t i = 0; i < count; ++i) std::swap(p[i].r, p[i].b);
-}
-
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     // Bytes, as the frame keys hash them: a bit that differs (even -0 against 0) counts as a
     // move, which only redraws a little more.
@@ -1860,7 +1853,6 @@ bool SdlRenderer::OpenCanvas(std::span<const int> indices, CpuCanvas& canvas) {
         return true;
     }
     canvas.Copy = ReadNative(canvas.Clip);
-    SwapRedBlue(canvas.Copy);
     canvas.Pixels = reinterpret_cast<Uint32*>(canvas.Copy.Data());
     canvas.Pitch = canvas.Copy.Pitch();
     canvas.Origin = {canvas.Clip.x, canvas.Clip.y};
@@ -1870,7 +1862,6 @@ bool SdlRenderer::OpenCanvas(std::span<const int> indices, CpuCanvas& canvas) {
 
 void SdlRenderer::CloseCanvas(CpuCanvas& canvas) {
     if (!canvas.Held) return;
-    SwapRedBlue(canvas.Copy);
     WriteNative(canvas.Copy, canvas.Clip);
     canvas.Held = false;
 }
@@ -1962,7 +1953,10 @@ const std::vector<Uint32>* SdlRenderer::PictureTexels(TextureId id) {
 //
 // The software renderer has no blend mode that lowers the destination's alpha, nor one for
 // premultiplied colour. These passes do the same arithmetic on read-back pixels, so a frame
-// rendered offscreen matches one rendered in a window.
+// rendered offscreen matches one rendered in a window. They read and write a target's pixels as
+// ARGB8888, its own format, which SDL copies without converting: as bytes that is blue, green,
+// red, alpha, which the passes take for an Rgba8 with red and blue swapped. They treat every
+// colour channel alike, so the result is the same.
 
 Image SdlRenderer::ReadNative(PixelSize size) {
     Image image(size.Width, size.Height);
@@ -1973,26 +1967,28 @@ Image SdlRenderer::ReadNative(PixelSize size) {
     return image;
 }
 
-// `area` is in viewport coordinates, as drawing is; the read-back takes target coordinates.
+// `area` is in viewport coordinates, as drawing is; the read-back takes target coordinates. The
+// pixels are ARGB8888 words (see above).
 Image SdlRenderer::ReadNative(const SDL_Rect& area) {
     Image image(area.w, area.h);
     SDL_Rect viewport;
     SDL_RenderGetViewport(s->Native, &viewport);
     SDL_Rect read{area.x + viewport.x, area.y + viewport.y, area.w, area.h};
-    if (SDL_RenderReadPixels(s->Native, &read, SDL_PIXELFORMAT_RGBA32, image.Data(),
+    if (SDL_RenderReadPixels(s->Native, &read, SDL_PIXELFORMAT_ARGB8888, image.Data(),
                              image.Pitch()) != 0) {
         s->ErrorOnce(std::string("render: cannot read pixels: ") + SDL_GetError());
     }
     return image;
 }
 
-// Replaces the pixels of `area` of the current target with `image` (the area's size).
+// Replaces the pixels of `area` of the current target with `image` (the area's size, ARGB8888
+// words).
 void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
     // One upload texture, grown to the largest area so far, of which the area's corner is used:
     // re-creating one per area size would cost more than the copy, and a full-target one would
     // hold 8 MiB for a cut-out the size of a hand.
     PixelSize need{std::max(area.w, s->Upload.Size.Width), std::max(area.h, s->Upload.Size.Height)};
-    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING)) return;
+    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING)) return;
     SDL_Rect corner{0, 0, area.w, area.h};
     SDL_UpdateTexture(s->Upload.Texture, &corner, image.Data(), image.Pitch());
     SDL_SetTextureBlendMode(s->Upload.Texture, SDL_BLENDMODE_NONE);
@@ -2138,22 +2134,37 @@ void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
     if (!BindNative(layer)) return;
     Image content = ReadNative(area);
     BindExec();
-    Image pixels = ReadNative(area);
     // Premultiplied "over", as the custom blend does: the layer's colour already carries its
     // alpha, and additive light in it has colour without alpha, so no unpremultiplying.
     const unsigned op = alpha;
-    const Rgba8* src = content.Data();
-    Rgba8* dst = pixels.Data();
-    const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
     auto mix = [op](unsigned s0, unsigned d0, unsigned keep) {
         return uint8_t(std::min(255u, (s0 * op + d0 * keep + 127) / 255));
     };
-    for (size_t i = 0; i < count; ++i) {
-        const Rgba8 l = src[i];
-        if ((l.a | l.r | l.g | l.b) == 0) continue;
+    auto over = [&](const Rgba8& l, Rgba8 d) {
         unsigned keep = 255u - (l.a * op + 127) / 255;
-        dst[i] = {mix(l.r, dst[i].r, keep), mix(l.g, dst[i].g, keep), mix(l.b, dst[i].b, keep),
-                  mix(l.a, dst[i].a, keep)};
+        return Rgba8{mix(l.r, d.r, keep), mix(l.g, d.g, keep), mix(l.b, d.b, keep),
+                     mix(l.a, d.a, keep)};
+    };
+    const Rgba8* src = content.Data();
+    if (!s->ExecTarget && s->Surface) {
+        // Onto the offscreen output: its own pixels, in place, once SDL has drawn what it holds.
+        SDL_RenderFlush(s->Native);
+        auto* rows = static_cast<unsigned char*>(s->Surface->pixels);
+        for (int y = 0; y < area.h; ++y) {
+            auto* out = reinterpret_cast<Rgba8*>(rows + static_cast<ptrdiff_t>(area.y + y) *
+                                                            s->Surface->pitch) +
+                        area.x;
+            for (int x = 0; x < area.w; ++x, ++src) {
+                if ((src->a | src->r | src->g | src->b) != 0) out[x] = over(*src, out[x]);
+            }
+        }
+        return;
+    }
+    Image pixels = ReadNative(area);
+    Rgba8* dst = pixels.Data();
+    const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
+    for (size_t i = 0; i < count; ++i) {
+        if ((src[i].a | src[i].r | src[i].g | src[i].b) != 0) dst[i] = over(src[i], dst[i]);
     }
     WriteNative(pixels, area);
 }
