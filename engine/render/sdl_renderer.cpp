@@ -448,50 +448,68 @@ bool FillSolidTriangle(void* pixels, int pitch, SDL_Point origin, const SDL_Rect
     if (tri.Flat()) return true;
     const SDL_Rect box = tri.box;
     const int64_t sign = tri.sign;
-    // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. The
-    // bound r / k is kept as a quotient and remainder, stepped without dividing.
+    // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. An edge
+    // with k < 0 bounds the span on the left, one with k > 0 on the right; the bound r / k is kept
+    // as a quotient and remainder, stepped without dividing. An edge with k == 0 (flat) takes
+    // rows in or out whole: it narrows the rows instead.
     struct Bound {
-        int64_t k, r, step;  // k == 0: the row is in or out whole, by r
-        int64_t q = 0, m = 0, dq = 0, dm = 0;
+        int64_t q, m, dq, dm, div;
+        void Step() {
+            q += dq;
+            m += dm;
+            if (m >= div) m -= div, ++q;
+        }
     };
-    Bound bounds[3];
+    Bound left[3], right[3];
+    size_t lefts = 0, rights = 0;
+    int64_t rowFrom = 0, rowTo = int64_t{box.h} - 1;
     const int64_t py = 2 * int64_t{box.y} + 1;
-    for (size_t i = 0; i < 3; ++i) {
-        const Raster::Edge& e = tri.edges[i];
-        Bound& b = bounds[i];
+    for (const Raster::Edge& e : tri.edges) {
         // Inside: sign * cross(a, b, 2x + 1, 2y + 1) + bias >= 0.
-        b.k = 2 * sign * (e.b.y - e.a.y);
-        b.r = sign * ((e.b.x - e.a.x) * (py - e.a.y) - (e.b.y - e.a.y) * (1 - e.a.x)) + e.bias;
-        b.step = 2 * sign * (e.b.x - e.a.x);
-        if (b.k == 0) continue;
-        const int64_t div = b.k > 0 ? b.k : -b.k;
-        b.q = FloorDiv(b.r, div);
-        b.m = b.r - b.q * div;
-        b.dq = FloorDiv(b.step, div);
-        b.dm = b.step - b.dq * div;
+        const int64_t k = 2 * sign * (e.b.y - e.a.y);
+        const int64_t r =
+            sign * ((e.b.x - e.a.x) * (py - e.a.y) - (e.b.y - e.a.y) * (1 - e.a.x)) + e.bias;
+        const int64_t step = 2 * sign * (e.b.x - e.a.x);
+        if (k == 0) {  // row y is in where r + y * step >= 0
+            if (step == 0) {
+                if (r < 0) return true;
+            } else if (step > 0) {
+                rowFrom = std::max(rowFrom, -FloorDiv(r, step));
+            } else {
+                rowTo = std::min(rowTo, FloorDiv(r, -step));
+            }
+            continue;
+        }
+        const int64_t div = k > 0 ? k : -k;
+        Bound b{FloorDiv(r, div), 0, FloorDiv(step, div), 0, div};
+        b.m = r - b.q * div;
+        b.dm = step - b.dq * div;
+        (k > 0 ? right[rights++] : left[lefts++]) = b;
+    }
+    if (rowFrom > rowTo) return true;
+    // The bounds of the first row drawn.
+    for (size_t i = 0; i < lefts + rights; ++i) {
+        Bound& b = i < lefts ? left[i] : right[i - lefts];
+        const int64_t m = b.m + rowFrom * b.dm;
+        b.q += rowFrom * b.dq + FloorDiv(m, b.div);
+        b.m = m - FloorDiv(m, b.div) * b.div;
     }
     const Uint32 colour = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
     // NOLINTNEXTLINE: x >= origin.x
-    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
-                                          static_cast<ptrdiff_t>(box.y - origin.y) * pitch) -
-                origin.x;
-    for (int y = 0; y < box.h; ++y) {
-        int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
-        for (Bound& b : bounds) {
-            if (b.k == 0) {
-                if (b.r < 0) from = to + 1;
-                b.r += b.step;
-                continue;
-            }
-            if (b.k > 0) {
-                to = std::min(to, b.q);  // floor(r / k)
-            } else {
-                from = std::max(from, -b.q);  // ceil(r / k) = -floor(r / -k)
-            }
-            const int64_t div = b.k > 0 ? b.k : -b.k;
-            b.q += b.dq;
-            b.m += b.dm;
-            if (b.m >= div) b.m -= div, ++b.q;
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
+                                  static_cast<ptrdiff_t>(box.y + rowFrom - origin.y) * pitch) -
+        origin.x;
+    const int64_t firstX = box.x, lastX = int64_t{box.x} + box.w - 1;
+    for (int64_t y = rowFrom; y <= rowTo; ++y) {
+        int64_t from = firstX, to = lastX;
+        for (size_t i = 0; i < lefts; ++i) {
+            from = std::max(from, -left[i].q);  // ceil(r / k) = -floor(r / -k)
+            left[i].Step();
+        }
+        for (size_t i = 0; i < rights; ++i) {
+            to = std::min(to, right[i].q);  // floor(r / k)
+            right[i].Step();
         }
         if (from <= to) FillRow(row + from, static_cast<size_t>(to - from + 1), colour);
         row = reinterpret_cast<Uint32*>(reinterpret_cast<unsigned char*>(row) + pitch);
