@@ -741,8 +741,8 @@ bool SamePixelCorner(const SDL_Vertex& a, const SDL_Vertex& b) {
     return inRange(a.position) && inRange(b.position) &&
            pixel(a.position.x) == pixel(b.position.x) &&
            pixel(a.position.y) == pixel(b.position.y) &&
-           std::memcmp(&a.color, &b.color, sizeof a.color) == 0 &&
-           std::memcmp(&a.tex_coord, &b.tex_coord, sizeof a.tex_coord) == 0;
+           std::memcmp(&a.color, &b.color, sizeof a.color) == 0 && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y;
 }
 
 // True when triangles `t` and `u` have their corners on one axis-aligned rectangle's: SDL may

@@ -661,7 +661,8 @@ TEST(OffscreenTexturedFill, BlendedPicturesComeOutAsSdlDrawsThem) {
             const TextureId texture = renderer->CreateTexture(picture);
             const TextureId target = renderer->CreateRenderTarget({kW, kH});
             for (int frame = 0; frame < 2; ++frame) {
-                auto [mesh, sdl] = drawn(c, frame);
+                const auto [mesh, corners] = drawn(c, frame);
+                const std::vector<SDL_Vertex>& sdl = corners;  // a lambda cannot take a binding
                 renderer->BeginFrame({0.2f, 0.4f, 0.3f, 1});
                 if (intoTarget) {
                     renderer->SetRenderTarget(target);
