@@ -930,12 +930,9 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         const char* Name;
         const Draw& Frame;
         PixelSize Size;
-    } cases[] = {{"mixed", mixed, {kW, kH}},
-                 {"drift", drift, {kW, kH}},
-                 {"apart", apart, {kW, kH}},
-                 {"layers", layers, {kW, kH}},
-                 {"scratch", scratch, kFull},
-                 {"raster", raster, {kW, kH}}};
+    } cases[] = {{"mixed", mixed, {kW, kH}},  {"drift", drift, {kW, kH}},
+                 {"apart", apart, {kW, kH}},  {"layers", layers, {kW, kH}},
+                 {"scratch", scratch, kFull}, {"raster", raster, {kW, kH}}};
     for (const auto& c : cases) {
         Scene kept;
         kept.r = Offscreen(c.Size.Width, c.Size.Height);
