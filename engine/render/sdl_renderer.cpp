@@ -972,14 +972,17 @@ bool SupportsCustomBlending(SDL_Renderer* renderer) {
 // A GPU driver compiles a shader for each kind of draw the first time it meets it, which on a
 // software GL costs milliseconds of the first frame. Textured and untextured triangles are two
 // kinds; untextured ones drawn from a white pixel (texel 1.0 times the vertex colour) are the
-// same picture and need no shader of their own. It is filtered as sprites are, so that their
-// sampler state is shared too. Null when SDL cannot make it.
+// same picture and need no shader of their own. It is sampled nearest, not filtered as sprites
+// are: the same texel either way, but a software GL then spares every fragment of a backdrop
+// that fills the screen several times over its filtering, a good part of such a frame; the
+// first frame was measured to pay nothing for the sampler state it does not share. Null when
+// SDL cannot make it.
 SDL_Texture* OpenWhite(SDL_Renderer* renderer) {
     SDL_Texture* white =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 pixel = 0xffffffff;
     if (white && (SDL_UpdateTexture(white, nullptr, &pixel, 4) != 0 ||
-                  SDL_SetTextureScaleMode(white, SDL_ScaleModeLinear) != 0)) {
+                  SDL_SetTextureScaleMode(white, SDL_ScaleModeNearest) != 0)) {
         SDL_DestroyTexture(white);
         white = nullptr;
     }
