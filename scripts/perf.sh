@@ -106,6 +106,11 @@ if command -v xvfb-run >/dev/null && { "$compass" 2>&1 || true; } | grep -q swit
     read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
         taskset -c "$cpus" "$compass" pair 5 out -- "$compass" switch Levels 8 ++ "$compass" switch Levels 8 typical)
     row "level switch frame in a window, worst of Classic 1 → 8 (ms)" "$a" "$b (a typical frame)" "$(ratio "$a" "$b")× (≤ 16.7 ms)"
+    # What the display and GL driver take for any full-screen frame: the floor clears, draws one
+    # blended picture over the window and presents, as the game's frame does at the least.
+    f=$(for _ in 1 2 3 4 5; do xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
+        taskset -c "$cpus" "$floor" --frames 30; done | sort -n | sed -n 3p)
+    row "a floor frame in the same window: clear, one full-window picture, present (ms)" "$b (the game's typical)" "$f" "$(ratio "$b" "$f")×"
 fi
 # The same drawn by the software renderer at 1080 × 1920: the first frame of a new level redraws
 # the whole screen there, where a window's GPU would fill it in a fraction of a millisecond.
