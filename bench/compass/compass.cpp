@@ -499,8 +499,8 @@ static int Main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: aha_compass pair|physics|json|level|frame|scratch|loading|logic|switch ...\n"
-            "       (switch FOLDER N [typical] [offscreen]; the rest: see the top of "
-            "compass.cpp)\n");
+            "       (switch FOLDER N [typical] [offscreen]; frame|scratch FOLDER N [window]; the\n"
+            "       rest: see the top of compass.cpp)\n");
         return 2;
     }
     const std::string& what = args[0];
