@@ -1399,8 +1399,8 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
             clip = into->Drawn;
         }
     }
-    if (mode == SDL_BLENDMODE_BLEND && !native && !s->CustomBlending) {
-        DrawSplitByOpacity(indices);
+    if (mode == SDL_BLENDMODE_BLEND && ((!native && !s->CustomBlending) || native == s->White)) {
+        DrawSplitByOpacity(indices, native);
         return;
     }
     if (native) {
@@ -1539,8 +1539,11 @@ bool SdlRenderer::TileTriangle(std::span<const int> one) {
 // Opaque colour over anything is that colour, so blending an opaque triangle changes no pixel;
 // but the software renderer fills every blended triangle into a scratch surface of its bounding
 // box and blits that back, which for a large mesh costs most of the frame. So the mesh goes in
-// runs, in its own order: opaque runs without blending, the others blended.
-void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
+// runs, in its own order: opaque runs without blending, the others blended. In a window the
+// same for untextured triangles (`white`, the white pixel): a GPU driver blending reads what lies
+// beneath every pixel, and a software GL filling a backdrop several screens deep (an animated
+// scene drawn as one skeleton) spends a third of the frame on it.
+void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices, SDL_Texture* white) {
     auto opaque = [&](size_t triangle) {
         for (size_t k = 0; k < 3; ++k) {
             if (s->Vertices[static_cast<size_t>(indices[triangle * 3 + k])].color.a != 255)
@@ -1553,11 +1556,16 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
         bool runOpaque = opaque(start);
         size_t end = start + 1;
         while (end < triangles && opaque(end) == runOpaque) ++end;
-        SDL_SetRenderDrawBlendMode(s->Native, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (runOpaque && !s->ExecTarget && s->Surface) {
+        const SDL_BlendMode mode = runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (white) {
+            SDL_SetTextureBlendMode(white, mode);
+        } else {
+            SDL_SetRenderDrawBlendMode(s->Native, mode);
+        }
+        if (runOpaque && !white && !s->ExecTarget && s->Surface) {
             FillSolid(indices.subspan(start * 3, (end - start) * 3));
         } else {
-            Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+            Geometry(white, indices.subspan(start * 3, (end - start) * 3));
         }
         start = end;
     }

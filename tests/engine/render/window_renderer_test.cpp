@@ -92,6 +92,26 @@ TEST(WindowRenderer, CutOutWorksOnTheWindowToo) {
     EXPECT_EQ(frame.At(screen.Width - 20, 100), kRed) << renderer->BackendName();
 }
 
+// Opaque runs of an untextured mesh go unblended in a window: the translucent triangles around
+// them must still blend, in the mesh's order.
+TEST(WindowRenderer, TranslucentAndOpaqueTrianglesOfOneMeshKeepTheirOrder) {
+    auto renderer =
+        SdlRenderer::OpenWindow({.Width = 180, .Height = 320, .VSync = false, .HighDpi = false});
+    if (!renderer) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    renderer->BeginFrame({0, 1, 0, 1});
+    Mesh mesh;
+    AppendRect(mesh, {0, 0, 100, 100}, {1, 0, 0, 0.5f});   // over the backdrop
+    AppendRect(mesh, {50, 0, 100, 100}, {0, 0, 1, 1});     // opaque, over the first
+    AppendRect(mesh, {100, 0, 80, 100}, {1, 1, 1, 0.5f});  // over the second
+    renderer->Draw(mesh);
+    const Image frame = renderer->ReadPixels();
+    const int row = 320 - 50;
+    EXPECT_TRUE(Near(frame.At(25, row), {128, 128, 0, 255})) << Show(frame.At(25, row));
+    EXPECT_EQ(frame.At(75, row), kBlue) << Show(frame.At(75, row));
+    EXPECT_TRUE(Near(frame.At(125, row), {128, 128, 255, 255})) << Show(frame.At(125, row));
+    EXPECT_TRUE(Near(frame.At(165, row), {128, 255, 128, 255})) << Show(frame.At(165, row));
+}
+
 // Render targets in a window get their textures only as draws reach into them. A target never
 // drawn into, one drawn into at two far corners, and a small translucent layer must show on
 // the window as they do offscreen, where every target is whole from the start.

@@ -131,7 +131,7 @@ private:
     void RunClear(TextureId onto, const SDL_Color& c);
     void RunComposite(TextureId onto, TextureId layer, float opacity);
     std::vector<TextureId> ClippableTargets() const;
-    void DrawSplitByOpacity(std::span<const int> indices);
+    void DrawSplitByOpacity(std::span<const int> indices, SDL_Texture* white);
     void FillSolid(std::span<const int> indices);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
     void RenderGeometry(SDL_Texture* native, std::span<const int> indices);
