@@ -51,7 +51,8 @@ struct ShownDraw {
     // kept apart, so a frame can redraw only where the target changed.
     TextureId Source{};
     uint64_t Unsourced = 0, SourceContent = 0;
-    uint64_t Style = 0;  // triangles: the key without indices and vertices
+    uint64_t Style = 0;   // triangles: the key without indices and vertices
+    bool Erases = false;  // triangles that cut away (whose pixels follow their exact corners)
 };
 struct ShownFrame {
     std::vector<ShownDraw> Draws;
@@ -106,6 +107,10 @@ struct Entry {
     // the same content again are not run (see RunInWindow).
     uint64_t Held = 0;
     bool Unreadable = false;
+    // Pictures drawn onto the offscreen output: their pixels, read back once (ARGB8888, from the
+    // texture TexelsOf), for BlendTexturedTriangle.
+    std::vector<Uint32> Texels{};
+    SDL_Texture* TexelsOf = nullptr;
 };
 
 // FNV-1a over bytes, folded into `h`.
@@ -363,100 +368,154 @@ bool OneColour(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2)
     return same(v0.color, v1.color) && same(v0.color, v2.color);
 }
 
-// Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row) within
-// `clip`, pixel for pixel as SDL's software renderer fills it unblended, one row span at a time
-// instead of testing every pixel of its bounding box. Its rule: corners truncated to whole pixels
-// and doubled, the pixels whose doubled centres lie inside all three edges, or on an edge that is
-// the top or a left edge of the triangle. False, drawing nothing, when this cannot say how SDL
-// would draw it (colours that differ, positions out of range), so SDL draws it.
-bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex& v0,
-                       const SDL_Vertex& v1, const SDL_Vertex& v2) {
-    const SDL_Color c = v0.color;
-    if (c.a != 255 || !OneColour(v0, v1, v2)) return false;
-    constexpr float kRange = 1 << 20;
+// `count` pixels from `row` on set to `colour`, eight at a time where it can (a plain loop of
+// single stores is what the compiler makes of std::fill here).
+void FillRow(Uint32* row, size_t count, Uint32 colour) {
+    Uint32 eight[8];
+    std::fill(eight, eight + 8, colour);
+    for (; count >= 8; count -= 8, row += 8) std::memcpy(row, eight, sizeof eight);
+    for (; count > 0; --count) *row++ = colour;
+}
+
+// A triangle as SDL's software renderer rasterises it: its corners truncated to whole pixels and
+// doubled, their signed area (positive: clockwise on screen), its bounding box within a clip,
+// and its edges, each opposite one corner, with the bias that keeps pixel centres on an edge
+// that is neither the top nor a left one outside.
+struct Raster {
     struct Point {
         int64_t x, y;
     };
-    Point d[3];
-    const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
-    for (size_t k = 0; k < 3; ++k) {
-        const SDL_FPoint p = vs[k]->position;
-        if (!(std::fabs(p.x) < kRange && std::fabs(p.y) < kRange)) return false;
-        d[k] = {int64_t{static_cast<int>(p.x)} * 2, int64_t{static_cast<int>(p.y)} * 2};
-    }
-    auto cross = [](const Point& a, const Point& b, int64_t x, int64_t y) {
-        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-    };
-    const int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
-    if (area == 0) return true;
-    const bool clockwise = area > 0;
-    const int64_t sign = clockwise ? 1 : -1;
-    const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}),
-                  maxX = std::max({d[0].x, d[1].x, d[2].x});
-    const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}),
-                  maxY = std::max({d[0].y, d[1].y, d[2].y});
-    const SDL_Rect box = Intersect(
-        clip, SDL_Rect{static_cast<int>(minX / 2), static_cast<int>(minY / 2),
-                       static_cast<int>((maxX - minX) / 2), static_cast<int>((maxY - minY) / 2)});
-    if (Empty(box)) return true;
     struct Edge {
         Point a, b;
         int64_t bias;
     };
-    auto topLeft = [clockwise](const Point& a, const Point& b) {
-        if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
-        return (a.y == b.y && b.x < a.x) || a.y < b.y;
-    };
-    const Edge edges[3] = {{d[1], d[2], topLeft(d[1], d[2]) ? 0 : -1},
-                           {d[2], d[0], topLeft(d[2], d[0]) ? 0 : -1},
-                           {d[0], d[1], topLeft(d[0], d[1]) ? 0 : -1}};
-    auto floorDiv = [](int64_t n, int64_t m) {  // m > 0
-        return n >= 0 ? n / m : -((-n + m - 1) / m);
-    };
-    // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. The
-    // bound r / k is kept as a quotient and remainder, stepped without dividing.
+    Point d[3];
+    int64_t area = 0, sign = 1;
+    SDL_Rect box{0, 0, 0, 0};
+    Edge edges[3];
+
+    static int64_t Cross(const Point& a, const Point& b, int64_t x, int64_t y) {
+        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    }
+    // False when a corner lies `range` pixels or more from the origin.
+    bool SetUp(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2, float range,
+               const SDL_Rect& clip) {
+        const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
+        for (size_t k = 0; k < 3; ++k) {
+            const SDL_FPoint p = vs[k]->position;
+            if (!(std::fabs(p.x) < range && std::fabs(p.y) < range)) return false;
+            d[k] = {int64_t{static_cast<int>(p.x)} * 2, int64_t{static_cast<int>(p.y)} * 2};
+        }
+        area = Cross(d[0], d[1], d[2].x, d[2].y);
+        if (area == 0) return true;
+        const bool clockwise = area > 0;
+        sign = clockwise ? 1 : -1;
+        const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}),
+                      maxX = std::max({d[0].x, d[1].x, d[2].x});
+        const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}),
+                      maxY = std::max({d[0].y, d[1].y, d[2].y});
+        box = Intersect(clip, SDL_Rect{static_cast<int>(minX / 2), static_cast<int>(minY / 2),
+                                       static_cast<int>((maxX - minX) / 2),
+                                       static_cast<int>((maxY - minY) / 2)});
+        auto topLeft = [clockwise](const Point& a, const Point& b) {
+            if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+            return (a.y == b.y && b.x < a.x) || a.y < b.y;
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            const Point& a = d[(i + 1) % 3];
+            const Point& b = d[(i + 2) % 3];
+            edges[i] = {a, b, topLeft(a, b) ? 0 : -1};
+        }
+        return true;
+    }
+    // Draws nothing.
+    bool Flat() const { return area == 0 || Empty(box); }
+};
+
+int64_t FloorDiv(int64_t n, int64_t m) {  // m > 0
+    return n >= 0 ? n / m : -((-n + m - 1) / m);
+}
+
+// Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row, holding
+// the target's pixels from `origin` on) within `clip` (which they hold), pixel for pixel as SDL's
+// software renderer fills it unblended, one row span at a time instead of testing every pixel of
+// its bounding box. Its rule: corners truncated to whole pixels and doubled, the pixels whose
+// doubled centres lie inside all three edges, or on an edge that is the top or a left edge of the
+// triangle. False, drawing nothing, when this cannot say how SDL would draw it (colours that
+// differ, positions out of range), so SDL draws it.
+bool FillSolidTriangle(void* pixels, int pitch, SDL_Point origin, const SDL_Rect& clip,
+                       const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    const SDL_Color c = v0.color;
+    if (c.a != 255 || !OneColour(v0, v1, v2)) return false;
+    Raster tri;
+    if (!tri.SetUp(v0, v1, v2, 1 << 20, clip)) return false;
+    if (tri.Flat()) return true;
+    const SDL_Rect box = tri.box;
+    const int64_t sign = tri.sign;
+    // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. An edge
+    // with k < 0 bounds the span on the left, one with k > 0 on the right; the bound r / k is kept
+    // as a quotient and remainder, stepped without dividing. An edge with k == 0 (flat) takes
+    // rows in or out whole: it narrows the rows instead.
     struct Bound {
-        int64_t k, r, step;  // k == 0: the row is in or out whole, by r
-        int64_t q = 0, m = 0, dq = 0, dm = 0;
+        int64_t q, m, dq, dm, div;
+        void Step() {
+            q += dq;
+            m += dm;
+            if (m >= div) m -= div, ++q;
+        }
     };
-    Bound bounds[3];
+    Bound left[3], right[3];
+    size_t lefts = 0, rights = 0;
+    int64_t rowFrom = 0, rowTo = int64_t{box.h} - 1;
     const int64_t py = 2 * int64_t{box.y} + 1;
-    for (size_t i = 0; i < 3; ++i) {
-        const Edge& e = edges[i];
-        Bound& b = bounds[i];
+    for (const Raster::Edge& e : tri.edges) {
         // Inside: sign * cross(a, b, 2x + 1, 2y + 1) + bias >= 0.
-        b.k = 2 * sign * (e.b.y - e.a.y);
-        b.r = sign * ((e.b.x - e.a.x) * (py - e.a.y) - (e.b.y - e.a.y) * (1 - e.a.x)) + e.bias;
-        b.step = 2 * sign * (e.b.x - e.a.x);
-        if (b.k == 0) continue;
-        const int64_t div = b.k > 0 ? b.k : -b.k;
-        b.q = floorDiv(b.r, div);
-        b.m = b.r - b.q * div;
-        b.dq = floorDiv(b.step, div);
-        b.dm = b.step - b.dq * div;
+        const int64_t k = 2 * sign * (e.b.y - e.a.y);
+        const int64_t r =
+            sign * ((e.b.x - e.a.x) * (py - e.a.y) - (e.b.y - e.a.y) * (1 - e.a.x)) + e.bias;
+        const int64_t step = 2 * sign * (e.b.x - e.a.x);
+        if (k == 0) {  // row y is in where r + y * step >= 0
+            if (step == 0) {
+                if (r < 0) return true;
+            } else if (step > 0) {
+                rowFrom = std::max(rowFrom, -FloorDiv(r, step));
+            } else {
+                rowTo = std::min(rowTo, FloorDiv(r, -step));
+            }
+            continue;
+        }
+        const int64_t div = k > 0 ? k : -k;
+        Bound b{FloorDiv(r, div), 0, FloorDiv(step, div), 0, div};
+        b.m = r - b.q * div;
+        b.dm = step - b.dq * div;
+        (k > 0 ? right[rights++] : left[lefts++]) = b;
+    }
+    if (rowFrom > rowTo) return true;
+    // The bounds of the first row drawn.
+    for (size_t i = 0; i < lefts + rights; ++i) {
+        Bound& b = i < lefts ? left[i] : right[i - lefts];
+        const int64_t m = b.m + rowFrom * b.dm;
+        b.q += rowFrom * b.dq + FloorDiv(m, b.div);
+        b.m = m - FloorDiv(m, b.div) * b.div;
     }
     const Uint32 colour = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
-    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
-                                          static_cast<ptrdiff_t>(box.y) * pitch);
-    for (int y = 0; y < box.h; ++y) {
-        int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
-        for (Bound& b : bounds) {
-            if (b.k == 0) {
-                if (b.r < 0) from = to + 1;
-                b.r += b.step;
-                continue;
-            }
-            if (b.k > 0) {
-                to = std::min(to, b.q);  // floor(r / k)
-            } else {
-                from = std::max(from, -b.q);  // ceil(r / k) = -floor(r / -k)
-            }
-            const int64_t div = b.k > 0 ? b.k : -b.k;
-            b.q += b.dq;
-            b.m += b.dm;
-            if (b.m >= div) b.m -= div, ++b.q;
+    // NOLINTNEXTLINE: x >= origin.x
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
+                                  static_cast<ptrdiff_t>(box.y + rowFrom - origin.y) * pitch) -
+        origin.x;
+    const int64_t firstX = box.x, lastX = int64_t{box.x} + box.w - 1;
+    for (int64_t y = rowFrom; y <= rowTo; ++y) {
+        int64_t from = firstX, to = lastX;
+        for (size_t i = 0; i < lefts; ++i) {
+            from = std::max(from, -left[i].q);  // ceil(r / k) = -floor(r / -k)
+            left[i].Step();
         }
-        if (from <= to) std::fill(row + from, row + to + 1, colour);
+        for (size_t i = 0; i < rights; ++i) {
+            to = std::min(to, right[i].q);  // floor(r / k)
+            right[i].Step();
+        }
+        if (from <= to) FillRow(row + from, static_cast<size_t>(to - from + 1), colour);
         row = reinterpret_cast<Uint32*>(reinterpret_cast<unsigned char*>(row) + pitch);
     }
     return true;
@@ -549,10 +608,145 @@ void ResetContent(Entry& e, uint64_t key, const SDL_Rect& bounds) {
     e.Drawing.Draws.push_back({key, 0, bounds});
 }
 
+// A picture's pixels as SDL's software renderer samples them: `width` × `height` texels, each
+// ARGB8888, row by row.
+struct Texels {
+    const Uint32* Data = nullptr;
+    int Width = 0, Height = 0;
+};
+
+// Blends a lone triangle of one vertex colour, textured with `texels` (nearest texel, tinted by
+// that colour), over `pixels` (ARGB8888, `pitch` bytes a row, holding the target's pixels from
+// `origin` on) within `clip` (which they hold), pixel for pixel as
+// SDL's software renderer draws it with SDL_BLENDMODE_BLEND, one row span at a time instead of
+// visiting its bounding box twice with two divisions a pixel. The pixels are FillSolidTriangle's;
+// a pixel's texel is its three corners' texels (each UV times the picture's size, truncated, the
+// largest ones less one) weighted by the pixel centre's distance from the opposite edges,
+// truncated. False, drawing nothing, when this cannot say how SDL would draw it (colours that
+// differ, positions or texels out of range), so SDL draws it.
+bool BlendTexturedTriangle(void* pixels, int pitch, SDL_Point origin, const SDL_Rect& clip,
+                           const Texels& texels, const SDL_Vertex& v0, const SDL_Vertex& v1,
+                           const SDL_Vertex& v2) {
+    if (!OneColour(v0, v1, v2)) return false;
+    const SDL_Color c = v0.color;
+    // Kept small enough that every product below fits where SDL keeps it (32 bits).
+    constexpr float kRange = 4096;
+    Raster tri;
+    if (!tri.SetUp(v0, v1, v2, kRange, clip)) return false;
+    struct Point {
+        int64_t x, y;
+    };
+    Point t[3];
+    const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
+    for (size_t k = 0; k < 3; ++k) {
+        const SDL_FPoint uv = vs[k]->tex_coord;
+        const float u = uv.x * float(texels.Width), v = uv.y * float(texels.Height);
+        if (!(u >= 0 && v >= 0 && u < kRange && v < kRange)) return false;
+        t[k] = {static_cast<int>(u), static_cast<int>(v)};
+    }
+    // The texel coordinates reach their largest value included: the largest come down by one.
+    const int64_t maxU = std::max({t[0].x, t[1].x, t[2].x}),
+                  minU = std::min({t[0].x, t[1].x, t[2].x});
+    const int64_t maxV = std::max({t[0].y, t[1].y, t[2].y}),
+                  minV = std::min({t[0].y, t[1].y, t[2].y});
+    for (Point& q : t) {
+        if (maxU > minU && q.x == maxU) --q.x;
+        if (maxV > minV && q.y == maxV) --q.y;
+        if (q.x >= texels.Width || q.y >= texels.Height) return false;
+    }
+    if (tri.Flat()) return true;
+    const int64_t sign = tri.sign, area = tri.area * tri.sign;
+    const SDL_Rect box = tri.box;
+    // SDL keeps the third corner's texel times the area in 32 bits; where that would not fit it
+    // samples elsewhere, which is left to it.
+    constexpr int64_t kInt32 = int64_t{1} << 31;
+    if (t[2].x * area >= kInt32 || t[2].y * area >= kInt32) return false;
+    // Edge i is opposite corner i; its weight at pixel (x, y) is w[i] = base + x * dx + y * dy.
+    const Raster::Edge* edges = tri.edges;
+    int64_t base[3], dx[3], dy[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const Raster::Edge& e = edges[i];
+        // sign * cross(a, b, 2x + 1, 2y + 1)
+        dx[i] = -2 * sign * (e.b.y - e.a.y);
+        dy[i] = 2 * sign * (e.b.x - e.a.x);
+        base[i] = sign * Raster::Cross(e.a, e.b, 1, 1);
+    }
+    const int64_t su0 = t[0].x - t[2].x, su1 = t[1].x - t[2].x;
+    const int64_t sv0 = t[0].y - t[2].y, sv1 = t[1].y - t[2].y;
+    // Texel numerators, stepped per pixel along a row: quotient and remainder of the area.
+    const int64_t stepU = dx[0] * su0 + dx[1] * su1, stepV = dx[0] * sv0 + dx[1] * sv1;
+    const int64_t dqU = FloorDiv(stepU, area), dmU = stepU - dqU * area;
+    const int64_t dqV = FloorDiv(stepV, area), dmV = stepV - dqV * area;
+    const bool tintColour = c.r != 255 || c.g != 255 || c.b != 255, tintAlpha = c.a != 255;
+    auto* row =
+        static_cast<unsigned char*>(pixels) + static_cast<ptrdiff_t>(box.y - origin.y) * pitch;
+    for (int y = box.y; y < box.y + box.h; ++y, row += pitch) {
+        // The span of the row inside all three edges: w[i] + bias[i] >= 0.
+        int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
+        int64_t w[3];
+        for (size_t i = 0; i < 3 && from <= to; ++i) {
+            const int64_t r = base[i] + dy[i] * y + edges[i].bias;  // at x = 0
+            w[i] = base[i] + dy[i] * y;
+            if (dx[i] == 0) {
+                if (r < 0) from = to + 1;
+            } else if (dx[i] > 0) {
+                from = std::max(from, -FloorDiv(r, dx[i]));  // ceil(-r / dx)
+            } else {
+                to = std::min(to, FloorDiv(r, -dx[i]));
+            }
+        }
+        if (from > to) continue;
+        for (size_t i = 0; i < 3; ++i) w[i] += dx[i] * from;
+        // Inside, every weight is at least zero, so SDL's truncating division is a floor here.
+        const int64_t nu = w[0] * su0 + w[1] * su1 + t[2].x * area;
+        const int64_t nv = w[0] * sv0 + w[1] * sv1 + t[2].y * area;
+        int64_t qu = nu / area, mu = nu - qu * area, qv = nv / area, mv = nv - qv * area;
+        auto* out = reinterpret_cast<Uint32*>(row) - origin.x;  // NOLINT: x >= origin.x
+        for (int64_t x = from; x <= to; ++x) {
+            const Uint32 texel = texels.Data[qv * texels.Width + qu];
+            unsigned sa = texel >> 24, sr = (texel >> 16) & 255, sg = (texel >> 8) & 255,
+                     sb = texel & 255;
+            if (tintColour) sr = sr * c.r / 255, sg = sg * c.g / 255, sb = sb * c.b / 255;
+            if (tintAlpha) sa = sa * c.a / 255;
+            if (sa == 255 && !tintColour) {
+                out[x] = texel;  // opaque over anything: itself
+            } else if (sa != 0) {
+                if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+                const Uint32 p = out[x];
+                const unsigned keep = 255 - sa;
+                const unsigned da = sa + keep * (p >> 24) / 255,
+                               dr = sr + keep * ((p >> 16) & 255) / 255,
+                               dg = sg + keep * ((p >> 8) & 255) / 255,
+                               db = sb + keep * (p & 255) / 255;
+                out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+            }
+            qu += dqU, mu += dmU, qv += dqV, mv += dmV;
+            if (mu >= area) mu -= area, ++qu;
+            if (mv >= area) mv -= area, ++qv;
+        }
+    }
+    return true;
+}
+
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     // Bytes, as the frame keys hash them: a bit that differs (even -0 against 0) counts as a
     // move, which only redraws a little more.
     return std::memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
+
+// True when SDL draws a corner at `a` and one at `b` alike: the same colour and texture
+// coordinates, and positions on the same whole pixel (truncated, as SDL does).
+bool SamePixelCorner(const SDL_Vertex& a, const SDL_Vertex& b) {
+    constexpr float kRange = 1 << 24;
+    auto pixel = [](float v) { return static_cast<int>(v); };
+    auto inRange = [](const SDL_FPoint& p) {
+        return std::fabs(p.x) < kRange && std::fabs(p.y) < kRange;
+    };
+    return inRange(a.position) && inRange(b.position) &&
+           pixel(a.position.x) == pixel(b.position.x) &&
+           pixel(a.position.y) == pixel(b.position.y) &&
+           std::memcmp(&a.color, &b.color, sizeof a.color) == 0 && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y;
 }
 
 // True when triangles `t` and `u` have their corners on one axis-aligned rectangle's: SDL may
@@ -576,6 +770,40 @@ bool MayPair(std::span<const SDL_Vertex> v, std::span<const int> indices, size_t
     return true;
 }
 
+// True when triangles `t` and `t + 1` are the two halves of one axis-aligned rectangle with its
+// corners on whole pixels, in one colour. SDL may fill such a pair as the rectangle; the two
+// triangles fill exactly its pixels too (a pixel centre on their diagonal goes to one of them),
+// so either way the same pixels are filled.
+bool WholePixelHalves(std::span<const SDL_Vertex> v, std::span<const int> indices, size_t t) {
+    if (!MayPair(v, indices, t, t + 1)) return false;
+    const SDL_Vertex& first = v[static_cast<size_t>(indices[t * 3])];
+    float xs[2] = {first.position.x, first.position.x},
+          ys[2] = {first.position.y, first.position.y};
+    for (size_t k = 0; k < 6; ++k) {
+        const SDL_Vertex& c = v[static_cast<size_t>(indices[t * 3 + k])];
+        if (!OneColour(first, c, c) || c.position.x != std::floor(c.position.x) ||
+            c.position.y != std::floor(c.position.y))
+            return false;
+        xs[0] = std::min(xs[0], c.position.x), xs[1] = std::max(xs[1], c.position.x);
+        ys[0] = std::min(ys[0], c.position.y), ys[1] = std::max(ys[1], c.position.y);
+    }
+    if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
+    // Each half has three distinct corners and the two share exactly a diagonal: together they
+    // hold all four corners.
+    auto at = [&](size_t tri, size_t k) {
+        const SDL_FPoint p = v[static_cast<size_t>(indices[tri * 3 + k])].position;
+        return (p.x == xs[1] ? 1 : 0) + (p.y == ys[1] ? 2 : 0);
+    };
+    int seen[2] = {0, 0};
+    for (size_t tri = 0; tri < 2; ++tri) {
+        for (size_t k = 0; k < 3; ++k) seen[tri] |= 1 << at(t + tri, k);
+    }
+    auto count = [](int bits) { return __builtin_popcount(static_cast<unsigned>(bits)); };
+    const int shared = seen[0] & seen[1];
+    return count(seen[0]) == 3 && count(seen[1]) == 3 && (seen[0] | seen[1]) == 15 &&
+           (shared == 0b1001 || shared == 0b0110);
+}
+
 // Where the same triangles with moved vertices can give different pixels: the bounds, before
 // and after, of each triangle that moved, and of a neighbour it may pair with.
 void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
@@ -591,12 +819,31 @@ void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame&
         }
         return false;
     };
+    // SDL draws a triangle from its corners truncated to whole pixels: one whose corners stayed
+    // on the same pixels (a limb that moved by a fraction of one) gives the same pixels. Not so
+    // where it may pair into a rectangle (SDL decides that on the exact corners) or cuts away
+    // (the exact corners decide how, see UprightCopy).
+    auto drawnAlike = [&](size_t t) {
+        if (b.Erases) return false;
+        for (size_t k = 0; k < 3; ++k) {
+            auto i = static_cast<size_t>(indices[t * 3 + k]);
+            if (!SamePixelCorner(va[i], vb[i])) return false;
+        }
+        return true;
+    };
     auto pairs = [&](size_t t, size_t u) {
         return moved(u) && (MayPair(va, indices, t, u) || MayPair(vb, indices, t, u));
     };
+    auto mayPair = [&](size_t t) {
+        for (size_t u : {t - 1, t + 1}) {
+            if (u < triangles && (MayPair(va, indices, t, u) || MayPair(vb, indices, t, u)))
+                return true;
+        }
+        return false;
+    };
     for (size_t t = 0; t < triangles; ++t) {
-        bool near =
-            moved(t) || (t > 0 && pairs(t, t - 1)) || (t + 1 < triangles && pairs(t, t + 1));
+        bool near = (moved(t) && (!drawnAlike(t) || mayPair(t))) || (t > 0 && pairs(t, t - 1)) ||
+                    (t + 1 < triangles && pairs(t, t + 1));
         if (!near) continue;
         std::span<const int> one = indices.subspan(t * 3, 3);
         out.Add(Union(TriangleBounds(va, one, size), TriangleBounds(vb, one, size)));
@@ -826,6 +1073,7 @@ struct SdlRenderer::State {
             d.Unsourced = Unsourced;
             d.SourceContent = SourceContent;
             d.Style = Style;
+            d.Erases = Blend == BlendMode::Erase;
             return d;
         }
     };
@@ -1408,6 +1656,10 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
     } else {
         SDL_SetRenderDrawBlendMode(s->Native, mode);
     }
+    if (mode == SDL_BLENDMODE_BLEND && native && s->Surface && !s->CustomBlending) {
+        BlendTextured(texture, indices);
+        return;
+    }
     if (clip) SDL_RenderSetClipRect(s->Native, &*clip);
     Geometry(native, indices);
     if (clip) SDL_RenderSetClipRect(s->Native, nullptr);
@@ -1562,7 +1814,7 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices, SDL_Texture* 
         } else {
             SDL_SetRenderDrawBlendMode(s->Native, mode);
         }
-        if (runOpaque && !white && !s->ExecTarget && s->Surface) {
+        if (runOpaque && s->Surface) {
             FillSolid(indices.subspan(start * 3, (end - start) * 3));
         } else {
             Geometry(white, indices.subspan(start * 3, (end - start) * 3));
@@ -1571,13 +1823,27 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices, SDL_Texture* 
     }
 }
 
-// Opaque triangles onto the offscreen output: SDL visits every pixel of each one's bounding box,
-// in a mesh many deep, where FillSolidTriangle fills the rows it covers. Those SDL may pair into a
-// rectangle with a neighbour, and those of several colours, go to SDL as before, in order.
+// Where a CPU fill of `indices` draws: the output's pixels in place, or those of a render target
+// within the fill's clip, read back (ARGB8888 words) and written again by CloseCanvas, exactly.
+// False when the fill can draw nothing there.
+struct SdlRenderer::CpuCanvas {
+    Uint32* Pixels = nullptr;
+    int Pitch = 0;
+    SDL_Point Origin{0, 0};  // the target pixel at Pixels
+    SDL_Rect Clip{0, 0, 0, 0};
+    bool Held = false;  // Pixels are those of Copy, to be written back
+    Image Copy;
+};
+
+// Opaque triangles, offscreen: SDL visits every pixel of each one's bounding box, in a mesh many
+// deep, where FillSolidTriangle fills the rows it covers (onto the output in place, into a render
+// target through a CpuCanvas: a stroke drawn into a mask). Those SDL may pair into a rectangle
+// with a neighbour, and those of several colours, go to SDL as before, in order; into a render
+// target, so does everything from the first of them on.
 void SdlRenderer::FillSolid(std::span<const int> indices) {
     const size_t triangles = indices.size() / 3;
-    SDL_Rect clip{0, 0, s->Surface->w, s->Surface->h};
-    if (s->Clipped) clip = Intersect(clip, s->Clip);
+    CpuCanvas canvas;
+    if (!OpenCanvas(indices, canvas)) return;
     size_t start = 0;    // the first triangle not drawn yet
     bool queued = true;  // SDL may hold draws not yet run
     auto toSdl = [&](size_t end) {
@@ -1587,28 +1853,161 @@ void SdlRenderer::FillSolid(std::span<const int> indices) {
         }
         start = end;
     };
+    auto corner = [&](size_t t, size_t k) -> const SDL_Vertex& {
+        return s->Vertices[static_cast<size_t>(indices[t * 3 + k])];
+    };
     for (size_t t = 0; t < triangles; ++t) {
-        if ((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
-            (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))
-            continue;
+        // Two halves of a rectangle on whole pixels: the same pixels, as a rectangle or as two
+        // triangles (see WholePixelHalves), so they are filled as triangles too.
+        const bool halves = t + 1 < triangles && WholePixelHalves(s->Vertices, indices, t) &&
+                            !(t > 0 && MayPair(s->Vertices, indices, t, t - 1)) &&
+                            !(t + 2 < triangles && MayPair(s->Vertices, indices, t + 1, t + 2));
+        const bool ours =
+            (halves || !((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
+                         (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))) &&
+            OneColour(corner(t, 0), corner(t, 1), corner(t, 2));
+        if (!ours && canvas.Held) break;  // the rest goes to SDL once the pixels are back
+        if (!ours) continue;
+        if (!canvas.Held) {
+            toSdl(t);
+            if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+            queued = false;
+        }
+        bool filled = true;
+        for (size_t u = t; u <= (halves ? t + 1 : t) && filled; ++u) {
+            filled = FillSolidTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip,
+                                       corner(u, 0), corner(u, 1), corner(u, 2));
+        }
+        // Nothing drawn: both halves fail alike (one colour, one rectangle).
+        if (!filled && canvas.Held) break;
+        if (!filled) continue;
+        if (halves) ++t;
+        start = t + 1;
+    }
+    CloseCanvas(canvas);
+    toSdl(triangles);
+}
+
+bool SdlRenderer::OpenCanvas(std::span<const int> indices, CpuCanvas& canvas) {
+    Entry* into = s->TargetEntry(s->ExecTarget);
+    canvas.Clip = {0, 0, s->Surface->w, s->Surface->h};
+    if (into) {
+        canvas.Clip =
+            into->Windowed ? into->Window : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
+        canvas.Clip = Intersect(canvas.Clip, TriangleBounds(s->Vertices, indices, into->Size));
+    }
+    if (s->Clipped) canvas.Clip = Intersect(canvas.Clip, s->Clip);
+    if (Empty(canvas.Clip)) return false;
+    if (!into) {
+        canvas.Pixels = static_cast<Uint32*>(s->Surface->pixels);
+        canvas.Pitch = s->Surface->pitch;
+        return true;
+    }
+    canvas.Copy = ReadNative(canvas.Clip);
+    canvas.Pixels = reinterpret_cast<Uint32*>(canvas.Copy.Data());
+    canvas.Pitch = canvas.Copy.Pitch();
+    canvas.Origin = {canvas.Clip.x, canvas.Clip.y};
+    canvas.Held = true;
+    return true;
+}
+
+void SdlRenderer::CloseCanvas(CpuCanvas& canvas) {
+    if (!canvas.Held) return;
+    WriteNative(canvas.Copy, canvas.Clip);
+    canvas.Held = false;
+}
+
+// Blended textured triangles, offscreen: SDL visits every pixel of each one's bounding box with
+// two divisions a pixel, where BlendTexturedTriangle blends the rows it covers (a picture's quad,
+// redrawn where a character moves behind it, is visited twice otherwise). Onto the output they
+// are blended in place; into a render target, in its clip read back and written again, exactly.
+// Textured with pictures only (a render target's own pixels change as it is drawn); triangles of
+// several colours go to SDL as before, in order, and into a render target so does everything
+// from the first one on.
+void SdlRenderer::BlendTextured(TextureId texture, std::span<const int> indices) {
+    SDL_Texture* native = s->NativeOf(texture);
+    const std::vector<Uint32>* read = PictureTexels(texture);
+    if (!read) {
+        Geometry(native, indices);
+        return;
+    }
+    const PixelSize size = s->Textures.Find(texture)->Size;
+    const Texels texels{read->data(), size.Width, size.Height};
+    const size_t triangles = indices.size() / 3;
+    CpuCanvas canvas;
+    if (!OpenCanvas(indices, canvas)) return;
+    size_t start = 0;    // the first triangle not drawn yet
+    bool queued = true;  // SDL may hold draws not yet run
+    auto toSdl = [&](size_t end) {
+        if (end > start) {
+            Geometry(native, indices.subspan(start * 3, (end - start) * 3));
+            queued = true;
+        }
+        start = end;
+    };
+    for (size_t t = 0; t < triangles; ++t) {
         const SDL_Vertex& v0 = s->Vertices[static_cast<size_t>(indices[t * 3])];
         const SDL_Vertex& v1 = s->Vertices[static_cast<size_t>(indices[t * 3 + 1])];
         const SDL_Vertex& v2 = s->Vertices[static_cast<size_t>(indices[t * 3 + 2])];
-        if (!OneColour(v0, v1, v2)) continue;
-        toSdl(t);
-        if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
-        queued = false;
-        if (!FillSolidTriangle(s->Surface->pixels, s->Surface->pitch, clip, v0, v1, v2)) continue;
+        if (!canvas.Held) {
+            toSdl(t);
+            if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+            queued = false;
+        }
+        if (!BlendTexturedTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip, texels,
+                                   v0, v1, v2)) {
+            if (canvas.Held) break;  // the rest goes to SDL once the pixels are back
+            continue;
+        }
         start = t + 1;
     }
+    CloseCanvas(canvas);
     toSdl(triangles);
+}
+
+// The pixels of picture `id` as SDL samples them, read back the first time (a copy onto a scratch
+// target, unblended, which is exact); none for render targets, pictures SDL would tint on that
+// copy, and those it cannot read.
+const std::vector<Uint32>* SdlRenderer::PictureTexels(TextureId id) {
+    Entry* e = s->Textures.Find(id);
+    if (!e || e->Target || !e->Texture) return nullptr;
+    const PixelSize size = e->Size;
+    if (e->TexelsOf != e->Texture) {
+        e->Texels.clear();
+        e->TexelsOf = e->Texture;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        int w = 0, h = 0;
+        SDL_GetTextureColorMod(e->Texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(e->Texture, &a);
+        if ((r & g & b & a) != 255 || SDL_QueryTexture(e->Texture, nullptr, nullptr, &w, &h) != 0 ||
+            w != size.Width || h != size.Height || w <= 0 || h <= 0)
+            return nullptr;
+        SDL_Texture* scratch =
+            SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scratch) return nullptr;
+        std::vector<Uint32> pixels(size_t(w) * size_t(h));
+        SDL_SetRenderTarget(s->Native, scratch);
+        SDL_RenderSetClipRect(s->Native, nullptr);
+        SDL_SetTextureBlendMode(e->Texture, SDL_BLENDMODE_NONE);
+        const bool read = SDL_RenderCopy(s->Native, e->Texture, nullptr, nullptr) == 0 &&
+                          SDL_RenderReadPixels(s->Native, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                               pixels.data(), w * int(sizeof(Uint32))) == 0;
+        SDL_SetTextureBlendMode(e->Texture, SDL_BLENDMODE_BLEND);
+        SDL_DestroyTexture(scratch);
+        BindExec();
+        if (read) e->Texels = std::move(pixels);
+    }
+    return e->Texels.empty() ? nullptr : &e->Texels;
 }
 
 // ---- CPU passes -----------------------------------------------------------------------------
 //
 // The software renderer has no blend mode that lowers the destination's alpha, nor one for
 // premultiplied colour. These passes do the same arithmetic on read-back pixels, so a frame
-// rendered offscreen matches one rendered in a window.
+// rendered offscreen matches one rendered in a window. They read and write a target's pixels as
+// ARGB8888, its own format, which SDL copies without converting: as bytes that is blue, green,
+// red, alpha, which the passes take for an Rgba8 with red and blue swapped. They treat every
+// colour channel alike, so the result is the same.
 
 Image SdlRenderer::ReadNative(PixelSize size) {
     Image image(size.Width, size.Height);
@@ -1619,26 +2018,28 @@ Image SdlRenderer::ReadNative(PixelSize size) {
     return image;
 }
 
-// `area` is in viewport coordinates, as drawing is; the read-back takes target coordinates.
+// `area` is in viewport coordinates, as drawing is; the read-back takes target coordinates. The
+// pixels are ARGB8888 words (see above).
 Image SdlRenderer::ReadNative(const SDL_Rect& area) {
     Image image(area.w, area.h);
     SDL_Rect viewport;
     SDL_RenderGetViewport(s->Native, &viewport);
     SDL_Rect read{area.x + viewport.x, area.y + viewport.y, area.w, area.h};
-    if (SDL_RenderReadPixels(s->Native, &read, SDL_PIXELFORMAT_RGBA32, image.Data(),
+    if (SDL_RenderReadPixels(s->Native, &read, SDL_PIXELFORMAT_ARGB8888, image.Data(),
                              image.Pitch()) != 0) {
         s->ErrorOnce(std::string("render: cannot read pixels: ") + SDL_GetError());
     }
     return image;
 }
 
-// Replaces the pixels of `area` of the current target with `image` (the area's size).
+// Replaces the pixels of `area` of the current target with `image` (the area's size, ARGB8888
+// words).
 void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
     // One upload texture, grown to the largest area so far, of which the area's corner is used:
     // re-creating one per area size would cost more than the copy, and a full-target one would
     // hold 8 MiB for a cut-out the size of a hand.
     PixelSize need{std::max(area.w, s->Upload.Size.Width), std::max(area.h, s->Upload.Size.Height)};
-    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING)) return;
+    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING)) return;
     SDL_Rect corner{0, 0, area.w, area.h};
     SDL_UpdateTexture(s->Upload.Texture, &corner, image.Data(), image.Pitch());
     SDL_SetTextureBlendMode(s->Upload.Texture, SDL_BLENDMODE_NONE);
@@ -1786,22 +2187,37 @@ void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
     if (!BindNative(layer)) return;
     Image content = ReadNative(area);
     BindExec();
-    Image pixels = ReadNative(area);
     // Premultiplied "over", as the custom blend does: the layer's colour already carries its
     // alpha, and additive light in it has colour without alpha, so no unpremultiplying.
     const unsigned op = alpha;
-    const Rgba8* src = content.Data();
-    Rgba8* dst = pixels.Data();
-    const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
     auto mix = [op](unsigned s0, unsigned d0, unsigned keep) {
         return uint8_t(std::min(255u, (s0 * op + d0 * keep + 127) / 255));
     };
-    for (size_t i = 0; i < count; ++i) {
-        const Rgba8 l = src[i];
-        if ((l.a | l.r | l.g | l.b) == 0) continue;
+    auto over = [&](const Rgba8& l, Rgba8 d) {
         unsigned keep = 255u - (l.a * op + 127) / 255;
-        dst[i] = {mix(l.r, dst[i].r, keep), mix(l.g, dst[i].g, keep), mix(l.b, dst[i].b, keep),
-                  mix(l.a, dst[i].a, keep)};
+        return Rgba8{mix(l.r, d.r, keep), mix(l.g, d.g, keep), mix(l.b, d.b, keep),
+                     mix(l.a, d.a, keep)};
+    };
+    const Rgba8* src = content.Data();
+    if (!s->ExecTarget && s->Surface) {
+        // Onto the offscreen output: its own pixels, in place, once SDL has drawn what it holds.
+        SDL_RenderFlush(s->Native);
+        auto* rows = static_cast<unsigned char*>(s->Surface->pixels);
+        for (int y = 0; y < area.h; ++y) {
+            auto* out = reinterpret_cast<Rgba8*>(rows + static_cast<ptrdiff_t>(area.y + y) *
+                                                            s->Surface->pitch) +
+                        area.x;
+            for (int x = 0; x < area.w; ++x, ++src) {
+                if ((src->a | src->r | src->g | src->b) != 0) out[x] = over(*src, out[x]);
+            }
+        }
+        return;
+    }
+    Image pixels = ReadNative(area);
+    Rgba8* dst = pixels.Data();
+    const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
+    for (size_t i = 0; i < count; ++i) {
+        if ((src[i].a | src[i].r | src[i].g | src[i].b) != 0) dst[i] = over(src[i], dst[i]);
     }
     WriteNative(pixels, area);
 }

@@ -133,6 +133,11 @@ private:
     std::vector<TextureId> ClippableTargets() const;
     void DrawSplitByOpacity(std::span<const int> indices, SDL_Texture* white);
     void FillSolid(std::span<const int> indices);
+    void BlendTextured(TextureId texture, std::span<const int> indices);
+    struct CpuCanvas;
+    bool OpenCanvas(std::span<const int> indices, CpuCanvas& canvas);
+    void CloseCanvas(CpuCanvas& canvas);
+    const std::vector<uint32_t>* PictureTexels(TextureId id);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
     void RenderGeometry(SDL_Texture* native, std::span<const int> indices);
     void GeometryInTiles(SDL_Texture* native, std::span<const int> indices);
