@@ -110,6 +110,9 @@ struct Entry {
     // in it costs the hand's pixels, not the screen's. Windowed is false when it holds it all.
     bool Windowed = false;
     SDL_Rect Window{0, 0, 0, 0};
+    // In a window, the Content its texture's pixels show (0: none known): draws that would give
+    // the same content again are not run (see RunInWindow).
+    uint64_t Held = 0;
     bool Unreadable = false;
     // SVG images: rasters Foresee started, by the size they are made at (the document's own
     // included), until a draw at that size takes one.
@@ -1155,6 +1158,8 @@ struct SdlRenderer::State {
     ScratchTexture Coverage;  // CPU erase: where the eraser covers
     ScratchTexture Upload;    // CPU passes: pixels going back to the target
     std::set<std::string> ReportedErrors;
+    // Set by SDL's event watch when render targets lost their pixels (see NoteTargetsReset).
+    std::atomic<bool> TargetsReset{false};
 
     // Offscreen, a frame is recorded and run when it is read or the next one begins. The screen
     // keeps the last frame's pixels, so only the area where this frame's draws differ from the
@@ -1343,18 +1348,29 @@ bool SupportsCustomBlending(SDL_Renderer* renderer) {
 // A GPU driver compiles a shader for each kind of draw the first time it meets it, which on a
 // software GL costs milliseconds of the first frame. Textured and untextured triangles are two
 // kinds; untextured ones drawn from a white pixel (texel 1.0 times the vertex colour) are the
-// same picture and need no shader of their own. It is filtered as sprites are, so that their
-// sampler state is shared too. Null when SDL cannot make it.
+// same picture and need no shader of their own. It is sampled nearest, not filtered as sprites
+// are: the same texel either way, but a software GL then spares every fragment of a backdrop
+// that fills the screen several times over its filtering, a good part of such a frame; the
+// first frame was measured to pay nothing for the sampler state it does not share. Null when
+// SDL cannot make it.
 SDL_Texture* OpenWhite(SDL_Renderer* renderer) {
     SDL_Texture* white =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 pixel = 0xffffffff;
     if (white && (SDL_UpdateTexture(white, nullptr, &pixel, 4) != 0 ||
-                  SDL_SetTextureScaleMode(white, SDL_ScaleModeLinear) != 0)) {
+                  SDL_SetTextureScaleMode(white, SDL_ScaleModeNearest) != 0)) {
         SDL_DestroyTexture(white);
         white = nullptr;
     }
     return white;
+}
+
+// SDL's event watch: the render targets' pixels are gone (a device reset, or a GPU context lost
+// while the app was away), so none of them may be taken to hold what it was last drawn with.
+int SDLCALL NoteTargetsReset(void* flag, SDL_Event* event) {
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<std::atomic<bool>*>(flag)->store(true);
+    return 0;
 }
 
 }  // namespace
@@ -1368,6 +1384,7 @@ SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
     Image magenta(8, 8, Rgba8{255, 0, 255, 255});
     SetMissingTexture(CreateTexture(magenta));
     if (s->Window && s->CustomBlending) s->White = OpenWhite(s->Native);
+    if (s->Window) SDL_AddEventWatch(NoteTargetsReset, &s->TargetsReset);
     BindTarget({});
 }
 
@@ -1379,6 +1396,7 @@ SdlRenderer::~SdlRenderer() {
     if (s->Coverage.Texture) SDL_DestroyTexture(s->Coverage.Texture);
     if (s->Upload.Texture) SDL_DestroyTexture(s->Upload.Texture);
     if (s->White) SDL_DestroyTexture(s->White);
+    if (s->Window) SDL_DelEventWatch(NoteTargetsReset, &s->TargetsReset);
     SDL_DestroyRenderer(s->Native);
     if (s->Window) SDL_DestroyWindow(s->Window);
     if (s->Surface) SDL_FreeSurface(s->Surface);
@@ -1726,19 +1744,16 @@ void SdlRenderer::ReleaseTexture(TextureId id) {
 
 void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<const int> indices,
                                   TextureId texture, BlendMode blend) {
+    const bool now = !s->Deferred && !s->TargetEntry(RenderTarget());
+    if (now) RunInWindow();  // what render targets were given goes first
     s->Vertices.resize(device.size());
     for (size_t i = 0; i < device.size(); ++i) {
         const Vertex& v = device[i];
         s->Vertices[i] = {{v.Position.x, v.Position.y}, ToSdl(v.Color), {v.Uv.x, v.Uv.y}};
     }
     if (blend == BlendMode::Erase && !s->CustomBlending) ++MutableStats().CpuPasses;
-    if (!s->Deferred) {
-        s->ExecTarget = RenderTarget();
-        // Erasing only lowers what is there: it needs no more of a target than it holds.
-        SDL_Rect area{0, 0, 0, 0};
-        if (const Entry* into = s->TargetEntry(s->ExecTarget); into && blend != BlendMode::Erase)
-            area = TriangleBounds(s->Vertices, indices, into->Size);
-        if (HoldInWindow(&area, true)) DrawTriangles(indices, texture, blend);
+    if (now) {
+        RunTriangles({}, indices, texture, blend);
         return;
     }
     State::Command c;
@@ -1787,15 +1802,22 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
     if (!native) native = s->White;  // null but in a window (see OpenWhite)
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
+    std::optional<SDL_Rect> clip;
     if (blend == BlendMode::Erase) {
         if (cpuErase) {
             EraseOnCpu(texture, indices);
             return;
         }
         mode = s->EraseMode;
+        if (const Entry* into = s->TargetEntry(s->ExecTarget); into && !s->Clipped) {
+            // Only where the target holds something: elsewhere it is transparent, and stays so.
+            // A mask laid over a whole screen-sized layer then costs the layer's picture alone.
+            if (Empty(into->Drawn)) return;
+            clip = into->Drawn;
+        }
     }
-    if (mode == SDL_BLENDMODE_BLEND && !native && !s->CustomBlending) {
-        DrawSplitByOpacity(indices);
+    if (mode == SDL_BLENDMODE_BLEND && ((!native && !s->CustomBlending) || native == s->White)) {
+        DrawSplitByOpacity(indices, native);
         return;
     }
     if (native) {
@@ -1807,7 +1829,9 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
         BlendTextured(texture, indices);
         return;
     }
+    if (clip) SDL_RenderSetClipRect(s->Native, &*clip);
     Geometry(native, indices);
+    if (clip) SDL_RenderSetClipRect(s->Native, nullptr);
 }
 
 // The triangles of `indices` that can touch the clip, in order. Each costs SDL its set-up (and,
@@ -1936,8 +1960,11 @@ bool SdlRenderer::TileTriangle(std::span<const int> one) {
 // Opaque colour over anything is that colour, so blending an opaque triangle changes no pixel;
 // but the software renderer fills every blended triangle into a scratch surface of its bounding
 // box and blits that back, which for a large mesh costs most of the frame. So the mesh goes in
-// runs, in its own order: opaque runs without blending, the others blended.
-void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
+// runs, in its own order: opaque runs without blending, the others blended. In a window the
+// same for untextured triangles (`white`, the white pixel): a GPU driver blending reads what lies
+// beneath every pixel, and a software GL filling a backdrop several screens deep (an animated
+// scene drawn as one skeleton) spends a third of the frame on it.
+void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices, SDL_Texture* white) {
     auto opaque = [&](size_t triangle) {
         for (size_t k = 0; k < 3; ++k) {
             if (s->Vertices[static_cast<size_t>(indices[triangle * 3 + k])].color.a != 255)
@@ -1950,11 +1977,16 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
         bool runOpaque = opaque(start);
         size_t end = start + 1;
         while (end < triangles && opaque(end) == runOpaque) ++end;
-        SDL_SetRenderDrawBlendMode(s->Native, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_BlendMode mode = runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (white) {
+            SDL_SetTextureBlendMode(white, mode);
+        } else {
+            SDL_SetRenderDrawBlendMode(s->Native, mode);
+        }
         if (runOpaque && s->Surface) {
             FillSolid(indices.subspan(start * 3, (end - start) * 3));
         } else {
-            Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+            Geometry(white, indices.subspan(start * 3, (end - start) * 3));
         }
         start = end;
     }
@@ -2263,12 +2295,9 @@ bool SdlRenderer::CoverageDrawn(TextureId eraserId, std::span<const int> indices
 void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
     if (!s->Textures.Find(layer)) return;
     if (!s->CustomBlending) ++MutableStats().CpuPasses;
-    if (!s->Deferred) {
-        s->ExecTarget = RenderTarget();
-        const Entry* content = s->TargetEntry(layer);
-        SDL_Rect area = content ? content->Drawn : SDL_Rect{0, 0, 0, 0};
-        if (content && !content->Texture) return;  // nothing was drawn into it: transparent
-        if (HoldInWindow(content ? &area : nullptr, true)) DrawLayer(layer, opacity);
+    if (!s->Deferred && !s->TargetEntry(RenderTarget())) {
+        RunInWindow();
+        RunComposite({}, layer, opacity);
         return;
     }
     State::Command c;
@@ -2308,12 +2337,17 @@ void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
     if (s->Clipped) area = Intersect(area, s->Clip);
     if (s->CustomBlending) {
         // Premultiplied content: scaling colour and alpha alike by the opacity stays exact.
+        // Only where the layer holds something: elsewhere it is transparent and leaves the
+        // target as it is, so a cut-out the size of a cloud costs a cloud, not a screen.
+        if (Empty(area)) return;
         SDL_SetTextureBlendMode(native, s->PremultipliedMode);
         SDL_SetTextureColorMod(native, alpha, alpha, alpha);
         SDL_SetTextureAlphaMod(native, alpha);
         const Entry* content = s->TargetEntry(layer);
+        SDL_RenderSetClipRect(s->Native, &area);
         SDL_RenderCopy(s->Native, native, nullptr,
                        content && content->Windowed ? &content->Window : nullptr);
+        SDL_RenderSetClipRect(s->Native, s->Clipped ? &s->Clip : nullptr);
         SDL_SetTextureColorMod(native, 255, 255, 255);
         SDL_SetTextureAlphaMod(native, 255);
         return;
@@ -2428,11 +2462,9 @@ PixelSize SdlRenderer::ExecSize() const {
 
 void SdlRenderer::ClearTarget(aha::Color color) {
     SDL_Color c = ToSdl(color);
-    if (!s->Deferred) {
-        s->ExecTarget = RenderTarget();
-        // A target without a texture is transparent already; any other colour needs all of it.
-        const bool transparent = (c.r | c.g | c.b | c.a) == 0;
-        if (HoldInWindow(transparent ? &kNothing : nullptr, false)) DrawClear(c);
+    if (!s->Deferred && !s->TargetEntry(RenderTarget())) {
+        RunInWindow();
+        RunClear({}, c);
         return;
     }
     State::Command cmd;
@@ -2460,9 +2492,9 @@ void SdlRenderer::DrawClear(SDL_Color c) {
         const SDL_Rect drawn = into->Drawn;
         into->Drawn = transparent ? SDL_Rect{0, 0, 0, 0}
                                   : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
-        if (transparent && s->Deferred && !s->Clipped) {
-            // Offscreen, a target is transparent outside what was drawn into it since its last
-            // clear: a mask cleared every frame for a short stroke clears the stroke, not 8 MiB.
+        if (transparent && !s->Clipped) {
+            // A target is transparent outside what was drawn into it since its last clear: a
+            // mask cleared every frame for a short stroke clears the stroke, not 8 MiB.
             if (Empty(drawn)) return;
             SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(s->Native, &drawn);
@@ -2495,13 +2527,96 @@ Image SdlRenderer::ReadPixels() {
             return Image(e->Size.Width, e->Size.Height);
         BindNative(RenderTarget());
         SDL_RenderSetClipRect(s->Native, nullptr);
-    } else if (s->ExecTarget = RenderTarget(); !HoldInWindow(nullptr, true)) {
+    } else if (RunInWindow(), s->ExecTarget = RenderTarget(); !HoldInWindow(nullptr, true)) {
         return Image(TargetSize().Width, TargetSize().Height);
     }
     return ReadNative(TargetSize());
 }
 
 // ---- recorded frames ------------------------------------------------------------------------
+
+// In a window, draws onto the screen run at once (RunNow) and those into render targets are
+// recorded, with the content keys offscreen frames use, until something draws from a target,
+// reads it or a frame begins. A target whose recorded draws come to the content its texture
+// already shows is not drawn again: a cut-out layer whose picture and mask are as they were
+// last frame costs its composite alone, not a clear, a picture and an erase of its size.
+void SdlRenderer::RunInWindow() {
+    if (s->Pending.empty()) return;
+    if (s->TargetsReset.exchange(false)) {
+        // Nor transparent where nothing was drawn: the next clear clears them whole.
+        s->Textures.ForEach([](TextureId, Entry& e) {
+            e.Held = 0;
+            if (e.Target && e.Texture) e.Drawn = {0, 0, e.Size.Width, e.Size.Height};
+        });
+    }
+    std::vector<TextureId> targets, unchanged;
+    for (const State::Command& c : s->Pending) {
+        if (std::find(targets.begin(), targets.end(), c.Target) == targets.end())
+            targets.push_back(c.Target);
+    }
+    for (TextureId t : targets) {
+        const Entry* e = s->TargetEntry(t);
+        if (!e || !e->Texture || e->Held == 0 || e->Held != e->Content) continue;
+        // Unless a draw reads it before its last draw: that one needs it as it was part way.
+        size_t last = 0;
+        for (size_t i = 0; i < s->Pending.size(); ++i) {
+            if (s->Pending[i].Target == t) last = i;
+        }
+        bool readBefore = false;
+        for (size_t i = 0; i < last; ++i) readBefore = readBefore || s->Pending[i].Texture == t;
+        if (!readBefore) unchanged.push_back(t);
+    }
+    for (const State::Command& c : s->Pending) {
+        if (!s->TargetEntry(c.Target) ||
+            std::find(unchanged.begin(), unchanged.end(), c.Target) != unchanged.end())
+            continue;
+        BindTarget(c.Target);
+        if (c.What == State::Command::Kind::Triangles) {
+            auto from = s->PendingVertices.begin() + static_cast<long>(c.FirstVertex);
+            s->Vertices.assign(from, from + static_cast<long>(c.VertexCount));
+            RunTriangles(c.Target, std::span(s->PendingIndices).subspan(c.FirstIndex, c.IndexCount),
+                         c.Texture, c.Blend);
+        } else if (c.What == State::Command::Kind::Clear) {
+            RunClear(c.Target, c.Color);
+        } else {
+            RunComposite(c.Target, c.Texture, c.Opacity);
+        }
+    }
+    for (TextureId t : targets) {
+        if (Entry* e = s->TargetEntry(t)) e->Held = e->Content;
+    }
+    s->Pending.clear();
+    s->PendingVertices.clear();
+    s->PendingIndices.clear();
+    BindTarget(RenderTarget());
+}
+
+// In a window, the draws run on `onto` (bound), whose texture is given what they reach first.
+// Triangles take their vertices from Vertices.
+void SdlRenderer::RunTriangles(TextureId onto, std::span<const int> indices, TextureId texture,
+                               BlendMode blend) {
+    s->ExecTarget = onto;
+    // Erasing only lowers what is there: it needs no more of a target than it holds.
+    SDL_Rect area{0, 0, 0, 0};
+    if (const Entry* into = s->TargetEntry(onto); into && blend != BlendMode::Erase)
+        area = TriangleBounds(s->Vertices, indices, into->Size);
+    if (HoldInWindow(&area, true)) DrawTriangles(indices, texture, blend);
+}
+
+void SdlRenderer::RunClear(TextureId onto, const SDL_Color& c) {
+    s->ExecTarget = onto;
+    // A target without a texture is transparent already; any other colour needs all of it.
+    const bool transparent = (c.r | c.g | c.b | c.a) == 0;
+    if (HoldInWindow(transparent ? &kNothing : nullptr, false)) DrawClear(c);
+}
+
+void SdlRenderer::RunComposite(TextureId onto, TextureId layer, float opacity) {
+    s->ExecTarget = onto;
+    const Entry* content = s->TargetEntry(layer);
+    if (content && !content->Texture) return;  // nothing was drawn into it: transparent
+    SDL_Rect area = content ? content->Drawn : SDL_Rect{0, 0, 0, 0};
+    if (HoldInWindow(content ? &area : nullptr, true)) DrawLayer(layer, opacity);
+}
 
 // Which targets a redraw may clip: the screen, and layers of it (render targets cleared before
 // anything else in the frame, then only composited onto the screen or another such layer, at
@@ -2548,6 +2663,10 @@ std::vector<TextureId> SdlRenderer::ClippableTargets() const {
 
 void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
     using Kind = State::Command::Kind;
+    if (!s->Deferred) {
+        RunInWindow();
+        return;
+    }
     if (!s->Pending.empty()) {
         // Only the frame's first run can lean on the pixels of the last frame: after it, the
         // screen holds this frame's beginning. A later run (after one ahead of a raster) is
