@@ -13,10 +13,15 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -70,6 +75,8 @@ struct Variant {
     long LastUse = 0;
 };
 
+struct RasterJob;
+
 struct Entry {
     SDL_Texture* Texture = nullptr;
     PixelSize Size{};
@@ -107,6 +114,9 @@ struct Entry {
     // the same content again are not run (see RunInWindow).
     uint64_t Held = 0;
     bool Unreadable = false;
+    // SVG images: rasters Foresee started, by the size they are made at (the document's own
+    // included), until a draw at that size takes one.
+    std::map<std::pair<int, int>, std::shared_ptr<RasterJob>> Ahead{};
     // Pictures drawn onto the offscreen output: their pixels, read back once (ARGB8888, from the
     // texture TexelsOf), for BlendTexturedTriangle.
     std::vector<Uint32> Texels{};
@@ -208,12 +218,113 @@ SDL_Texture* UploadImage(SDL_Renderer* native, SDL_Surface* surface, const std::
     return texture;
 }
 
-bool EndsWithSvg(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return ext == ".svg";
+// The size an SVG of document size `document` is rasterised at when drawn at `drawn` pixels.
+// SDL_image keeps the drawing's aspect, fitting it inside the size asked for: asking for the
+// larger of the two scales keeps a stretched drawing sharp along its longer side.
+PixelSize VectorRasterSize(PixelSize document, PixelSize drawn) {
+    float scale = std::max(float(drawn.Width) / float(document.Width),
+                           float(drawn.Height) / float(document.Height));
+    auto side = [scale](int intrinsic) {
+        return std::clamp(int(std::lround(float(intrinsic) * scale)), 1, kMaxVectorSide);
+    };
+    return {side(document.Width), side(document.Height)};
 }
+
+// Rasters ahead of their first draw, made on a worker thread where there are threads (the
+// browser build has none: there every raster is made when drawn). SDL_image reads the document
+// and fills a new surface, which any thread may do; textures are made on the main thread only.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kRastersAhead = true;
+#else
+constexpr bool kRastersAhead = false;
+#endif
+
+struct RasterJob {
+    std::string Document;
+    PixelSize Size;  // empty: the document's own size
+    long Frame = 0;  // the frame it was asked for in
+    // Written by whichever thread runs it, before Done; read once Done.
+    SDL_Surface* Surface = nullptr;
+    std::string Error;
+    std::atomic<bool> Done{false};
+
+    RasterJob(std::string document, PixelSize size, long frame)
+        : Document(std::move(document)), Size(size), Frame(frame) {}
+    RasterJob(const RasterJob&) = delete;
+    RasterJob& operator=(const RasterJob&) = delete;
+    ~RasterJob() {
+        if (Surface) SDL_FreeSurface(Surface);
+    }
+    void Run() {
+        Surface = RasteriseDocument(Document, Size);
+        if (!Surface) {
+            const char* why = IMG_GetError();  // SDL keeps its error per thread
+            Error = why ? why : "";
+        }
+        Done.store(true, std::memory_order_release);
+    }
+};
+
+// One thread running the rasters asked for, in order; a job nobody holds any more is skipped.
+class RasterWorker {
+public:
+    RasterWorker() = default;
+    RasterWorker(const RasterWorker&) = delete;
+    RasterWorker& operator=(const RasterWorker&) = delete;
+    ~RasterWorker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+
+    void Start(std::shared_ptr<RasterJob> job) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(job));
+        }
+        // SDL frees the memory a thread's error message is kept in only for its own threads.
+        if (!thread.joinable())
+            thread = std::thread([this] {
+                Work();
+                SDL_TLSCleanup();
+            });
+        wake.notify_all();
+    }
+
+    // Returns once `job` is done. Jobs run in the order asked for, which is the order their
+    // pictures are drawn in; the thread that makes a raster does not depend on timing.
+    void Finish(const RasterJob& job) {
+        if (job.Done.load(std::memory_order_acquire)) return;
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return job.Done.load(std::memory_order_acquire); });
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            std::shared_ptr<RasterJob> job = std::move(queue.front());
+            queue.pop_front();
+            if (job.use_count() == 1) continue;  // its picture is gone
+            lock.unlock();
+            job->Run();
+            lock.lock();
+            done.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::deque<std::shared_ptr<RasterJob>> queue;
+    bool stopping = false;
+    std::thread thread;
+};
 
 // The pixels the triangles can touch, one pixel of margin around their vertices; the whole of
 // `size` when a position is not finite. Clipped to `size`.
@@ -1086,6 +1197,8 @@ struct SdlRenderer::State {
     bool ShownValid = false;    // LastFrame describes what the screen holds
     ShownFrame LastFrame;       // the screen's and its layers' draws of the frame shown
     ShownFrame ThisFrame;
+    // The targets this frame's runs so far drew into, and those of them ThisFrame records.
+    std::vector<TextureId> RanTargets, RecordedTargets;
     uint64_t NextSerial = 0;
     // While a command runs: its target and the area it may change (the whole target unclipped).
     TextureId ExecTarget;
@@ -1185,6 +1298,21 @@ struct SdlRenderer::State {
     void ErrorOnce(const std::string& text) {
         if (ReportedErrors.insert(text).second) log::Error(text);
     }
+
+    // Started on the first raster asked for ahead; stopped first when the renderer closes.
+    std::unique_ptr<RasterWorker> Rasters;
+    // The raster of `e` at `size` that was asked for ahead, once done (null when SDL_image could
+    // not make it, with its error set as SDL_image would have left it); false when none was.
+    bool TakeAhead(Entry& e, PixelSize size, SDL_Surface*& surface) {
+        auto it = e.Ahead.find({size.Width, size.Height});
+        if (it == e.Ahead.end()) return false;
+        std::shared_ptr<RasterJob> job = std::move(it->second);
+        e.Ahead.erase(it);
+        Rasters->Finish(*job);
+        surface = std::exchange(job->Surface, nullptr);
+        if (!surface) IMG_SetError("%s", job->Error.c_str());
+        return true;
+    }
 };
 
 // ---- opening --------------------------------------------------------------------------------
@@ -1261,6 +1389,7 @@ SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    s->Rasters.reset();
     s->Textures.ForEach([](TextureId, Entry& e) {
         if (e.Texture) SDL_DestroyTexture(e.Texture);
     });
@@ -1400,6 +1529,14 @@ void SdlRenderer::OnBeginFrame() {
         }
     });
     for (TextureId id : stale) ReleaseTexture(id);
+    // Rasters asked for ahead that no draw took (the picture was drawn at another size, or not
+    // at all) go as unused variants do.
+    s->Textures.ForEach([&](TextureId, Entry& e) {
+        std::erase_if(e.Ahead, [&](const auto& ahead) {
+            const RasterJob& job = *ahead.second;
+            return frame - job.Frame > kCacheFrames && job.Done.load(std::memory_order_acquire);
+        });
+    });
 }
 
 bool SdlRenderer::KeepsLayersApart() const {
@@ -1443,12 +1580,11 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
             TextureId id = s->Keep(std::move(entry));
             return id ? id : MissingTexture();
         }
-        // Run what the frame drew so far first, as it would have run without the recording:
-        // the pixels SDL_image rasterises an SVG to have been seen to depend on what ran before.
-        Flush(false, false);
+        RunAheadOfRaster();
+        ++MutableStats().Rasters;
         surface = RasteriseDocument(entry.Document);
     } else {
-        Flush(false, false);
+        RunAheadOfRaster();
         surface = IMG_Load(path.c_str());
     }
     entry.Texture = UploadImage(s->Native, surface, path, entry.Size);
@@ -1457,15 +1593,29 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
     return id ? id : MissingTexture();
 }
 
+// Offscreen, before the first raster in the middle of a frame: what the frame drew so far runs
+// first, while the raster is made (or, asked for ahead, finished) on the worker, so that a new
+// picture's first frame is drawn in two parts, the rest when the frame ends. The frame goes on
+// being recorded (see Flush). Not in the middle of a layer: run before its composite, it would be
+// left out of the recording, and the next frame redrawn whole.
+void SdlRenderer::RunAheadOfRaster() {
+    if (s->Pending.empty() || s->Pending.back().Target || s->RanThisFrame) return;
+    Flush(false, true);
+}
+
 // `id`, an SVG, as drawn at its document size: given the raster LoadTexture put off, or the
 // placeholder (with the error LoadTexture would have logged) when SDL_image cannot make it.
 TextureId SdlRenderer::DocumentRaster(TextureId id) {
     Entry* e = s->Textures.Find(id);
     if (!e || e->Texture) return id;
     if (e->Unreadable) return MissingTexture();
-    Flush(false, false);  // as LoadTexture does before a raster
+    RunAheadOfRaster();
     e = s->Textures.Find(id);
-    SDL_Surface* surface = RasteriseDocument(e->Document);
+    SDL_Surface* surface = nullptr;
+    if (!s->TakeAhead(*e, e->Size, surface)) {
+        ++MutableStats().Rasters;
+        surface = RasteriseDocument(e->Document);
+    }
     PixelSize size;
     e->Texture = UploadImage(s->Native, surface, e->Path, size);
     if (!e->Texture) {
@@ -1484,21 +1634,20 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     Entry* e = s->Textures.Find(id);
     if (!e || !e->Vector || e->Size.Empty()) return id;
     if (e->Unreadable) return MissingTexture();
-    // SDL_image keeps the drawing's aspect, fitting it inside the size asked for. Asking for the
-    // larger of the two scales keeps a stretched drawing sharp along its longer side.
-    float scale = std::max(float(drawn.Width) / float(e->Size.Width),
-                           float(drawn.Height) / float(e->Size.Height));
-    auto side = [scale](int intrinsic) {
-        return std::clamp(int(std::lround(float(intrinsic) * scale)), 1, kMaxVectorSide);
-    };
-    drawn = {side(e->Size.Width), side(e->Size.Height)};
+    drawn = VectorRasterSize(e->Size, drawn);
     if (drawn == e->Size) return DocumentRaster(id);
     auto key = std::make_pair(drawn.Width, drawn.Height);
     if (auto it = e->Variants.find(key); it != e->Variants.end()) {
         it->second.LastUse = FrameNumber();
         return it->second.Texture;
     }
-    SDL_Surface* surface = RasteriseDocument(e->Document, drawn);
+    RunAheadOfRaster();
+    e = s->Textures.Find(id);
+    SDL_Surface* surface = nullptr;
+    if (!s->TakeAhead(*e, drawn, surface)) {
+        ++MutableStats().Rasters;
+        surface = RasteriseDocument(e->Document, drawn);
+    }
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(s->Native, surface) : nullptr;
     PixelSize size = surface ? PixelSize{surface->w, surface->h} : PixelSize{};
     if (surface) SDL_FreeSurface(surface);
@@ -1517,6 +1666,26 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     if (!variant) return id;
     s->Textures.Find(id)->Variants[key] = {variant, FrameNumber()};
     return variant;
+}
+
+bool SdlRenderer::RastersAhead() const {
+    return kRastersAhead;
+}
+
+void SdlRenderer::Foresee(TextureId id, PixelSize drawn) {
+    Entry* e = s->Textures.Find(id);
+    if (!kRastersAhead || !e || !e->Vector || e->Size.Empty() || e->Unreadable || drawn.Empty())
+        return;
+    const PixelSize size = VectorRasterSize(e->Size, drawn);
+    const std::pair<int, int> key{size.Width, size.Height};
+    const bool held = size == e->Size ? e->Texture != nullptr : e->Variants.count(key) > 0;
+    if (held || e->Ahead.count(key)) return;
+    // The document's own size is SDL_image's unsized raster, as DocumentRaster makes it.
+    auto job = std::make_shared<RasterJob>(e->Document, size == e->Size ? PixelSize{} : size,
+                                           FrameNumber());
+    e->Ahead[key] = job;
+    if (!s->Rasters) s->Rasters = std::make_unique<RasterWorker>();
+    s->Rasters->Start(std::move(job));
 }
 
 TextureId SdlRenderer::CreateTexture(const Image& image) {
@@ -2500,15 +2669,34 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
     }
     if (!s->Pending.empty()) {
         // Only the frame's first run can lean on the pixels of the last frame: after it, the
-        // screen holds this frame's beginning.
+        // screen holds this frame's beginning. A later run (after one ahead of a raster) is
+        // drawn whole and still recorded, so that the next frame is redrawn only where it
+        // differs: each target with all of its draws of the frame or none of them.
         const bool clip = mayClip && !s->RanThisFrame;
+        const bool more = mayClip && s->RanThisFrame && !s->FrameBroken;
         std::vector<TextureId> clippable;
         PixelSize screen = ScreenSize();
         const SDL_Rect full{0, 0, screen.Width, screen.Height};
         Region dirty;
         dirty.Add(full);
-        if (clip) {
+        if (clip || more) {
             clippable = ClippableTargets();
+            auto has = [](const std::vector<TextureId>& in, TextureId t) {
+                return std::find(in.begin(), in.end(), t) != in.end();
+            };
+            if (more) {
+                std::erase_if(clippable, [&](TextureId t) {
+                    return has(s->RanTargets, t) && !has(s->RecordedTargets, t);
+                });
+                for (TextureId t : s->RecordedTargets) {
+                    if (!has(clippable, t)) clippable.push_back(t);
+                }
+            }
+            for (const State::Command& c : s->Pending) {
+                if (!has(s->RanTargets, c.Target)) s->RanTargets.push_back(c.Target);
+                if (has(clippable, c.Target) && !has(s->RecordedTargets, c.Target))
+                    s->RecordedTargets.push_back(c.Target);
+            }
             for (const State::Command& c : s->Pending) {
                 if (std::find(clippable.begin(), clippable.end(), c.Target) == clippable.end())
                     continue;
@@ -2526,7 +2714,7 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
                 }
                 f.Draws.push_back(d);
             }
-            if (s->ShownValid)
+            if (clip && s->ShownValid)
                 dirty = Changed(s->LastFrame, s->ThisFrame, s->Textures, screen).Within(full);
         } else {
             s->FrameBroken = true;
@@ -2597,6 +2785,8 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
             std::swap(s->LastFrame, s->ThisFrame);
         }
         s->ThisFrame.Clear();
+        s->RanTargets.clear();
+        s->RecordedTargets.clear();
         s->RanThisFrame = false;
         s->FrameBroken = false;
     }

@@ -911,15 +911,28 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         r.Draw(body);
         r.DrawQuad({40 + 0.25f * float(f), 70.5f - 0.35f * float(f), 24, 24}, {.Texture = pic});
     };
+    // An SVG rasterised in the middle of a frame at a new size (frames 0, 2, 3 and 6; on frame 6
+    // also inside a layer), among draws that move.
+    const Draw raster = [&](Scene& sc, int f, bool) {
+        SdlRenderer& r = *sc.r;
+        if (!sc.picture) sc.picture = r.LoadTexture(Fixture("stripe.svg"));
+        r.BeginFrame({0.2f, 0.2f, 0.3f, 1});
+        fill(r, {float(3 * f), 10, 20, 20}, {1, 0.5f, 0, 1});
+        const float side = f < 2 ? 40.0f : f == 3 ? 56.0f : f < 6 ? 48.0f : 64.0f;
+        r.DrawQuad({10, 40, side, side}, {.Texture = sc.picture});
+        fill(r, {60, float(100 + 2 * f), 30, 30}, {0, 0.6f, 1, 0.7f});
+        r.BeginLayer();
+        fill(r, {40, 120, 50, 30}, {1, 1, 1, 1});
+        r.DrawQuad({float(45 + f), 122, f == 6 ? 30.0f : 24.0f, 24}, {.Texture = sc.picture});
+        r.EndLayer(0.7f);
+    };
     const struct {
         const char* Name;
         const Draw& Frame;
         PixelSize Size;
-    } cases[] = {{"mixed", mixed, {kW, kH}},
-                 {"drift", drift, {kW, kH}},
-                 {"apart", apart, {kW, kH}},
-                 {"layers", layers, {kW, kH}},
-                 {"scratch", scratch, kFull}};
+    } cases[] = {{"mixed", mixed, {kW, kH}},  {"drift", drift, {kW, kH}},
+                 {"apart", apart, {kW, kH}},  {"layers", layers, {kW, kH}},
+                 {"scratch", scratch, kFull}, {"raster", raster, {kW, kH}}};
     for (const auto& c : cases) {
         Scene kept;
         kept.r = Offscreen(c.Size.Width, c.Size.Height);

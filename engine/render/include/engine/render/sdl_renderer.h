@@ -84,6 +84,8 @@ public:
     TextureId CreateRenderTarget(PixelSize size) override;
     std::optional<PixelSize> TextureSize(TextureId id) const override;
     bool IsRenderTarget(TextureId id) const override;
+    bool RastersAhead() const override;
+    void Foresee(TextureId id, PixelSize drawn) override;
     PixelSize ScreenSize() const override;
     Image ReadPixels() override;
 
@@ -105,6 +107,7 @@ private:
     struct State;
     explicit SdlRenderer(std::unique_ptr<State> state);
     TextureId DocumentRaster(TextureId id);
+    void RunAheadOfRaster();
     Image ReadNative(PixelSize size);
     Image ReadNative(const SDL_Rect& area);
     void WriteNative(const Image& image, const SDL_Rect& area);
