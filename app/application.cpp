@@ -202,8 +202,10 @@ void Application::InstallServices() {
 
     tween::TweenManager::Install(w);
     ui::EventSystem::Install(w);
+    // A window's sound opens once its library has loaded, which starts after the first frame (see
+    // StepFrame): until then the device keeps what is asked of it.
     audio::AudioSystem::Install(
-        w, device ? audio::OpenAudioDevice() : std::make_unique<audio::NullAudioDevice>(),
+        w, device ? audio::OpenAudioDeviceWhenLoaded() : std::make_unique<audio::NullAudioDevice>(),
         resources.Root().string());
 
     services::HttpRemoteConfigDef rc;
@@ -287,8 +289,6 @@ bool CheckCommandLinePaths(const AppOptions& options) {
 
 bool Application::Boot() {
     if (!CheckCommandLinePaths(options)) return false;
-    // Only a window plays sound; its mixer library loads while the display opens.
-    if (options.Display == Backend::Window) audio::PreloadAudioBackend();
     if (!OpenDisplay()) return false;
     InstallServices();
     if (!options.ReplayFile.empty()) {
@@ -328,6 +328,10 @@ float Application::FrameDt() {
 
 void Application::StepFrame() {
     ++frame;
+    // Only a window plays sound. Its mixer library (with its codecs, dozens of shared libraries)
+    // loads on a worker once the first frame is on the screen, rather than competing with it
+    // for the cores and the dynamic loader's lock; a run of one frame never loads it.
+    if (frame == 2 && options.Display == Backend::Window) audio::PreloadAudioBackend();
     if (impl->Pump && !impl->Pump->Poll()) quit = true;
     PointerInput& pointer = Pointer();
     if (impl->Script) impl->Script->Feed(frame, pointer);

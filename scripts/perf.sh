@@ -111,6 +111,16 @@ if command -v xvfb-run >/dev/null && { "$compass" 2>&1 || true; } | grep -q swit
     f=$(for _ in 1 2 3 4 5; do xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
         taskset -c "$cpus" "$floor" --frames 30; done | sort -n | sed -n 3p)
     row "a floor frame in the same window: clear, one full-window picture, present (ms)" "$b (the game's typical)" "$f" "$(ratio "$b" "$f")×"
+    # An erase level's frames in the same window, idle and while its solution scratches, against
+    # a typical level's. (Binaries saved from before these subcommands took "window": skipped.)
+    if { "$compass" 2>&1 || true; } | grep -q 'N \[window\]'; then
+        read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
+            taskset -c "$cpus" "$compass" pair 5 out -- "$compass" frame Levels 2 window ++ "$compass" frame Levels 1 window)
+        row "erase level's frame in a window (Levels/2, ms)" "$a" "$b (Levels/1)" "$(ratio "$a" "$b")×"
+        read -r a b < <(xvfb-run -a -s "-screen 0 1080x1920x24" env -u SDL_VIDEODRIVER \
+            taskset -c "$cpus" "$compass" pair 5 out -- "$compass" scratch Levels 2 window ++ "$compass" frame Levels 1 window)
+        row "the same while scratching (Levels/2's solution, ms)" "$a" "$b (Levels/1)" "$(ratio "$a" "$b")×"
+    fi
 fi
 # The same drawn by the software renderer at 1080 × 1920: the first frame of a new level redraws
 # the whole screen there, where a window's GPU would fill it in a fraction of a millisecond.

@@ -10,8 +10,9 @@
 //   physics query|scan|circle-query|circle-scan  µs per query over 1,000 colliders
 //   json FOLDER N           parse the level's template and the skeletons it names (floor)
 //   level FOLDER N cold|revisit   create the level headless: first visit / after another level
-//   frame FOLDER N          offscreen 1080 x 1920 frame of the level playing, median ms
-//   scratch FOLDER N        the same while its solution plays, of the frames moving a finger
+//   frame FOLDER N [window] offscreen 1080 x 1920 frame of the level playing, median ms (window:
+//                           in a 1080 x 1920 window, drawn by the GPU driver, under xvfb-run)
+//   scratch FOLDER N [window]  the same while its solution plays, of the frames moving a finger
 //                           that is down (a stroke being drawn or scratched), median ms
 //   loading                 offscreen loading-screen frame, median ms
 //   logic FOLDER N          worst frame (µs) while the level's solution plays headless
@@ -373,9 +374,9 @@ struct RunnerGame {
     }
 };
 
-int Frame(const std::string& folder, int number) {
+int Frame(const std::string& folder, int number, app::Backend backend) {
     log::SetStderrEnabled(false);
-    RunnerGame game(app::Backend::Offscreen, folder, number, false);
+    RunnerGame game(backend, folder, number, false);
     if (!game.ok) return 1;
     double ms = MedianFrameMs(*game.app, 10, 21);
     if (auto* renderer = game.app->GetWorld().GetService<render::Renderer>()) {
@@ -388,9 +389,9 @@ int Frame(const std::string& folder, int number) {
     return 0;
 }
 
-int Scratch(const std::string& folder, int number) {
+int Scratch(const std::string& folder, int number, app::Backend backend) {
     log::SetStderrEnabled(false);
-    RunnerGame game(app::Backend::Offscreen, folder, number, true);
+    RunnerGame game(backend, folder, number, true);
     if (!game.ok) return 1;
     // The script's frames that move a finger that is down; script frame 0 plays at frame 1.
     InputScriptResult script = LoadInputScript(game.app->Options().ReplayFile);
@@ -498,8 +499,8 @@ static int Main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: aha_compass pair|physics|json|level|frame|scratch|loading|logic|switch ...\n"
-            "       (switch FOLDER N [typical] [offscreen]; the rest: see the top of "
-            "compass.cpp)\n");
+            "       (switch FOLDER N [typical] [offscreen]; frame|scratch FOLDER N [window]; the\n"
+            "       rest: see the top of compass.cpp)\n");
         return 2;
     }
     const std::string& what = args[0];
@@ -510,8 +511,9 @@ static int Main(int argc, char** argv) {
     if (what == "physics") return Physics(arg(0));
     if (what == "json") return Json(arg(0), num(1));
     if (what == "level") return Level(arg(0), num(1), arg(2));
-    if (what == "frame") return Frame(arg(0), num(1));
-    if (what == "scratch") return Scratch(arg(0), num(1));
+    const app::Backend drawn = arg(2) == "window" ? app::Backend::Window : app::Backend::Offscreen;
+    if (what == "frame") return Frame(arg(0), num(1), drawn);
+    if (what == "scratch") return Scratch(arg(0), num(1), drawn);
     if (what == "loading") return Loading();
     if (what == "logic") return Logic(arg(0), num(1));
     if (what == "switch") {

@@ -77,7 +77,7 @@ ClipPtr AudioSystem::LoadClip(std::string_view path) {
     for (const std::string& candidate : candidates) {
         if (auto bytes = ReadFile(candidate)) {
             found = true;
-            clip = device->DecodeClip(std::string(path), *bytes);
+            clip = device->DecodeOwnedClip(std::string(path), std::move(*bytes));
             break;
         }
     }
@@ -93,7 +93,7 @@ ClipPtr AudioSystem::LoadClip(std::string_view path) {
 ClipPtr AudioSystem::CreateClip(const std::string& name, std::span<const float> interleaved,
                                 int frequency, int channels) {
     std::vector<std::byte> wav = EncodeWav16(interleaved, frequency, channels);
-    ClipPtr clip = device->DecodeClip(name, wav);
+    ClipPtr clip = device->DecodeOwnedClip(name, std::move(wav));
     clips[name] = clip;
     return clip;
 }

@@ -10,12 +10,13 @@
 // On desktop SDL_mixer is opened with dlopen rather than linked: with its codecs it pulls in a
 // dozen shared libraries whose start-up code costs about 15 ms of every process start, and only a
 // game with a window plays sound (offscreen runs, tools and most tests never do).
-// PreloadAudioBackend() starts that load on a worker thread while the display opens. The browser
-// build links it statically.
+// PreloadAudioBackend() starts that load on a worker thread; a game in a window starts it once its
+// first frame is shown, and its OpenAudioDeviceWhenLoaded() device opens when the load is done.
+// The browser build links it statically.
 //
 // Decoding a clip converts it to the device's rate and channels, and SDL's resampler is slow: the
 // ten seconds of music took about 35 ms, on the way to the first frame. On desktop a long clip
-// (music: kBackgroundSeconds or more, by its header) is decoded on a worker thread instead, in
+// (music: kMusicSeconds or more, by its header) is decoded on a worker thread instead, in
 // the order the clips were loaded, and its length comes from the header. A voice of a clip still
 // being decoded is active at once and obeys Stop, SetPaused and SetVolume; its sound starts at
 // the first call into the device after the clip is ready (Advance runs every frame). Short
@@ -38,6 +39,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/clip_format.h"
+#include "engine/audio/deferred_audio_device.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/log.h"
 #ifndef __EMSCRIPTEN__
@@ -84,7 +86,8 @@ Preloader& ThePreloader() {
 }
 
 #ifndef __EMSCRIPTEN__
-constexpr double kBackgroundSeconds = 2.0;
+// Set by the preloading thread once Mixer() has its answer.
+std::atomic<bool> gMixerLoaded{false};
 #endif
 
 // A clip's SDL_mixer chunk. Made ready in place, or pending until the decoder thread has
@@ -168,7 +171,8 @@ private:
                 queue.pop_front();
             }
             chunk->Chunk = DecodeChunk(chunk->Name, chunk->Bytes);
-            chunk->Bytes = {};
+            // Freed, not just emptied (`= {}` would keep the buffer for the clip's life).
+            std::vector<std::byte>().swap(chunk->Bytes);
             chunk->State.store(chunk->Chunk ? DecodedChunk::Ready : DecodedChunk::Failed,
                                std::memory_order_release);
         }
@@ -276,29 +280,11 @@ public:
     bool HasOutput() const override { return true; }
 
     ClipPtr DecodeClip(std::string name, std::span<const std::byte> bytes) override {
-        if (bytes.empty()) {
-            log::Error("audio: cannot read clip '" + name + "': file is empty");
-            return nullptr;
-        }
-        ClipProbe probe = ProbeClip(bytes);  // source rate, channels and length, when known
-        auto decoded = std::make_shared<DecodedChunk>();
-        double length = probe.Format.Length;
-#ifndef __EMSCRIPTEN__
-        if (probe.Ok && probe.Format.Length >= kBackgroundSeconds) {
-            decoded->Name = name;
-            decoded->Bytes.assign(bytes.begin(), bytes.end());
-            decoder.Add(decoded);
-            return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
-                                               probe.Format.Channels, std::move(decoded));
-        }
-#endif
-        decoded->Chunk = DecodeChunk(name, bytes);
-        if (!decoded->Chunk) return nullptr;
-        decoded->State.store(DecodedChunk::Ready);
-        double frameBytes = static_cast<double>(outputChannels * bytesPerSample);
-        length = decoded->Chunk->alen / frameBytes / frequency;
-        return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
-                                           probe.Format.Channels, std::move(decoded));
+        return Decode(std::move(name), bytes, nullptr);
+    }
+
+    ClipPtr DecodeOwnedClip(std::string name, std::vector<std::byte> bytes) override {
+        return Decode(std::move(name), bytes, &bytes);
     }
 
     VoiceId Play(const ClipPtr& clip, const VoiceDef& def) override {
@@ -366,11 +352,41 @@ public:
         return n;
     }
 
-    void Advance(float) override {
-        StartDecoded();
-    }
+    void Advance(float) override { StartDecoded(); }
 
 private:
+    // `owned`, when given, holds `bytes` and is taken by a clip decoded on the worker.
+    ClipPtr Decode(std::string name, std::span<const std::byte> bytes,
+                   [[maybe_unused]] std::vector<std::byte>* owned) {
+        if (bytes.empty()) {
+            log::Error("audio: cannot read clip '" + name + "': file is empty");
+            return nullptr;
+        }
+        ClipProbe probe = ProbeClip(bytes);  // source rate, channels and length, when known
+        auto decoded = std::make_shared<DecodedChunk>();
+        double length = probe.Format.Length;
+#ifndef __EMSCRIPTEN__
+        if (probe.Ok && probe.Format.Length >= kMusicSeconds) {
+            decoded->Name = name;
+            if (owned) {
+                decoded->Bytes = std::move(*owned);
+            } else {
+                decoded->Bytes.assign(bytes.begin(), bytes.end());
+            }
+            decoder.Add(decoded);
+            return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
+                                               probe.Format.Channels, std::move(decoded));
+        }
+#endif
+        decoded->Chunk = DecodeChunk(name, bytes);
+        if (!decoded->Chunk) return nullptr;
+        decoded->State.store(DecodedChunk::Ready);
+        double frameBytes = static_cast<double>(outputChannels * bytesPerSample);
+        length = decoded->Chunk->alen / frameBytes / frequency;
+        return std::make_shared<AudioClip>(std::move(name), length, probe.Format.Frequency,
+                                           probe.Format.Channels, std::move(decoded));
+    }
+
     // The voice's channel while it still plays (or waits to play) that voice's sound.
     Channel* Find(VoiceId voice) {
         StartDecoded();
@@ -470,7 +486,29 @@ void LeaveAudioOpenAtExit() {
 void PreloadAudioBackend() {
 #ifndef __EMSCRIPTEN__
     Preloader& preloader = ThePreloader();
-    if (!preloader.Thread.joinable()) preloader.Thread = std::thread([] { Mixer(); });
+    if (!preloader.Thread.joinable() && !gMixerLoaded) {
+        preloader.Thread = std::thread([] {
+            Mixer();
+            gMixerLoaded.store(true, std::memory_order_release);
+        });
+    }
+#endif
+}
+
+bool AudioBackendLoaded() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return gMixerLoaded.load(std::memory_order_acquire);
+#endif
+}
+
+std::unique_ptr<AudioDevice> OpenAudioDeviceWhenLoaded(const AudioDeviceDef& def) {
+#ifdef __EMSCRIPTEN__
+    return OpenAudioDevice(def);  // linked in: nothing to wait for
+#else
+    return std::make_unique<DeferredAudioDevice>(AudioBackendLoaded,
+                                                 [def] { return OpenAudioDevice(def); });
 #endif
 }
 

@@ -94,6 +94,13 @@ std::optional<PixelSize> SvgDocumentSize(std::string_view head) {
     return PixelSize{*pw, *ph};
 }
 
+bool EndsWithSvg(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string ext(path.substr(path.size() - 4));
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == ".svg";
+}
+
 std::optional<PixelSize> ReadImageHeaderSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

@@ -135,6 +135,13 @@ PixelSize Renderer::DrawnSize(std::span<const Vertex> device, std::span<const in
     return TextureSize(texture).value_or(PixelSize{1, 1});
 }
 
+PixelSize DrawnPixels(const Affine2& toPixels, Rect local) {
+    const Vec2 corner = toPixels.Apply(Vec2{local.x, local.y});
+    const Vec2 perU = toPixels.Apply(Vec2{local.x + local.width, local.y}) - corner;
+    const Vec2 perV = toPixels.Apply(Vec2{local.x, local.y + local.height}) - corner;
+    return {ClampVectorPixels(perU.Length()), ClampVectorPixels(perV.Length())};
+}
+
 void Renderer::DrawQuad(Rect rect, const DrawParams& params, Rect uv) {
     const aha::Color white = aha::Color::White();
     const Vertex quad[4] = {

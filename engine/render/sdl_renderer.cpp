@@ -10,12 +10,18 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,7 +56,8 @@ struct ShownDraw {
     // kept apart, so a frame can redraw only where the target changed.
     TextureId Source{};
     uint64_t Unsourced = 0, SourceContent = 0;
-    uint64_t Style = 0;  // triangles: the key without indices and vertices
+    uint64_t Style = 0;   // triangles: the key without indices and vertices
+    bool Erases = false;  // triangles that cut away (whose pixels follow their exact corners)
 };
 struct ShownFrame {
     std::vector<ShownDraw> Draws;
@@ -67,6 +74,8 @@ struct Variant {
     TextureId Texture{};
     long LastUse = 0;
 };
+
+struct RasterJob;
 
 struct Entry {
     SDL_Texture* Texture = nullptr;
@@ -101,7 +110,17 @@ struct Entry {
     // in it costs the hand's pixels, not the screen's. Windowed is false when it holds it all.
     bool Windowed = false;
     SDL_Rect Window{0, 0, 0, 0};
+    // In a window, the Content its texture's pixels show (0: none known): draws that would give
+    // the same content again are not run (see RunInWindow).
+    uint64_t Held = 0;
     bool Unreadable = false;
+    // SVG images: rasters Foresee started, by the size they are made at (the document's own
+    // included), until a draw at that size takes one.
+    std::map<std::pair<int, int>, std::shared_ptr<RasterJob>> Ahead{};
+    // Pictures drawn onto the offscreen output: their pixels, read back once (ARGB8888, from the
+    // texture TexelsOf), for BlendTexturedTriangle.
+    std::vector<Uint32> Texels{};
+    SDL_Texture* TexelsOf = nullptr;
 };
 
 // FNV-1a over bytes, folded into `h`.
@@ -199,12 +218,113 @@ SDL_Texture* UploadImage(SDL_Renderer* native, SDL_Surface* surface, const std::
     return texture;
 }
 
-bool EndsWithSvg(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return ext == ".svg";
+// The size an SVG of document size `document` is rasterised at when drawn at `drawn` pixels.
+// SDL_image keeps the drawing's aspect, fitting it inside the size asked for: asking for the
+// larger of the two scales keeps a stretched drawing sharp along its longer side.
+PixelSize VectorRasterSize(PixelSize document, PixelSize drawn) {
+    float scale = std::max(float(drawn.Width) / float(document.Width),
+                           float(drawn.Height) / float(document.Height));
+    auto side = [scale](int intrinsic) {
+        return std::clamp(int(std::lround(float(intrinsic) * scale)), 1, kMaxVectorSide);
+    };
+    return {side(document.Width), side(document.Height)};
 }
+
+// Rasters ahead of their first draw, made on a worker thread where there are threads (the
+// browser build has none: there every raster is made when drawn). SDL_image reads the document
+// and fills a new surface, which any thread may do; textures are made on the main thread only.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kRastersAhead = true;
+#else
+constexpr bool kRastersAhead = false;
+#endif
+
+struct RasterJob {
+    std::string Document;
+    PixelSize Size;  // empty: the document's own size
+    long Frame = 0;  // the frame it was asked for in
+    // Written by whichever thread runs it, before Done; read once Done.
+    SDL_Surface* Surface = nullptr;
+    std::string Error;
+    std::atomic<bool> Done{false};
+
+    RasterJob(std::string document, PixelSize size, long frame)
+        : Document(std::move(document)), Size(size), Frame(frame) {}
+    RasterJob(const RasterJob&) = delete;
+    RasterJob& operator=(const RasterJob&) = delete;
+    ~RasterJob() {
+        if (Surface) SDL_FreeSurface(Surface);
+    }
+    void Run() {
+        Surface = RasteriseDocument(Document, Size);
+        if (!Surface) {
+            const char* why = IMG_GetError();  // SDL keeps its error per thread
+            Error = why ? why : "";
+        }
+        Done.store(true, std::memory_order_release);
+    }
+};
+
+// One thread running the rasters asked for, in order; a job nobody holds any more is skipped.
+class RasterWorker {
+public:
+    RasterWorker() = default;
+    RasterWorker(const RasterWorker&) = delete;
+    RasterWorker& operator=(const RasterWorker&) = delete;
+    ~RasterWorker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+
+    void Start(std::shared_ptr<RasterJob> job) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(job));
+        }
+        // SDL frees the memory a thread's error message is kept in only for its own threads.
+        if (!thread.joinable())
+            thread = std::thread([this] {
+                Work();
+                SDL_TLSCleanup();
+            });
+        wake.notify_all();
+    }
+
+    // Returns once `job` is done. Jobs run in the order asked for, which is the order their
+    // pictures are drawn in; the thread that makes a raster does not depend on timing.
+    void Finish(const RasterJob& job) {
+        if (job.Done.load(std::memory_order_acquire)) return;
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return job.Done.load(std::memory_order_acquire); });
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            std::shared_ptr<RasterJob> job = std::move(queue.front());
+            queue.pop_front();
+            if (job.use_count() == 1) continue;  // its picture is gone
+            lock.unlock();
+            job->Run();
+            lock.lock();
+            done.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::deque<std::shared_ptr<RasterJob>> queue;
+    bool stopping = false;
+    std::thread thread;
+};
 
 // The pixels the triangles can touch, one pixel of margin around their vertices; the whole of
 // `size` when a position is not finite. Clipped to `size`.
@@ -359,100 +479,154 @@ bool OneColour(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2)
     return same(v0.color, v1.color) && same(v0.color, v2.color);
 }
 
-// Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row) within
-// `clip`, pixel for pixel as SDL's software renderer fills it unblended, one row span at a time
-// instead of testing every pixel of its bounding box. Its rule: corners truncated to whole pixels
-// and doubled, the pixels whose doubled centres lie inside all three edges, or on an edge that is
-// the top or a left edge of the triangle. False, drawing nothing, when this cannot say how SDL
-// would draw it (colours that differ, positions out of range), so SDL draws it.
-bool FillSolidTriangle(void* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex& v0,
-                       const SDL_Vertex& v1, const SDL_Vertex& v2) {
-    const SDL_Color c = v0.color;
-    if (c.a != 255 || !OneColour(v0, v1, v2)) return false;
-    constexpr float kRange = 1 << 20;
+// `count` pixels from `row` on set to `colour`, eight at a time where it can (a plain loop of
+// single stores is what the compiler makes of std::fill here).
+void FillRow(Uint32* row, size_t count, Uint32 colour) {
+    Uint32 eight[8];
+    std::fill(eight, eight + 8, colour);
+    for (; count >= 8; count -= 8, row += 8) std::memcpy(row, eight, sizeof eight);
+    for (; count > 0; --count) *row++ = colour;
+}
+
+// A triangle as SDL's software renderer rasterises it: its corners truncated to whole pixels and
+// doubled, their signed area (positive: clockwise on screen), its bounding box within a clip,
+// and its edges, each opposite one corner, with the bias that keeps pixel centres on an edge
+// that is neither the top nor a left one outside.
+struct Raster {
     struct Point {
         int64_t x, y;
     };
-    Point d[3];
-    const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
-    for (size_t k = 0; k < 3; ++k) {
-        const SDL_FPoint p = vs[k]->position;
-        if (!(std::fabs(p.x) < kRange && std::fabs(p.y) < kRange)) return false;
-        d[k] = {int64_t{static_cast<int>(p.x)} * 2, int64_t{static_cast<int>(p.y)} * 2};
-    }
-    auto cross = [](const Point& a, const Point& b, int64_t x, int64_t y) {
-        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-    };
-    const int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
-    if (area == 0) return true;
-    const bool clockwise = area > 0;
-    const int64_t sign = clockwise ? 1 : -1;
-    const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}),
-                  maxX = std::max({d[0].x, d[1].x, d[2].x});
-    const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}),
-                  maxY = std::max({d[0].y, d[1].y, d[2].y});
-    const SDL_Rect box = Intersect(
-        clip, SDL_Rect{static_cast<int>(minX / 2), static_cast<int>(minY / 2),
-                       static_cast<int>((maxX - minX) / 2), static_cast<int>((maxY - minY) / 2)});
-    if (Empty(box)) return true;
     struct Edge {
         Point a, b;
         int64_t bias;
     };
-    auto topLeft = [clockwise](const Point& a, const Point& b) {
-        if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
-        return (a.y == b.y && b.x < a.x) || a.y < b.y;
-    };
-    const Edge edges[3] = {{d[1], d[2], topLeft(d[1], d[2]) ? 0 : -1},
-                           {d[2], d[0], topLeft(d[2], d[0]) ? 0 : -1},
-                           {d[0], d[1], topLeft(d[0], d[1]) ? 0 : -1}};
-    auto floorDiv = [](int64_t n, int64_t m) {  // m > 0
-        return n >= 0 ? n / m : -((-n + m - 1) / m);
-    };
-    // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. The
-    // bound r / k is kept as a quotient and remainder, stepped without dividing.
+    Point d[3];
+    int64_t area = 0, sign = 1;
+    SDL_Rect box{0, 0, 0, 0};
+    Edge edges[3];
+
+    static int64_t Cross(const Point& a, const Point& b, int64_t x, int64_t y) {
+        return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    }
+    // False when a corner lies `range` pixels or more from the origin.
+    bool SetUp(const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2, float range,
+               const SDL_Rect& clip) {
+        const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
+        for (size_t k = 0; k < 3; ++k) {
+            const SDL_FPoint p = vs[k]->position;
+            if (!(std::fabs(p.x) < range && std::fabs(p.y) < range)) return false;
+            d[k] = {int64_t{static_cast<int>(p.x)} * 2, int64_t{static_cast<int>(p.y)} * 2};
+        }
+        area = Cross(d[0], d[1], d[2].x, d[2].y);
+        if (area == 0) return true;
+        const bool clockwise = area > 0;
+        sign = clockwise ? 1 : -1;
+        const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}),
+                      maxX = std::max({d[0].x, d[1].x, d[2].x});
+        const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}),
+                      maxY = std::max({d[0].y, d[1].y, d[2].y});
+        box = Intersect(clip, SDL_Rect{static_cast<int>(minX / 2), static_cast<int>(minY / 2),
+                                       static_cast<int>((maxX - minX) / 2),
+                                       static_cast<int>((maxY - minY) / 2)});
+        auto topLeft = [clockwise](const Point& a, const Point& b) {
+            if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+            return (a.y == b.y && b.x < a.x) || a.y < b.y;
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            const Point& a = d[(i + 1) % 3];
+            const Point& b = d[(i + 2) % 3];
+            edges[i] = {a, b, topLeft(a, b) ? 0 : -1};
+        }
+        return true;
+    }
+    // Draws nothing.
+    bool Flat() const { return area == 0 || Empty(box); }
+};
+
+int64_t FloorDiv(int64_t n, int64_t m) {  // m > 0
+    return n >= 0 ? n / m : -((-n + m - 1) / m);
+}
+
+// Fills a lone triangle of one opaque colour into `pixels` (ARGB8888, `pitch` bytes a row, holding
+// the target's pixels from `origin` on) within `clip` (which they hold), pixel for pixel as SDL's
+// software renderer fills it unblended, one row span at a time instead of testing every pixel of
+// its bounding box. Its rule: corners truncated to whole pixels and doubled, the pixels whose
+// doubled centres lie inside all three edges, or on an edge that is the top or a left edge of the
+// triangle. False, drawing nothing, when this cannot say how SDL would draw it (colours that
+// differ, positions out of range), so SDL draws it.
+bool FillSolidTriangle(void* pixels, int pitch, SDL_Point origin, const SDL_Rect& clip,
+                       const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    const SDL_Color c = v0.color;
+    if (c.a != 255 || !OneColour(v0, v1, v2)) return false;
+    Raster tri;
+    if (!tri.SetUp(v0, v1, v2, 1 << 20, clip)) return false;
+    if (tri.Flat()) return true;
+    const SDL_Rect box = tri.box;
+    const int64_t sign = tri.sign;
+    // Per edge, row by row: inside where k * x <= r, r growing by a fixed step each row. An edge
+    // with k < 0 bounds the span on the left, one with k > 0 on the right; the bound r / k is kept
+    // as a quotient and remainder, stepped without dividing. An edge with k == 0 (flat) takes
+    // rows in or out whole: it narrows the rows instead.
     struct Bound {
-        int64_t k, r, step;  // k == 0: the row is in or out whole, by r
-        int64_t q = 0, m = 0, dq = 0, dm = 0;
+        int64_t q, m, dq, dm, div;
+        void Step() {
+            q += dq;
+            m += dm;
+            if (m >= div) m -= div, ++q;
+        }
     };
-    Bound bounds[3];
+    Bound left[3], right[3];
+    size_t lefts = 0, rights = 0;
+    int64_t rowFrom = 0, rowTo = int64_t{box.h} - 1;
     const int64_t py = 2 * int64_t{box.y} + 1;
-    for (size_t i = 0; i < 3; ++i) {
-        const Edge& e = edges[i];
-        Bound& b = bounds[i];
+    for (const Raster::Edge& e : tri.edges) {
         // Inside: sign * cross(a, b, 2x + 1, 2y + 1) + bias >= 0.
-        b.k = 2 * sign * (e.b.y - e.a.y);
-        b.r = sign * ((e.b.x - e.a.x) * (py - e.a.y) - (e.b.y - e.a.y) * (1 - e.a.x)) + e.bias;
-        b.step = 2 * sign * (e.b.x - e.a.x);
-        if (b.k == 0) continue;
-        const int64_t div = b.k > 0 ? b.k : -b.k;
-        b.q = floorDiv(b.r, div);
-        b.m = b.r - b.q * div;
-        b.dq = floorDiv(b.step, div);
-        b.dm = b.step - b.dq * div;
+        const int64_t k = 2 * sign * (e.b.y - e.a.y);
+        const int64_t r =
+            sign * ((e.b.x - e.a.x) * (py - e.a.y) - (e.b.y - e.a.y) * (1 - e.a.x)) + e.bias;
+        const int64_t step = 2 * sign * (e.b.x - e.a.x);
+        if (k == 0) {  // row y is in where r + y * step >= 0
+            if (step == 0) {
+                if (r < 0) return true;
+            } else if (step > 0) {
+                rowFrom = std::max(rowFrom, -FloorDiv(r, step));
+            } else {
+                rowTo = std::min(rowTo, FloorDiv(r, -step));
+            }
+            continue;
+        }
+        const int64_t div = k > 0 ? k : -k;
+        Bound b{FloorDiv(r, div), 0, FloorDiv(step, div), 0, div};
+        b.m = r - b.q * div;
+        b.dm = step - b.dq * div;
+        (k > 0 ? right[rights++] : left[lefts++]) = b;
+    }
+    if (rowFrom > rowTo) return true;
+    // The bounds of the first row drawn.
+    for (size_t i = 0; i < lefts + rights; ++i) {
+        Bound& b = i < lefts ? left[i] : right[i - lefts];
+        const int64_t m = b.m + rowFrom * b.dm;
+        b.q += rowFrom * b.dq + FloorDiv(m, b.div);
+        b.m = m - FloorDiv(m, b.div) * b.div;
     }
     const Uint32 colour = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
-    auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
-                                          static_cast<ptrdiff_t>(box.y) * pitch);
-    for (int y = 0; y < box.h; ++y) {
-        int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
-        for (Bound& b : bounds) {
-            if (b.k == 0) {
-                if (b.r < 0) from = to + 1;
-                b.r += b.step;
-                continue;
-            }
-            if (b.k > 0) {
-                to = std::min(to, b.q);  // floor(r / k)
-            } else {
-                from = std::max(from, -b.q);  // ceil(r / k) = -floor(r / -k)
-            }
-            const int64_t div = b.k > 0 ? b.k : -b.k;
-            b.q += b.dq;
-            b.m += b.dm;
-            if (b.m >= div) b.m -= div, ++b.q;
+    // NOLINTNEXTLINE: x >= origin.x
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) +
+                                  static_cast<ptrdiff_t>(box.y + rowFrom - origin.y) * pitch) -
+        origin.x;
+    const int64_t firstX = box.x, lastX = int64_t{box.x} + box.w - 1;
+    for (int64_t y = rowFrom; y <= rowTo; ++y) {
+        int64_t from = firstX, to = lastX;
+        for (size_t i = 0; i < lefts; ++i) {
+            from = std::max(from, -left[i].q);  // ceil(r / k) = -floor(r / -k)
+            left[i].Step();
         }
-        if (from <= to) std::fill(row + from, row + to + 1, colour);
+        for (size_t i = 0; i < rights; ++i) {
+            to = std::min(to, right[i].q);  // floor(r / k)
+            right[i].Step();
+        }
+        if (from <= to) FillRow(row + from, static_cast<size_t>(to - from + 1), colour);
         row = reinterpret_cast<Uint32*>(reinterpret_cast<unsigned char*>(row) + pitch);
     }
     return true;
@@ -545,10 +719,145 @@ void ResetContent(Entry& e, uint64_t key, const SDL_Rect& bounds) {
     e.Drawing.Draws.push_back({key, 0, bounds});
 }
 
+// A picture's pixels as SDL's software renderer samples them: `width` × `height` texels, each
+// ARGB8888, row by row.
+struct Texels {
+    const Uint32* Data = nullptr;
+    int Width = 0, Height = 0;
+};
+
+// Blends a lone triangle of one vertex colour, textured with `texels` (nearest texel, tinted by
+// that colour), over `pixels` (ARGB8888, `pitch` bytes a row, holding the target's pixels from
+// `origin` on) within `clip` (which they hold), pixel for pixel as
+// SDL's software renderer draws it with SDL_BLENDMODE_BLEND, one row span at a time instead of
+// visiting its bounding box twice with two divisions a pixel. The pixels are FillSolidTriangle's;
+// a pixel's texel is its three corners' texels (each UV times the picture's size, truncated, the
+// largest ones less one) weighted by the pixel centre's distance from the opposite edges,
+// truncated. False, drawing nothing, when this cannot say how SDL would draw it (colours that
+// differ, positions or texels out of range), so SDL draws it.
+bool BlendTexturedTriangle(void* pixels, int pitch, SDL_Point origin, const SDL_Rect& clip,
+                           const Texels& texels, const SDL_Vertex& v0, const SDL_Vertex& v1,
+                           const SDL_Vertex& v2) {
+    if (!OneColour(v0, v1, v2)) return false;
+    const SDL_Color c = v0.color;
+    // Kept small enough that every product below fits where SDL keeps it (32 bits).
+    constexpr float kRange = 4096;
+    Raster tri;
+    if (!tri.SetUp(v0, v1, v2, kRange, clip)) return false;
+    struct Point {
+        int64_t x, y;
+    };
+    Point t[3];
+    const SDL_Vertex* vs[3] = {&v0, &v1, &v2};
+    for (size_t k = 0; k < 3; ++k) {
+        const SDL_FPoint uv = vs[k]->tex_coord;
+        const float u = uv.x * float(texels.Width), v = uv.y * float(texels.Height);
+        if (!(u >= 0 && v >= 0 && u < kRange && v < kRange)) return false;
+        t[k] = {static_cast<int>(u), static_cast<int>(v)};
+    }
+    // The texel coordinates reach their largest value included: the largest come down by one.
+    const int64_t maxU = std::max({t[0].x, t[1].x, t[2].x}),
+                  minU = std::min({t[0].x, t[1].x, t[2].x});
+    const int64_t maxV = std::max({t[0].y, t[1].y, t[2].y}),
+                  minV = std::min({t[0].y, t[1].y, t[2].y});
+    for (Point& q : t) {
+        if (maxU > minU && q.x == maxU) --q.x;
+        if (maxV > minV && q.y == maxV) --q.y;
+        if (q.x >= texels.Width || q.y >= texels.Height) return false;
+    }
+    if (tri.Flat()) return true;
+    const int64_t sign = tri.sign, area = tri.area * tri.sign;
+    const SDL_Rect box = tri.box;
+    // SDL keeps the third corner's texel times the area in 32 bits; where that would not fit it
+    // samples elsewhere, which is left to it.
+    constexpr int64_t kInt32 = int64_t{1} << 31;
+    if (t[2].x * area >= kInt32 || t[2].y * area >= kInt32) return false;
+    // Edge i is opposite corner i; its weight at pixel (x, y) is w[i] = base + x * dx + y * dy.
+    const Raster::Edge* edges = tri.edges;
+    int64_t base[3], dx[3], dy[3];
+    for (size_t i = 0; i < 3; ++i) {
+        const Raster::Edge& e = edges[i];
+        // sign * cross(a, b, 2x + 1, 2y + 1)
+        dx[i] = -2 * sign * (e.b.y - e.a.y);
+        dy[i] = 2 * sign * (e.b.x - e.a.x);
+        base[i] = sign * Raster::Cross(e.a, e.b, 1, 1);
+    }
+    const int64_t su0 = t[0].x - t[2].x, su1 = t[1].x - t[2].x;
+    const int64_t sv0 = t[0].y - t[2].y, sv1 = t[1].y - t[2].y;
+    // Texel numerators, stepped per pixel along a row: quotient and remainder of the area.
+    const int64_t stepU = dx[0] * su0 + dx[1] * su1, stepV = dx[0] * sv0 + dx[1] * sv1;
+    const int64_t dqU = FloorDiv(stepU, area), dmU = stepU - dqU * area;
+    const int64_t dqV = FloorDiv(stepV, area), dmV = stepV - dqV * area;
+    const bool tintColour = c.r != 255 || c.g != 255 || c.b != 255, tintAlpha = c.a != 255;
+    auto* row =
+        static_cast<unsigned char*>(pixels) + static_cast<ptrdiff_t>(box.y - origin.y) * pitch;
+    for (int y = box.y; y < box.y + box.h; ++y, row += pitch) {
+        // The span of the row inside all three edges: w[i] + bias[i] >= 0.
+        int64_t from = box.x, to = int64_t{box.x} + box.w - 1;
+        int64_t w[3];
+        for (size_t i = 0; i < 3 && from <= to; ++i) {
+            const int64_t r = base[i] + dy[i] * y + edges[i].bias;  // at x = 0
+            w[i] = base[i] + dy[i] * y;
+            if (dx[i] == 0) {
+                if (r < 0) from = to + 1;
+            } else if (dx[i] > 0) {
+                from = std::max(from, -FloorDiv(r, dx[i]));  // ceil(-r / dx)
+            } else {
+                to = std::min(to, FloorDiv(r, -dx[i]));
+            }
+        }
+        if (from > to) continue;
+        for (size_t i = 0; i < 3; ++i) w[i] += dx[i] * from;
+        // Inside, every weight is at least zero, so SDL's truncating division is a floor here.
+        const int64_t nu = w[0] * su0 + w[1] * su1 + t[2].x * area;
+        const int64_t nv = w[0] * sv0 + w[1] * sv1 + t[2].y * area;
+        int64_t qu = nu / area, mu = nu - qu * area, qv = nv / area, mv = nv - qv * area;
+        auto* out = reinterpret_cast<Uint32*>(row) - origin.x;  // NOLINT: x >= origin.x
+        for (int64_t x = from; x <= to; ++x) {
+            const Uint32 texel = texels.Data[qv * texels.Width + qu];
+            unsigned sa = texel >> 24, sr = (texel >> 16) & 255, sg = (texel >> 8) & 255,
+                     sb = texel & 255;
+            if (tintColour) sr = sr * c.r / 255, sg = sg * c.g / 255, sb = sb * c.b / 255;
+            if (tintAlpha) sa = sa * c.a / 255;
+            if (sa == 255 && !tintColour) {
+                out[x] = texel;  // opaque over anything: itself
+            } else if (sa != 0) {
+                if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+                const Uint32 p = out[x];
+                const unsigned keep = 255 - sa;
+                const unsigned da = sa + keep * (p >> 24) / 255,
+                               dr = sr + keep * ((p >> 16) & 255) / 255,
+                               dg = sg + keep * ((p >> 8) & 255) / 255,
+                               db = sb + keep * (p & 255) / 255;
+                out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+            }
+            qu += dqU, mu += dmU, qv += dqV, mv += dmV;
+            if (mu >= area) mu -= area, ++qu;
+            if (mv >= area) mv -= area, ++qv;
+        }
+    }
+    return true;
+}
+
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     // Bytes, as the frame keys hash them: a bit that differs (even -0 against 0) counts as a
     // move, which only redraws a little more.
     return std::memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
+
+// True when SDL draws a corner at `a` and one at `b` alike: the same colour and texture
+// coordinates, and positions on the same whole pixel (truncated, as SDL does).
+bool SamePixelCorner(const SDL_Vertex& a, const SDL_Vertex& b) {
+    constexpr float kRange = 1 << 24;
+    auto pixel = [](float v) { return static_cast<int>(v); };
+    auto inRange = [](const SDL_FPoint& p) {
+        return std::fabs(p.x) < kRange && std::fabs(p.y) < kRange;
+    };
+    return inRange(a.position) && inRange(b.position) &&
+           pixel(a.position.x) == pixel(b.position.x) &&
+           pixel(a.position.y) == pixel(b.position.y) &&
+           std::memcmp(&a.color, &b.color, sizeof a.color) == 0 && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y;
 }
 
 // True when triangles `t` and `u` have their corners on one axis-aligned rectangle's: SDL may
@@ -572,6 +881,40 @@ bool MayPair(std::span<const SDL_Vertex> v, std::span<const int> indices, size_t
     return true;
 }
 
+// True when triangles `t` and `t + 1` are the two halves of one axis-aligned rectangle with its
+// corners on whole pixels, in one colour. SDL may fill such a pair as the rectangle; the two
+// triangles fill exactly its pixels too (a pixel centre on their diagonal goes to one of them),
+// so either way the same pixels are filled.
+bool WholePixelHalves(std::span<const SDL_Vertex> v, std::span<const int> indices, size_t t) {
+    if (!MayPair(v, indices, t, t + 1)) return false;
+    const SDL_Vertex& first = v[static_cast<size_t>(indices[t * 3])];
+    float xs[2] = {first.position.x, first.position.x},
+          ys[2] = {first.position.y, first.position.y};
+    for (size_t k = 0; k < 6; ++k) {
+        const SDL_Vertex& c = v[static_cast<size_t>(indices[t * 3 + k])];
+        if (!OneColour(first, c, c) || c.position.x != std::floor(c.position.x) ||
+            c.position.y != std::floor(c.position.y))
+            return false;
+        xs[0] = std::min(xs[0], c.position.x), xs[1] = std::max(xs[1], c.position.x);
+        ys[0] = std::min(ys[0], c.position.y), ys[1] = std::max(ys[1], c.position.y);
+    }
+    if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
+    // Each half has three distinct corners and the two share exactly a diagonal: together they
+    // hold all four corners.
+    auto at = [&](size_t tri, size_t k) {
+        const SDL_FPoint p = v[static_cast<size_t>(indices[tri * 3 + k])].position;
+        return (p.x == xs[1] ? 1 : 0) + (p.y == ys[1] ? 2 : 0);
+    };
+    int seen[2] = {0, 0};
+    for (size_t tri = 0; tri < 2; ++tri) {
+        for (size_t k = 0; k < 3; ++k) seen[tri] |= 1 << at(t + tri, k);
+    }
+    auto count = [](int bits) { return __builtin_popcount(static_cast<unsigned>(bits)); };
+    const int shared = seen[0] & seen[1];
+    return count(seen[0]) == 3 && count(seen[1]) == 3 && (seen[0] | seen[1]) == 15 &&
+           (shared == 0b1001 || shared == 0b0110);
+}
+
 // Where the same triangles with moved vertices can give different pixels: the bounds, before
 // and after, of each triangle that moved, and of a neighbour it may pair with.
 void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame& now,
@@ -587,12 +930,31 @@ void MovedTriangles(const ShownFrame& was, const ShownDraw& a, const ShownFrame&
         }
         return false;
     };
+    // SDL draws a triangle from its corners truncated to whole pixels: one whose corners stayed
+    // on the same pixels (a limb that moved by a fraction of one) gives the same pixels. Not so
+    // where it may pair into a rectangle (SDL decides that on the exact corners) or cuts away
+    // (the exact corners decide how, see UprightCopy).
+    auto drawnAlike = [&](size_t t) {
+        if (b.Erases) return false;
+        for (size_t k = 0; k < 3; ++k) {
+            auto i = static_cast<size_t>(indices[t * 3 + k]);
+            if (!SamePixelCorner(va[i], vb[i])) return false;
+        }
+        return true;
+    };
     auto pairs = [&](size_t t, size_t u) {
         return moved(u) && (MayPair(va, indices, t, u) || MayPair(vb, indices, t, u));
     };
+    auto mayPair = [&](size_t t) {
+        for (size_t u : {t - 1, t + 1}) {
+            if (u < triangles && (MayPair(va, indices, t, u) || MayPair(vb, indices, t, u)))
+                return true;
+        }
+        return false;
+    };
     for (size_t t = 0; t < triangles; ++t) {
-        bool near =
-            moved(t) || (t > 0 && pairs(t, t - 1)) || (t + 1 < triangles && pairs(t, t + 1));
+        bool near = (moved(t) && (!drawnAlike(t) || mayPair(t))) || (t > 0 && pairs(t, t - 1)) ||
+                    (t + 1 < triangles && pairs(t, t + 1));
         if (!near) continue;
         std::span<const int> one = indices.subspan(t * 3, 3);
         out.Add(Union(TriangleBounds(va, one, size), TriangleBounds(vb, one, size)));
@@ -796,6 +1158,8 @@ struct SdlRenderer::State {
     ScratchTexture Coverage;  // CPU erase: where the eraser covers
     ScratchTexture Upload;    // CPU passes: pixels going back to the target
     std::set<std::string> ReportedErrors;
+    // Set by SDL's event watch when render targets lost their pixels (see NoteTargetsReset).
+    std::atomic<bool> TargetsReset{false};
 
     // Offscreen, a frame is recorded and run when it is read or the next one begins. The screen
     // keeps the last frame's pixels, so only the area where this frame's draws differ from the
@@ -820,6 +1184,7 @@ struct SdlRenderer::State {
             d.Unsourced = Unsourced;
             d.SourceContent = SourceContent;
             d.Style = Style;
+            d.Erases = Blend == BlendMode::Erase;
             return d;
         }
     };
@@ -832,6 +1197,8 @@ struct SdlRenderer::State {
     bool ShownValid = false;    // LastFrame describes what the screen holds
     ShownFrame LastFrame;       // the screen's and its layers' draws of the frame shown
     ShownFrame ThisFrame;
+    // The targets this frame's runs so far drew into, and those of them ThisFrame records.
+    std::vector<TextureId> RanTargets, RecordedTargets;
     uint64_t NextSerial = 0;
     // While a command runs: its target and the area it may change (the whole target unclipped).
     TextureId ExecTarget;
@@ -931,6 +1298,21 @@ struct SdlRenderer::State {
     void ErrorOnce(const std::string& text) {
         if (ReportedErrors.insert(text).second) log::Error(text);
     }
+
+    // Started on the first raster asked for ahead; stopped first when the renderer closes.
+    std::unique_ptr<RasterWorker> Rasters;
+    // The raster of `e` at `size` that was asked for ahead, once done (null when SDL_image could
+    // not make it, with its error set as SDL_image would have left it); false when none was.
+    bool TakeAhead(Entry& e, PixelSize size, SDL_Surface*& surface) {
+        auto it = e.Ahead.find({size.Width, size.Height});
+        if (it == e.Ahead.end()) return false;
+        std::shared_ptr<RasterJob> job = std::move(it->second);
+        e.Ahead.erase(it);
+        Rasters->Finish(*job);
+        surface = std::exchange(job->Surface, nullptr);
+        if (!surface) IMG_SetError("%s", job->Error.c_str());
+        return true;
+    }
 };
 
 // ---- opening --------------------------------------------------------------------------------
@@ -966,18 +1348,29 @@ bool SupportsCustomBlending(SDL_Renderer* renderer) {
 // A GPU driver compiles a shader for each kind of draw the first time it meets it, which on a
 // software GL costs milliseconds of the first frame. Textured and untextured triangles are two
 // kinds; untextured ones drawn from a white pixel (texel 1.0 times the vertex colour) are the
-// same picture and need no shader of their own. It is filtered as sprites are, so that their
-// sampler state is shared too. Null when SDL cannot make it.
+// same picture and need no shader of their own. It is sampled nearest, not filtered as sprites
+// are: the same texel either way, but a software GL then spares every fragment of a backdrop
+// that fills the screen several times over its filtering, a good part of such a frame; the
+// first frame was measured to pay nothing for the sampler state it does not share. Null when
+// SDL cannot make it.
 SDL_Texture* OpenWhite(SDL_Renderer* renderer) {
     SDL_Texture* white =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 pixel = 0xffffffff;
     if (white && (SDL_UpdateTexture(white, nullptr, &pixel, 4) != 0 ||
-                  SDL_SetTextureScaleMode(white, SDL_ScaleModeLinear) != 0)) {
+                  SDL_SetTextureScaleMode(white, SDL_ScaleModeNearest) != 0)) {
         SDL_DestroyTexture(white);
         white = nullptr;
     }
     return white;
+}
+
+// SDL's event watch: the render targets' pixels are gone (a device reset, or a GPU context lost
+// while the app was away), so none of them may be taken to hold what it was last drawn with.
+int SDLCALL NoteTargetsReset(void* flag, SDL_Event* event) {
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<std::atomic<bool>*>(flag)->store(true);
+    return 0;
 }
 
 }  // namespace
@@ -991,16 +1384,19 @@ SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s(std::move(state)) {
     Image magenta(8, 8, Rgba8{255, 0, 255, 255});
     SetMissingTexture(CreateTexture(magenta));
     if (s->Window && s->CustomBlending) s->White = OpenWhite(s->Native);
+    if (s->Window) SDL_AddEventWatch(NoteTargetsReset, &s->TargetsReset);
     BindTarget({});
 }
 
 SdlRenderer::~SdlRenderer() {
+    s->Rasters.reset();
     s->Textures.ForEach([](TextureId, Entry& e) {
         if (e.Texture) SDL_DestroyTexture(e.Texture);
     });
     if (s->Coverage.Texture) SDL_DestroyTexture(s->Coverage.Texture);
     if (s->Upload.Texture) SDL_DestroyTexture(s->Upload.Texture);
     if (s->White) SDL_DestroyTexture(s->White);
+    if (s->Window) SDL_DelEventWatch(NoteTargetsReset, &s->TargetsReset);
     SDL_DestroyRenderer(s->Native);
     if (s->Window) SDL_DestroyWindow(s->Window);
     if (s->Surface) SDL_FreeSurface(s->Surface);
@@ -1133,6 +1529,14 @@ void SdlRenderer::OnBeginFrame() {
         }
     });
     for (TextureId id : stale) ReleaseTexture(id);
+    // Rasters asked for ahead that no draw took (the picture was drawn at another size, or not
+    // at all) go as unused variants do.
+    s->Textures.ForEach([&](TextureId, Entry& e) {
+        std::erase_if(e.Ahead, [&](const auto& ahead) {
+            const RasterJob& job = *ahead.second;
+            return frame - job.Frame > kCacheFrames && job.Done.load(std::memory_order_acquire);
+        });
+    });
 }
 
 bool SdlRenderer::KeepsLayersApart() const {
@@ -1176,12 +1580,11 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
             TextureId id = s->Keep(std::move(entry));
             return id ? id : MissingTexture();
         }
-        // Run what the frame drew so far first, as it would have run without the recording:
-        // the pixels SDL_image rasterises an SVG to have been seen to depend on what ran before.
-        Flush(false, false);
+        RunAheadOfRaster();
+        ++MutableStats().Rasters;
         surface = RasteriseDocument(entry.Document);
     } else {
-        Flush(false, false);
+        RunAheadOfRaster();
         surface = IMG_Load(path.c_str());
     }
     entry.Texture = UploadImage(s->Native, surface, path, entry.Size);
@@ -1190,15 +1593,29 @@ TextureId SdlRenderer::LoadTexture(const std::string& path) {
     return id ? id : MissingTexture();
 }
 
+// Offscreen, before the first raster in the middle of a frame: what the frame drew so far runs
+// first, while the raster is made (or, asked for ahead, finished) on the worker, so that a new
+// picture's first frame is drawn in two parts, the rest when the frame ends. The frame goes on
+// being recorded (see Flush). Not in the middle of a layer: run before its composite, it would be
+// left out of the recording, and the next frame redrawn whole.
+void SdlRenderer::RunAheadOfRaster() {
+    if (s->Pending.empty() || s->Pending.back().Target || s->RanThisFrame) return;
+    Flush(false, true);
+}
+
 // `id`, an SVG, as drawn at its document size: given the raster LoadTexture put off, or the
 // placeholder (with the error LoadTexture would have logged) when SDL_image cannot make it.
 TextureId SdlRenderer::DocumentRaster(TextureId id) {
     Entry* e = s->Textures.Find(id);
     if (!e || e->Texture) return id;
     if (e->Unreadable) return MissingTexture();
-    Flush(false, false);  // as LoadTexture does before a raster
+    RunAheadOfRaster();
     e = s->Textures.Find(id);
-    SDL_Surface* surface = RasteriseDocument(e->Document);
+    SDL_Surface* surface = nullptr;
+    if (!s->TakeAhead(*e, e->Size, surface)) {
+        ++MutableStats().Rasters;
+        surface = RasteriseDocument(e->Document);
+    }
     PixelSize size;
     e->Texture = UploadImage(s->Native, surface, e->Path, size);
     if (!e->Texture) {
@@ -1217,21 +1634,20 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     Entry* e = s->Textures.Find(id);
     if (!e || !e->Vector || e->Size.Empty()) return id;
     if (e->Unreadable) return MissingTexture();
-    // SDL_image keeps the drawing's aspect, fitting it inside the size asked for. Asking for the
-    // larger of the two scales keeps a stretched drawing sharp along its longer side.
-    float scale = std::max(float(drawn.Width) / float(e->Size.Width),
-                           float(drawn.Height) / float(e->Size.Height));
-    auto side = [scale](int intrinsic) {
-        return std::clamp(int(std::lround(float(intrinsic) * scale)), 1, kMaxVectorSide);
-    };
-    drawn = {side(e->Size.Width), side(e->Size.Height)};
+    drawn = VectorRasterSize(e->Size, drawn);
     if (drawn == e->Size) return DocumentRaster(id);
     auto key = std::make_pair(drawn.Width, drawn.Height);
     if (auto it = e->Variants.find(key); it != e->Variants.end()) {
         it->second.LastUse = FrameNumber();
         return it->second.Texture;
     }
-    SDL_Surface* surface = RasteriseDocument(e->Document, drawn);
+    RunAheadOfRaster();
+    e = s->Textures.Find(id);
+    SDL_Surface* surface = nullptr;
+    if (!s->TakeAhead(*e, drawn, surface)) {
+        ++MutableStats().Rasters;
+        surface = RasteriseDocument(e->Document, drawn);
+    }
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(s->Native, surface) : nullptr;
     PixelSize size = surface ? PixelSize{surface->w, surface->h} : PixelSize{};
     if (surface) SDL_FreeSurface(surface);
@@ -1250,6 +1666,26 @@ TextureId SdlRenderer::ResolveVector(TextureId id, PixelSize drawn) {
     if (!variant) return id;
     s->Textures.Find(id)->Variants[key] = {variant, FrameNumber()};
     return variant;
+}
+
+bool SdlRenderer::RastersAhead() const {
+    return kRastersAhead;
+}
+
+void SdlRenderer::Foresee(TextureId id, PixelSize drawn) {
+    Entry* e = s->Textures.Find(id);
+    if (!kRastersAhead || !e || !e->Vector || e->Size.Empty() || e->Unreadable || drawn.Empty())
+        return;
+    const PixelSize size = VectorRasterSize(e->Size, drawn);
+    const std::pair<int, int> key{size.Width, size.Height};
+    const bool held = size == e->Size ? e->Texture != nullptr : e->Variants.count(key) > 0;
+    if (held || e->Ahead.count(key)) return;
+    // The document's own size is SDL_image's unsized raster, as DocumentRaster makes it.
+    auto job = std::make_shared<RasterJob>(e->Document, size == e->Size ? PixelSize{} : size,
+                                           FrameNumber());
+    e->Ahead[key] = job;
+    if (!s->Rasters) s->Rasters = std::make_unique<RasterWorker>();
+    s->Rasters->Start(std::move(job));
 }
 
 TextureId SdlRenderer::CreateTexture(const Image& image) {
@@ -1308,19 +1744,16 @@ void SdlRenderer::ReleaseTexture(TextureId id) {
 
 void SdlRenderer::SubmitTriangles(std::span<const Vertex> device, std::span<const int> indices,
                                   TextureId texture, BlendMode blend) {
+    const bool now = !s->Deferred && !s->TargetEntry(RenderTarget());
+    if (now) RunInWindow();  // what render targets were given goes first
     s->Vertices.resize(device.size());
     for (size_t i = 0; i < device.size(); ++i) {
         const Vertex& v = device[i];
         s->Vertices[i] = {{v.Position.x, v.Position.y}, ToSdl(v.Color), {v.Uv.x, v.Uv.y}};
     }
     if (blend == BlendMode::Erase && !s->CustomBlending) ++MutableStats().CpuPasses;
-    if (!s->Deferred) {
-        s->ExecTarget = RenderTarget();
-        // Erasing only lowers what is there: it needs no more of a target than it holds.
-        SDL_Rect area{0, 0, 0, 0};
-        if (const Entry* into = s->TargetEntry(s->ExecTarget); into && blend != BlendMode::Erase)
-            area = TriangleBounds(s->Vertices, indices, into->Size);
-        if (HoldInWindow(&area, true)) DrawTriangles(indices, texture, blend);
+    if (now) {
+        RunTriangles({}, indices, texture, blend);
         return;
     }
     State::Command c;
@@ -1369,15 +1802,22 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
     if (!native) native = s->White;  // null but in a window (see OpenWhite)
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
+    std::optional<SDL_Rect> clip;
     if (blend == BlendMode::Erase) {
         if (cpuErase) {
             EraseOnCpu(texture, indices);
             return;
         }
         mode = s->EraseMode;
+        if (const Entry* into = s->TargetEntry(s->ExecTarget); into && !s->Clipped) {
+            // Only where the target holds something: elsewhere it is transparent, and stays so.
+            // A mask laid over a whole screen-sized layer then costs the layer's picture alone.
+            if (Empty(into->Drawn)) return;
+            clip = into->Drawn;
+        }
     }
-    if (mode == SDL_BLENDMODE_BLEND && !native && !s->CustomBlending) {
-        DrawSplitByOpacity(indices);
+    if (mode == SDL_BLENDMODE_BLEND && ((!native && !s->CustomBlending) || native == s->White)) {
+        DrawSplitByOpacity(indices, native);
         return;
     }
     if (native) {
@@ -1385,7 +1825,13 @@ void SdlRenderer::DrawTriangles(std::span<const int> indices, TextureId texture,
     } else {
         SDL_SetRenderDrawBlendMode(s->Native, mode);
     }
+    if (mode == SDL_BLENDMODE_BLEND && native && s->Surface && !s->CustomBlending) {
+        BlendTextured(texture, indices);
+        return;
+    }
+    if (clip) SDL_RenderSetClipRect(s->Native, &*clip);
     Geometry(native, indices);
+    if (clip) SDL_RenderSetClipRect(s->Native, nullptr);
 }
 
 // The triangles of `indices` that can touch the clip, in order. Each costs SDL its set-up (and,
@@ -1514,8 +1960,11 @@ bool SdlRenderer::TileTriangle(std::span<const int> one) {
 // Opaque colour over anything is that colour, so blending an opaque triangle changes no pixel;
 // but the software renderer fills every blended triangle into a scratch surface of its bounding
 // box and blits that back, which for a large mesh costs most of the frame. So the mesh goes in
-// runs, in its own order: opaque runs without blending, the others blended.
-void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
+// runs, in its own order: opaque runs without blending, the others blended. In a window the
+// same for untextured triangles (`white`, the white pixel): a GPU driver blending reads what lies
+// beneath every pixel, and a software GL filling a backdrop several screens deep (an animated
+// scene drawn as one skeleton) spends a third of the frame on it.
+void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices, SDL_Texture* white) {
     auto opaque = [&](size_t triangle) {
         for (size_t k = 0; k < 3; ++k) {
             if (s->Vertices[static_cast<size_t>(indices[triangle * 3 + k])].color.a != 255)
@@ -1528,23 +1977,42 @@ void SdlRenderer::DrawSplitByOpacity(std::span<const int> indices) {
         bool runOpaque = opaque(start);
         size_t end = start + 1;
         while (end < triangles && opaque(end) == runOpaque) ++end;
-        SDL_SetRenderDrawBlendMode(s->Native, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (runOpaque && !s->ExecTarget && s->Surface) {
+        const SDL_BlendMode mode = runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (white) {
+            SDL_SetTextureBlendMode(white, mode);
+        } else {
+            SDL_SetRenderDrawBlendMode(s->Native, mode);
+        }
+        if (runOpaque && s->Surface) {
             FillSolid(indices.subspan(start * 3, (end - start) * 3));
         } else {
-            Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
+            Geometry(white, indices.subspan(start * 3, (end - start) * 3));
         }
         start = end;
     }
 }
 
-// Opaque triangles onto the offscreen output: SDL visits every pixel of each one's bounding box,
-// in a mesh many deep, where FillSolidTriangle fills the rows it covers. Those SDL may pair into a
-// rectangle with a neighbour, and those of several colours, go to SDL as before, in order.
+// Where a CPU fill of `indices` draws: the output's pixels in place, or those of a render target
+// within the fill's clip, read back (ARGB8888 words) and written again by CloseCanvas, exactly.
+// False when the fill can draw nothing there.
+struct SdlRenderer::CpuCanvas {
+    Uint32* Pixels = nullptr;
+    int Pitch = 0;
+    SDL_Point Origin{0, 0};  // the target pixel at Pixels
+    SDL_Rect Clip{0, 0, 0, 0};
+    bool Held = false;  // Pixels are those of Copy, to be written back
+    Image Copy;
+};
+
+// Opaque triangles, offscreen: SDL visits every pixel of each one's bounding box, in a mesh many
+// deep, where FillSolidTriangle fills the rows it covers (onto the output in place, into a render
+// target through a CpuCanvas: a stroke drawn into a mask). Those SDL may pair into a rectangle
+// with a neighbour, and those of several colours, go to SDL as before, in order; into a render
+// target, so does everything from the first of them on.
 void SdlRenderer::FillSolid(std::span<const int> indices) {
     const size_t triangles = indices.size() / 3;
-    SDL_Rect clip{0, 0, s->Surface->w, s->Surface->h};
-    if (s->Clipped) clip = Intersect(clip, s->Clip);
+    CpuCanvas canvas;
+    if (!OpenCanvas(indices, canvas)) return;
     size_t start = 0;    // the first triangle not drawn yet
     bool queued = true;  // SDL may hold draws not yet run
     auto toSdl = [&](size_t end) {
@@ -1554,28 +2022,161 @@ void SdlRenderer::FillSolid(std::span<const int> indices) {
         }
         start = end;
     };
+    auto corner = [&](size_t t, size_t k) -> const SDL_Vertex& {
+        return s->Vertices[static_cast<size_t>(indices[t * 3 + k])];
+    };
     for (size_t t = 0; t < triangles; ++t) {
-        if ((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
-            (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))
-            continue;
+        // Two halves of a rectangle on whole pixels: the same pixels, as a rectangle or as two
+        // triangles (see WholePixelHalves), so they are filled as triangles too.
+        const bool halves = t + 1 < triangles && WholePixelHalves(s->Vertices, indices, t) &&
+                            !(t > 0 && MayPair(s->Vertices, indices, t, t - 1)) &&
+                            !(t + 2 < triangles && MayPair(s->Vertices, indices, t + 1, t + 2));
+        const bool ours =
+            (halves || !((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
+                         (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))) &&
+            OneColour(corner(t, 0), corner(t, 1), corner(t, 2));
+        if (!ours && canvas.Held) break;  // the rest goes to SDL once the pixels are back
+        if (!ours) continue;
+        if (!canvas.Held) {
+            toSdl(t);
+            if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+            queued = false;
+        }
+        bool filled = true;
+        for (size_t u = t; u <= (halves ? t + 1 : t) && filled; ++u) {
+            filled = FillSolidTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip,
+                                       corner(u, 0), corner(u, 1), corner(u, 2));
+        }
+        // Nothing drawn: both halves fail alike (one colour, one rectangle).
+        if (!filled && canvas.Held) break;
+        if (!filled) continue;
+        if (halves) ++t;
+        start = t + 1;
+    }
+    CloseCanvas(canvas);
+    toSdl(triangles);
+}
+
+bool SdlRenderer::OpenCanvas(std::span<const int> indices, CpuCanvas& canvas) {
+    Entry* into = s->TargetEntry(s->ExecTarget);
+    canvas.Clip = {0, 0, s->Surface->w, s->Surface->h};
+    if (into) {
+        canvas.Clip =
+            into->Windowed ? into->Window : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
+        canvas.Clip = Intersect(canvas.Clip, TriangleBounds(s->Vertices, indices, into->Size));
+    }
+    if (s->Clipped) canvas.Clip = Intersect(canvas.Clip, s->Clip);
+    if (Empty(canvas.Clip)) return false;
+    if (!into) {
+        canvas.Pixels = static_cast<Uint32*>(s->Surface->pixels);
+        canvas.Pitch = s->Surface->pitch;
+        return true;
+    }
+    canvas.Copy = ReadNative(canvas.Clip);
+    canvas.Pixels = reinterpret_cast<Uint32*>(canvas.Copy.Data());
+    canvas.Pitch = canvas.Copy.Pitch();
+    canvas.Origin = {canvas.Clip.x, canvas.Clip.y};
+    canvas.Held = true;
+    return true;
+}
+
+void SdlRenderer::CloseCanvas(CpuCanvas& canvas) {
+    if (!canvas.Held) return;
+    WriteNative(canvas.Copy, canvas.Clip);
+    canvas.Held = false;
+}
+
+// Blended textured triangles, offscreen: SDL visits every pixel of each one's bounding box with
+// two divisions a pixel, where BlendTexturedTriangle blends the rows it covers (a picture's quad,
+// redrawn where a character moves behind it, is visited twice otherwise). Onto the output they
+// are blended in place; into a render target, in its clip read back and written again, exactly.
+// Textured with pictures only (a render target's own pixels change as it is drawn); triangles of
+// several colours go to SDL as before, in order, and into a render target so does everything
+// from the first one on.
+void SdlRenderer::BlendTextured(TextureId texture, std::span<const int> indices) {
+    SDL_Texture* native = s->NativeOf(texture);
+    const std::vector<Uint32>* read = PictureTexels(texture);
+    if (!read) {
+        Geometry(native, indices);
+        return;
+    }
+    const PixelSize size = s->Textures.Find(texture)->Size;
+    const Texels texels{read->data(), size.Width, size.Height};
+    const size_t triangles = indices.size() / 3;
+    CpuCanvas canvas;
+    if (!OpenCanvas(indices, canvas)) return;
+    size_t start = 0;    // the first triangle not drawn yet
+    bool queued = true;  // SDL may hold draws not yet run
+    auto toSdl = [&](size_t end) {
+        if (end > start) {
+            Geometry(native, indices.subspan(start * 3, (end - start) * 3));
+            queued = true;
+        }
+        start = end;
+    };
+    for (size_t t = 0; t < triangles; ++t) {
         const SDL_Vertex& v0 = s->Vertices[static_cast<size_t>(indices[t * 3])];
         const SDL_Vertex& v1 = s->Vertices[static_cast<size_t>(indices[t * 3 + 1])];
         const SDL_Vertex& v2 = s->Vertices[static_cast<size_t>(indices[t * 3 + 2])];
-        if (!OneColour(v0, v1, v2)) continue;
-        toSdl(t);
-        if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
-        queued = false;
-        if (!FillSolidTriangle(s->Surface->pixels, s->Surface->pitch, clip, v0, v1, v2)) continue;
+        if (!canvas.Held) {
+            toSdl(t);
+            if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+            queued = false;
+        }
+        if (!BlendTexturedTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip, texels,
+                                   v0, v1, v2)) {
+            if (canvas.Held) break;  // the rest goes to SDL once the pixels are back
+            continue;
+        }
         start = t + 1;
     }
+    CloseCanvas(canvas);
     toSdl(triangles);
+}
+
+// The pixels of picture `id` as SDL samples them, read back the first time (a copy onto a scratch
+// target, unblended, which is exact); none for render targets, pictures SDL would tint on that
+// copy, and those it cannot read.
+const std::vector<Uint32>* SdlRenderer::PictureTexels(TextureId id) {
+    Entry* e = s->Textures.Find(id);
+    if (!e || e->Target || !e->Texture) return nullptr;
+    const PixelSize size = e->Size;
+    if (e->TexelsOf != e->Texture) {
+        e->Texels.clear();
+        e->TexelsOf = e->Texture;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        int w = 0, h = 0;
+        SDL_GetTextureColorMod(e->Texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(e->Texture, &a);
+        if ((r & g & b & a) != 255 || SDL_QueryTexture(e->Texture, nullptr, nullptr, &w, &h) != 0 ||
+            w != size.Width || h != size.Height || w <= 0 || h <= 0)
+            return nullptr;
+        SDL_Texture* scratch =
+            SDL_CreateTexture(s->Native, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scratch) return nullptr;
+        std::vector<Uint32> pixels(size_t(w) * size_t(h));
+        SDL_SetRenderTarget(s->Native, scratch);
+        SDL_RenderSetClipRect(s->Native, nullptr);
+        SDL_SetTextureBlendMode(e->Texture, SDL_BLENDMODE_NONE);
+        const bool read = SDL_RenderCopy(s->Native, e->Texture, nullptr, nullptr) == 0 &&
+                          SDL_RenderReadPixels(s->Native, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                               pixels.data(), w * int(sizeof(Uint32))) == 0;
+        SDL_SetTextureBlendMode(e->Texture, SDL_BLENDMODE_BLEND);
+        SDL_DestroyTexture(scratch);
+        BindExec();
+        if (read) e->Texels = std::move(pixels);
+    }
+    return e->Texels.empty() ? nullptr : &e->Texels;
 }
 
 // ---- CPU passes -----------------------------------------------------------------------------
 //
 // The software renderer has no blend mode that lowers the destination's alpha, nor one for
 // premultiplied colour. These passes do the same arithmetic on read-back pixels, so a frame
-// rendered offscreen matches one rendered in a window.
+// rendered offscreen matches one rendered in a window. They read and write a target's pixels as
+// ARGB8888, its own format, which SDL copies without converting: as bytes that is blue, green,
+// red, alpha, which the passes take for an Rgba8 with red and blue swapped. They treat every
+// colour channel alike, so the result is the same.
 
 Image SdlRenderer::ReadNative(PixelSize size) {
     Image image(size.Width, size.Height);
@@ -1586,26 +2187,28 @@ Image SdlRenderer::ReadNative(PixelSize size) {
     return image;
 }
 
-// `area` is in viewport coordinates, as drawing is; the read-back takes target coordinates.
+// `area` is in viewport coordinates, as drawing is; the read-back takes target coordinates. The
+// pixels are ARGB8888 words (see above).
 Image SdlRenderer::ReadNative(const SDL_Rect& area) {
     Image image(area.w, area.h);
     SDL_Rect viewport;
     SDL_RenderGetViewport(s->Native, &viewport);
     SDL_Rect read{area.x + viewport.x, area.y + viewport.y, area.w, area.h};
-    if (SDL_RenderReadPixels(s->Native, &read, SDL_PIXELFORMAT_RGBA32, image.Data(),
+    if (SDL_RenderReadPixels(s->Native, &read, SDL_PIXELFORMAT_ARGB8888, image.Data(),
                              image.Pitch()) != 0) {
         s->ErrorOnce(std::string("render: cannot read pixels: ") + SDL_GetError());
     }
     return image;
 }
 
-// Replaces the pixels of `area` of the current target with `image` (the area's size).
+// Replaces the pixels of `area` of the current target with `image` (the area's size, ARGB8888
+// words).
 void SdlRenderer::WriteNative(const Image& image, const SDL_Rect& area) {
     // One upload texture, grown to the largest area so far, of which the area's corner is used:
     // re-creating one per area size would cost more than the copy, and a full-target one would
     // hold 8 MiB for a cut-out the size of a hand.
     PixelSize need{std::max(area.w, s->Upload.Size.Width), std::max(area.h, s->Upload.Size.Height)};
-    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING)) return;
+    if (!s->Scratch(s->Upload, need, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING)) return;
     SDL_Rect corner{0, 0, area.w, area.h};
     SDL_UpdateTexture(s->Upload.Texture, &corner, image.Data(), image.Pitch());
     SDL_SetTextureBlendMode(s->Upload.Texture, SDL_BLENDMODE_NONE);
@@ -1692,12 +2295,9 @@ bool SdlRenderer::CoverageDrawn(TextureId eraserId, std::span<const int> indices
 void SdlRenderer::CompositeLayer(TextureId layer, float opacity) {
     if (!s->Textures.Find(layer)) return;
     if (!s->CustomBlending) ++MutableStats().CpuPasses;
-    if (!s->Deferred) {
-        s->ExecTarget = RenderTarget();
-        const Entry* content = s->TargetEntry(layer);
-        SDL_Rect area = content ? content->Drawn : SDL_Rect{0, 0, 0, 0};
-        if (content && !content->Texture) return;  // nothing was drawn into it: transparent
-        if (HoldInWindow(content ? &area : nullptr, true)) DrawLayer(layer, opacity);
+    if (!s->Deferred && !s->TargetEntry(RenderTarget())) {
+        RunInWindow();
+        RunComposite({}, layer, opacity);
         return;
     }
     State::Command c;
@@ -1737,12 +2337,17 @@ void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
     if (s->Clipped) area = Intersect(area, s->Clip);
     if (s->CustomBlending) {
         // Premultiplied content: scaling colour and alpha alike by the opacity stays exact.
+        // Only where the layer holds something: elsewhere it is transparent and leaves the
+        // target as it is, so a cut-out the size of a cloud costs a cloud, not a screen.
+        if (Empty(area)) return;
         SDL_SetTextureBlendMode(native, s->PremultipliedMode);
         SDL_SetTextureColorMod(native, alpha, alpha, alpha);
         SDL_SetTextureAlphaMod(native, alpha);
         const Entry* content = s->TargetEntry(layer);
+        SDL_RenderSetClipRect(s->Native, &area);
         SDL_RenderCopy(s->Native, native, nullptr,
                        content && content->Windowed ? &content->Window : nullptr);
+        SDL_RenderSetClipRect(s->Native, s->Clipped ? &s->Clip : nullptr);
         SDL_SetTextureColorMod(native, 255, 255, 255);
         SDL_SetTextureAlphaMod(native, 255);
         return;
@@ -1751,22 +2356,37 @@ void SdlRenderer::DrawLayer(TextureId layer, float opacity) {
     if (!BindNative(layer)) return;
     Image content = ReadNative(area);
     BindExec();
-    Image pixels = ReadNative(area);
     // Premultiplied "over", as the custom blend does: the layer's colour already carries its
     // alpha, and additive light in it has colour without alpha, so no unpremultiplying.
     const unsigned op = alpha;
-    const Rgba8* src = content.Data();
-    Rgba8* dst = pixels.Data();
-    const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
     auto mix = [op](unsigned s0, unsigned d0, unsigned keep) {
         return uint8_t(std::min(255u, (s0 * op + d0 * keep + 127) / 255));
     };
-    for (size_t i = 0; i < count; ++i) {
-        const Rgba8 l = src[i];
-        if ((l.a | l.r | l.g | l.b) == 0) continue;
+    auto over = [&](const Rgba8& l, Rgba8 d) {
         unsigned keep = 255u - (l.a * op + 127) / 255;
-        dst[i] = {mix(l.r, dst[i].r, keep), mix(l.g, dst[i].g, keep), mix(l.b, dst[i].b, keep),
-                  mix(l.a, dst[i].a, keep)};
+        return Rgba8{mix(l.r, d.r, keep), mix(l.g, d.g, keep), mix(l.b, d.b, keep),
+                     mix(l.a, d.a, keep)};
+    };
+    const Rgba8* src = content.Data();
+    if (!s->ExecTarget && s->Surface) {
+        // Onto the offscreen output: its own pixels, in place, once SDL has drawn what it holds.
+        SDL_RenderFlush(s->Native);
+        auto* rows = static_cast<unsigned char*>(s->Surface->pixels);
+        for (int y = 0; y < area.h; ++y) {
+            auto* out = reinterpret_cast<Rgba8*>(rows + static_cast<ptrdiff_t>(area.y + y) *
+                                                            s->Surface->pitch) +
+                        area.x;
+            for (int x = 0; x < area.w; ++x, ++src) {
+                if ((src->a | src->r | src->g | src->b) != 0) out[x] = over(*src, out[x]);
+            }
+        }
+        return;
+    }
+    Image pixels = ReadNative(area);
+    Rgba8* dst = pixels.Data();
+    const size_t count = static_cast<size_t>(pixels.Width()) * pixels.Height();
+    for (size_t i = 0; i < count; ++i) {
+        if ((src[i].a | src[i].r | src[i].g | src[i].b) != 0) dst[i] = over(src[i], dst[i]);
     }
     WriteNative(pixels, area);
 }
@@ -1842,11 +2462,9 @@ PixelSize SdlRenderer::ExecSize() const {
 
 void SdlRenderer::ClearTarget(aha::Color color) {
     SDL_Color c = ToSdl(color);
-    if (!s->Deferred) {
-        s->ExecTarget = RenderTarget();
-        // A target without a texture is transparent already; any other colour needs all of it.
-        const bool transparent = (c.r | c.g | c.b | c.a) == 0;
-        if (HoldInWindow(transparent ? &kNothing : nullptr, false)) DrawClear(c);
+    if (!s->Deferred && !s->TargetEntry(RenderTarget())) {
+        RunInWindow();
+        RunClear({}, c);
         return;
     }
     State::Command cmd;
@@ -1874,9 +2492,9 @@ void SdlRenderer::DrawClear(SDL_Color c) {
         const SDL_Rect drawn = into->Drawn;
         into->Drawn = transparent ? SDL_Rect{0, 0, 0, 0}
                                   : SDL_Rect{0, 0, into->Size.Width, into->Size.Height};
-        if (transparent && s->Deferred && !s->Clipped) {
-            // Offscreen, a target is transparent outside what was drawn into it since its last
-            // clear: a mask cleared every frame for a short stroke clears the stroke, not 8 MiB.
+        if (transparent && !s->Clipped) {
+            // A target is transparent outside what was drawn into it since its last clear: a
+            // mask cleared every frame for a short stroke clears the stroke, not 8 MiB.
             if (Empty(drawn)) return;
             SDL_SetRenderDrawBlendMode(s->Native, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(s->Native, &drawn);
@@ -1909,13 +2527,96 @@ Image SdlRenderer::ReadPixels() {
             return Image(e->Size.Width, e->Size.Height);
         BindNative(RenderTarget());
         SDL_RenderSetClipRect(s->Native, nullptr);
-    } else if (s->ExecTarget = RenderTarget(); !HoldInWindow(nullptr, true)) {
+    } else if (RunInWindow(), s->ExecTarget = RenderTarget(); !HoldInWindow(nullptr, true)) {
         return Image(TargetSize().Width, TargetSize().Height);
     }
     return ReadNative(TargetSize());
 }
 
 // ---- recorded frames ------------------------------------------------------------------------
+
+// In a window, draws onto the screen run at once (RunNow) and those into render targets are
+// recorded, with the content keys offscreen frames use, until something draws from a target,
+// reads it or a frame begins. A target whose recorded draws come to the content its texture
+// already shows is not drawn again: a cut-out layer whose picture and mask are as they were
+// last frame costs its composite alone, not a clear, a picture and an erase of its size.
+void SdlRenderer::RunInWindow() {
+    if (s->Pending.empty()) return;
+    if (s->TargetsReset.exchange(false)) {
+        // Nor transparent where nothing was drawn: the next clear clears them whole.
+        s->Textures.ForEach([](TextureId, Entry& e) {
+            e.Held = 0;
+            if (e.Target && e.Texture) e.Drawn = {0, 0, e.Size.Width, e.Size.Height};
+        });
+    }
+    std::vector<TextureId> targets, unchanged;
+    for (const State::Command& c : s->Pending) {
+        if (std::find(targets.begin(), targets.end(), c.Target) == targets.end())
+            targets.push_back(c.Target);
+    }
+    for (TextureId t : targets) {
+        const Entry* e = s->TargetEntry(t);
+        if (!e || !e->Texture || e->Held == 0 || e->Held != e->Content) continue;
+        // Unless a draw reads it before its last draw: that one needs it as it was part way.
+        size_t last = 0;
+        for (size_t i = 0; i < s->Pending.size(); ++i) {
+            if (s->Pending[i].Target == t) last = i;
+        }
+        bool readBefore = false;
+        for (size_t i = 0; i < last; ++i) readBefore = readBefore || s->Pending[i].Texture == t;
+        if (!readBefore) unchanged.push_back(t);
+    }
+    for (const State::Command& c : s->Pending) {
+        if (!s->TargetEntry(c.Target) ||
+            std::find(unchanged.begin(), unchanged.end(), c.Target) != unchanged.end())
+            continue;
+        BindTarget(c.Target);
+        if (c.What == State::Command::Kind::Triangles) {
+            auto from = s->PendingVertices.begin() + static_cast<long>(c.FirstVertex);
+            s->Vertices.assign(from, from + static_cast<long>(c.VertexCount));
+            RunTriangles(c.Target, std::span(s->PendingIndices).subspan(c.FirstIndex, c.IndexCount),
+                         c.Texture, c.Blend);
+        } else if (c.What == State::Command::Kind::Clear) {
+            RunClear(c.Target, c.Color);
+        } else {
+            RunComposite(c.Target, c.Texture, c.Opacity);
+        }
+    }
+    for (TextureId t : targets) {
+        if (Entry* e = s->TargetEntry(t)) e->Held = e->Content;
+    }
+    s->Pending.clear();
+    s->PendingVertices.clear();
+    s->PendingIndices.clear();
+    BindTarget(RenderTarget());
+}
+
+// In a window, the draws run on `onto` (bound), whose texture is given what they reach first.
+// Triangles take their vertices from Vertices.
+void SdlRenderer::RunTriangles(TextureId onto, std::span<const int> indices, TextureId texture,
+                               BlendMode blend) {
+    s->ExecTarget = onto;
+    // Erasing only lowers what is there: it needs no more of a target than it holds.
+    SDL_Rect area{0, 0, 0, 0};
+    if (const Entry* into = s->TargetEntry(onto); into && blend != BlendMode::Erase)
+        area = TriangleBounds(s->Vertices, indices, into->Size);
+    if (HoldInWindow(&area, true)) DrawTriangles(indices, texture, blend);
+}
+
+void SdlRenderer::RunClear(TextureId onto, const SDL_Color& c) {
+    s->ExecTarget = onto;
+    // A target without a texture is transparent already; any other colour needs all of it.
+    const bool transparent = (c.r | c.g | c.b | c.a) == 0;
+    if (HoldInWindow(transparent ? &kNothing : nullptr, false)) DrawClear(c);
+}
+
+void SdlRenderer::RunComposite(TextureId onto, TextureId layer, float opacity) {
+    s->ExecTarget = onto;
+    const Entry* content = s->TargetEntry(layer);
+    if (content && !content->Texture) return;  // nothing was drawn into it: transparent
+    SDL_Rect area = content ? content->Drawn : SDL_Rect{0, 0, 0, 0};
+    if (HoldInWindow(content ? &area : nullptr, true)) DrawLayer(layer, opacity);
+}
 
 // Which targets a redraw may clip: the screen, and layers of it (render targets cleared before
 // anything else in the frame, then only composited onto the screen or another such layer, at
@@ -1962,17 +2663,40 @@ std::vector<TextureId> SdlRenderer::ClippableTargets() const {
 
 void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
     using Kind = State::Command::Kind;
+    if (!s->Deferred) {
+        RunInWindow();
+        return;
+    }
     if (!s->Pending.empty()) {
         // Only the frame's first run can lean on the pixels of the last frame: after it, the
-        // screen holds this frame's beginning.
+        // screen holds this frame's beginning. A later run (after one ahead of a raster) is
+        // drawn whole and still recorded, so that the next frame is redrawn only where it
+        // differs: each target with all of its draws of the frame or none of them.
         const bool clip = mayClip && !s->RanThisFrame;
+        const bool more = mayClip && s->RanThisFrame && !s->FrameBroken;
         std::vector<TextureId> clippable;
         PixelSize screen = ScreenSize();
         const SDL_Rect full{0, 0, screen.Width, screen.Height};
         Region dirty;
         dirty.Add(full);
-        if (clip) {
+        if (clip || more) {
             clippable = ClippableTargets();
+            auto has = [](const std::vector<TextureId>& in, TextureId t) {
+                return std::find(in.begin(), in.end(), t) != in.end();
+            };
+            if (more) {
+                std::erase_if(clippable, [&](TextureId t) {
+                    return has(s->RanTargets, t) && !has(s->RecordedTargets, t);
+                });
+                for (TextureId t : s->RecordedTargets) {
+                    if (!has(clippable, t)) clippable.push_back(t);
+                }
+            }
+            for (const State::Command& c : s->Pending) {
+                if (!has(s->RanTargets, c.Target)) s->RanTargets.push_back(c.Target);
+                if (has(clippable, c.Target) && !has(s->RecordedTargets, c.Target))
+                    s->RecordedTargets.push_back(c.Target);
+            }
             for (const State::Command& c : s->Pending) {
                 if (std::find(clippable.begin(), clippable.end(), c.Target) == clippable.end())
                     continue;
@@ -1990,7 +2714,7 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
                 }
                 f.Draws.push_back(d);
             }
-            if (s->ShownValid)
+            if (clip && s->ShownValid)
                 dirty = Changed(s->LastFrame, s->ThisFrame, s->Textures, screen).Within(full);
         } else {
             s->FrameBroken = true;
@@ -2061,6 +2785,8 @@ void SdlRenderer::Flush(bool frameEnd, bool mayClip) {
             std::swap(s->LastFrame, s->ThisFrame);
         }
         s->ThisFrame.Clear();
+        s->RanTargets.clear();
+        s->RecordedTargets.clear();
         s->RanThisFrame = false;
         s->FrameBroken = false;
     }

@@ -1,11 +1,15 @@
 #include "engine/ui/sprite_library.h"
 
 #include "engine/assets/resources.h"
+#include "engine/core/camera.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/image.h"
 #include "engine/render/image_header.h"
 #include "engine/render/renderer.h"
+#include "engine/render/view.h"
+#include "engine/ui/image.h"
 
 namespace aha::ui {
 
@@ -72,6 +76,28 @@ std::optional<render::PixelSize> SpriteLibrary::PixelSize(const std::string& pat
     }
     sizes[path] = size;
     return size;
+}
+
+void SpriteLibrary::Foresee(render::Renderer& renderer, const GameObject& root) {
+    if (!renderer.RastersAhead()) return;
+    const Camera* camera = Camera::Main(world);
+    if (!camera) return;
+    // The view the main camera draws the screen through (see SceneRenderer).
+    const Affine2 view = render::OrthoView(camera->WorldViewRect(), renderer.ScreenSize());
+    auto visit = [&](const GameObject& object, auto& self) -> void {
+        if (!object.ActiveSelf()) return;
+        for (const Image* image : object.GetComponents<Image>()) {
+            const std::string& path = image->Sprite;
+            if (!image->Enabled() || !render::EndsWithSvg(path)) continue;
+            std::optional<render::PixelSize> pixels = PixelSize(path, object.Name);
+            if (!pixels) continue;
+            const render::PixelSize drawn = render::DrawnPixels(
+                view * object.GetTransform().LocalToWorld(), image->DrawRect(pixels));
+            renderer.Foresee(Texture(renderer, path, object.Name), drawn);
+        }
+        for (const auto& child : object.Children()) self(*child, self);
+    };
+    visit(root, visit);
 }
 
 }  // namespace aha::ui

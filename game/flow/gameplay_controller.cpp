@@ -7,6 +7,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_service.h"
 #include "engine/services/analytics.h"
+#include "engine/ui/sprite_library.h"
 #include "game/flow/dynamic_data_controller.h"
 #include "game/flow/level_controller.h"
 #include "game/flow/remote_config_manager.h"
@@ -77,6 +78,9 @@ bool GameplayController::TryLoadLevel(const std::string& path) {
         return false;
     }
     CurLevel = Handle<LevelController>(level);
+    // Its pictures are rasterised meanwhile, off the frame, and are ready when it is first drawn.
+    if (render::Renderer* renderer = render::FindRenderer(GetWorld()))
+        ui::SpriteLibrary::Of(GetWorld()).Foresee(*renderer, *root);
     return true;
 }
 

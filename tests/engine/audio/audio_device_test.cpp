@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/deferred_audio_device.h"
 #include "engine/audio/level_meter.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/log.h"
@@ -290,6 +291,154 @@ TEST(SdlAudioDevice, LeftOpenAtExitIsSilentAndAFreshDeviceStillOpens) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A window's device takes requests while its output is not open yet. Everything asked meanwhile
+// holds once the output opens: music and loops start, however long the wait; a sound effect
+// still within its length plays; one already over is dropped; a stopped voice stays stopped; a
+// pause, a volume and a group level set meanwhile are what is heard.
+TEST(DeferredAudioDevice, WhatIsAskedBeforeTheOutputOpensHoldsOnceItOpens) {
+    test::UseDummyDriverUnlessSet();
+    bool ready = false;
+    DeferredAudioDevice device([&] { return ready; }, [] { return OpenAudioDevice(); });
+    ClipPtr music = device.DecodeClip("Music", EncodeWav16(test::Sine(3.0, 0.5f, 22050), 22050, 1));
+    ClipPtr click = device.DecodeClip("Click", EncodeWav16(test::Sine(0.1), 44100, 1));
+    ClipPtr chime = device.DecodeClip("Chime", EncodeWav16(test::Sine(0.5), 44100, 1));
+    ASSERT_TRUE(music && click && chime);
+    EXPECT_DOUBLE_EQ(music->Length(), 3.0) << "read from the header";
+    {
+        LogCapture log;
+        EXPECT_FALSE(device.DecodeClip("Empty", {}));
+        EXPECT_TRUE(log.Contains("cannot read clip 'Empty'"));
+    }
+
+    auto group = std::make_shared<std::atomic<float>>(0.0f);  // the music group, muted
+    VoiceDef looping{1.0f, group, true};
+    VoiceDef once{1.0f, group, false};
+    VoiceId loop = device.Play(music, looping);
+    VoiceId song = device.Play(music, once);
+    VoiceId over = device.Play(click, {});
+    VoiceId paused = device.Play(click, {});
+    VoiceId stopped = device.Play(click, {});
+    device.SetPaused(paused, true);
+    device.Stop(stopped);
+    device.Advance(3.5f);  // longer than every clip, before the output is ready
+    VoiceId late = device.Play(chime, {});
+    device.SetVolume(late, 0.0f);
+    EXPECT_FALSE(device.HasOutput());
+    for (VoiceId v : {loop, song, over, paused, late}) EXPECT_TRUE(device.IsActive(v));
+    EXPECT_FALSE(device.IsActive(stopped));
+    EXPECT_EQ(device.ActiveVoices(), 5);
+
+    ready = true;
+    device.Advance(0.016f);
+    ASSERT_TRUE(device.HasOutput()) << "SDL's dummy driver should open";
+    for (VoiceId v : {loop, song, paused, late}) EXPECT_TRUE(device.IsActive(v));
+    EXPECT_FALSE(device.IsActive(over)) << "a sound effect already over is not heard late";
+    EXPECT_FALSE(device.IsActive(stopped));
+    EXPECT_EQ(device.ActiveVoices(), 4);
+
+    // What plays is muted (the group, the chime's volume) and the click is paused: silence,
+    // until the group is raised and the music, decoded meanwhile, is heard.
+    LevelMeter meter;
+    ASSERT_TRUE(meter.Installed());
+    EXPECT_EQ(meter.Measure(0.05).Peak, 0.0);
+    group->store(1.0f);
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            device.Advance(0.01f);
+            return meter.Measure(0.02).Peak > 0.2;
+        },
+        5.0));
+    device.Stop(song);
+    EXPECT_TRUE(test::WaitFor([&] { return !device.IsActive(late); }, 3.0));
+    EXPECT_TRUE(device.IsActive(paused)) << "the pause asked before the output opened holds";
+    device.SetPaused(paused, false);
+    EXPECT_TRUE(test::WaitFor([&] { return !device.IsActive(paused); }, 3.0));
+    EXPECT_TRUE(device.IsActive(loop));
+    EXPECT_FALSE(device.IsActive(song));
+
+    // Clips and voices asked for after the output opened go straight to it.
+    VoiceId after =
+        device.Play(device.DecodeClip("After", EncodeWav16(test::Sine(0.1), 44100, 1)), {});
+    EXPECT_TRUE(device.IsActive(after));
+    device.Stop(loop);
+    device.Stop(after);
+    EXPECT_EQ(device.ActiveVoices(), 0);
+}
+
+// The game's way in: sounds loaded from files and played by sources while the output is still
+// opening keep playing through its opening, which the frame's audio step makes.
+TEST(DeferredAudioDevice, SourcesPlayingBeforeTheOutputOpensPlayOnThroughIt) {
+    test::UseDummyDriverUnlessSet();
+    test::TempDir dir;
+    dir.WriteSine("Music.wav", 3.0, 0.5f, 22050);
+    dir.WriteSine("Click.wav", 0.5);
+    bool ready = false;
+    World world;
+    auto& audio = AudioSystem::Install(world,
+                                       std::make_unique<DeferredAudioDevice>(
+                                           [&] { return ready; }, [] { return OpenAudioDevice(); }),
+                                       dir.Root());
+    auto& music = world.CreateObject("Music").AddComponent<AudioSource>();
+    music.SetClip(audio.LoadClip("Music"));
+    music.Loop = true;
+    music.Play();
+    auto& click = world.CreateObject("Click").AddComponent<AudioSource>();
+    click.SetClip(audio.LoadClip("Click"));
+    click.Play();
+    click.Pause();
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(audio.Device().HasOutput());
+
+    ready = true;
+    world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(audio.Device().HasOutput());
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(click.IsPaused());
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // longer than the click
+    click.UnPause();
+    EXPECT_TRUE(click.IsPlaying()) << "paused all along, so not over";
+    EXPECT_TRUE(test::WaitFor([&] { return !click.IsPlaying(); }, 3.0));
+    EXPECT_TRUE(music.IsPlaying());
+    music.Stop();
+    EXPECT_EQ(audio.Device().ActiveVoices(), 0);
+}
+
+// An output that cannot open (no audio driver; without the mixer library OpenAudioDevice gives
+// the same silent device) costs one error line when it is tried: what was asked before plays on
+// silently, a loop until stopped and a sound effect for its length, and the game never waits.
+// A clip the output cannot decode has its error line then, and its voice ends.
+TEST(DeferredAudioDevice, AnOutputThatCannotOpenLeavesTheGameSilentButPlaying) {
+    ScopedEnv env("SDL_AUDIODRIVER", "aha-no-such-driver");
+    PreloadAudioBackend();
+    ASSERT_TRUE(test::WaitFor(AudioBackendLoaded, 10.0));
+    std::unique_ptr<AudioDevice> device = OpenAudioDeviceWhenLoaded();
+    ClipPtr click = device->DecodeClip("Click", EncodeWav16(test::Sine(0.2), 44100, 1));
+    ClipPtr loop = device->DecodeClip("Loop", EncodeWav16(test::Sine(0.2), 44100, 1));
+    std::vector<std::byte> broken = EncodeWav16(test::Sine(0.2), 44100, 1);
+    broken.resize(8);  // no header to read: the output judges it
+    ClipPtr bad = device->DecodeClip("Broken", broken);
+    ASSERT_TRUE(click && loop && bad);
+    VoiceDef looping;
+    looping.Loop = true;
+    VoiceId shot = device->Play(click, {});
+    VoiceId looped = device->Play(loop, looping);
+    VoiceId failed = device->Play(bad, {});
+
+    LogCapture log;
+    device->Advance(0.05f);  // the library is loaded: the output is tried now
+    EXPECT_FALSE(device->HasOutput());
+    EXPECT_TRUE(log.Contains("running without sound"));
+    EXPECT_TRUE(log.Contains("cannot read clip 'Broken'"));
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_FALSE(device->IsActive(failed));
+    EXPECT_TRUE(device->IsActive(shot));
+    for (int i = 0; i < 30; ++i) device->Advance(0.01f);
+    EXPECT_FALSE(device->IsActive(shot)) << "it ends by pushed time";
+    EXPECT_TRUE(device->IsActive(looped));
+    device->Stop(looped);
+    EXPECT_EQ(device->ActiveVoices(), 0);
 }
 
 }  // namespace

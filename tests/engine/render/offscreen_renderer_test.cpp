@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <string>
 
@@ -26,9 +28,10 @@ namespace {
 using namespace aha::render::testing;
 
 // What SDL's own software renderer draws on a `width` × `height` surface cleared to `clear`:
-// the reference for the paths that fill pixels themselves.
-Image DrawnBySdl(int width, int height, Rgba8 clear,
-                 const std::function<void(SDL_Renderer*)>& draw) {
+// the reference for the paths that fill pixels themselves. With `target`, what it draws into a
+// render target of that size cleared to that colour, copied out as it is.
+Image DrawnBySdl(int width, int height, Rgba8 clear, const std::function<void(SDL_Renderer*)>& draw,
+                 std::optional<Rgba8> target = std::nullopt) {
     Image out(width, height);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -39,7 +42,22 @@ Image DrawnBySdl(int width, int height, Rgba8 clear,
     if (native) {
         SDL_SetRenderDrawColor(native, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(native);
+        SDL_Texture* into = nullptr;
+        if (target) {
+            into = SDL_CreateTexture(native, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     width, height);
+            EXPECT_NE(into, nullptr);
+            SDL_SetRenderTarget(native, into);
+            SDL_SetRenderDrawColor(native, target->r, target->g, target->b, target->a);
+            SDL_RenderClear(native);
+        }
         draw(native);
+        if (into) {
+            SDL_SetRenderTarget(native, nullptr);
+            SDL_SetTextureBlendMode(into, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(native, into, nullptr, nullptr);
+            SDL_DestroyTexture(into);
+        }
         SDL_RenderReadPixels(native, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch());
         SDL_DestroyRenderer(native);
     }
@@ -516,37 +534,162 @@ TEST(OffscreenSolidFill, OpaqueTrianglesComeOutAsSdlFillsThem) {
         triangles.push_back({{{next(kW + 40), next(kH + 40)},
                               {next(kW + 40), next(kH + 40)},
                               {next(kW + 40), next(kH + 40)}}});
-    auto colour = [](size_t t, int corner) {
-        if (t == 2 && corner == 1) return aha::Color{0, 0, 1, 1};  // one of several colours
+    // Two rectangles in two halves of one colour, on whole pixels and off them.
+    const size_t halves = triangles.size();
+    for (const Corner& c : {Corner{20, 20}, Corner{60.5f, 70.25f}}) {
+        const Corner far{c.X + 33, c.Y + 21};
+        triangles.push_back({{{c.X, far.Y}, {far.X, far.Y}, {far.X, c.Y}}});
+        triangles.push_back({{{c.X, far.Y}, {far.X, c.Y}, {c.X, c.Y}}});
+    }
+    triangles.push_back({{{70, 60}, {100, 80}, {75, 100}}});  // over the second, drawn after it
+    // Into a render target the mesh has one colour a triangle, so that SDL draws only what may
+    // pair into a rectangle (the last, off whole pixels), after the rest.
+    bool intoTarget = false;
+    auto colour = [&](size_t t, int corner) {
+        if (t >= halves) return aha::Color{0.5f, t == halves + 4 ? 0.75f : 0.25f, 1, 1};
+        if (t == 2 && corner == 1 && !intoTarget) return aha::Color{0, 0, 1, 1};  // several
         return aha::Color{float((t * 67) % 256) / 255.0f, float((t * 151) % 256) / 255.0f,
                           float((t * 29 + 80) % 256) / 255.0f, 1};
     };
-    auto renderer = Offscreen(kW, kH);
-    ASSERT_NE(renderer, nullptr);
-    for (int frame = 0; frame < 2; ++frame) {
-        if (frame == 1) {  // one triangle moves: the second frame is a clipped redraw
-            for (Corner& c : triangles[40]) c.X += 3.5f;
+    for (bool target : {false, true}) {
+        intoTarget = target;
+        auto renderer = Offscreen(kW, kH);
+        ASSERT_NE(renderer, nullptr);
+        const TextureId layer = renderer->CreateRenderTarget({kW, kH});
+        std::vector<std::array<Corner, 3>> moving = triangles;
+        for (int frame = 0; frame < 2; ++frame) {
+            if (frame == 1) {  // one triangle moves: the second frame is a clipped redraw
+                for (Corner& c : moving[40]) c.X += 3.5f;
+            }
+            Mesh mesh;
+            std::vector<SDL_Vertex> sdl;
+            for (size_t t = 0; t < moving.size(); ++t) {
+                for (int k = 0; k < 3; ++k) {
+                    const Corner c = moving[t][size_t(k)];
+                    mesh.Vertices.push_back({{c.X, float(kH) - c.Y}, colour(t, k)});
+                    mesh.Indices.push_back(int(mesh.Vertices.size()) - 1);
+                    const Rgba8 v = Rgba8::From(colour(t, k));
+                    sdl.push_back({{c.X, c.Y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+                }
+            }
+            renderer->BeginFrame(aha::Color::Black());
+            if (target) {
+                renderer->SetRenderTarget(layer);
+                renderer->Clear(aha::Color::Black());
+            }
+            renderer->Draw(mesh);
+            Image ours = renderer->ReadPixels();
+            renderer->SetRenderTarget({});
+
+            Image theirs = DrawnBySdl(
+                kW, kH, kBlack,
+                [&](SDL_Renderer* native) {
+                    SDL_SetRenderDrawBlendMode(native, SDL_BLENDMODE_NONE);
+                    SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
+                },
+                target ? std::optional(kBlack) : std::nullopt);
+            EXPECT_EQ(CountUnequal(ours, theirs), 0)
+                << (target ? "into a target, " : "") << "frame " << frame;
+        }
+    }
+}
+
+TEST(OffscreenTexturedFill, BlendedPicturesComeOutAsSdlDrawsThem) {
+    constexpr int kW = 160, kH = 120;
+    // A picture with opaque, translucent and empty texels, none alike.
+    Image picture(29, 17);
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const int alpha[] = {255, 0, 128, 200, 1, 255, 64};
+            picture.Set(x, y,
+                        {uint8_t(x * 9), uint8_t(y * 15), uint8_t((x * y * 7) % 256),
+                         uint8_t(alpha[(x + 3 * y) % 7])});
+        }
+    }
+    struct Corner {
+        float X, Y, U, V;  // device pixels (y down) and texture coordinates (v down)
+    };
+    auto quad = [](float x0, float y0, float x1, float y1, float u0 = 0, float v0 = 0, float u1 = 1,
+                   float v1 = 1) {
+        return std::vector<Corner>{{x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0},
+                                   {x0, y1, u0, v1}, {x1, y0, u1, v0}, {x0, y0, u0, v0}};
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Corner> Corners;  // three per triangle
+        SDL_Color Colour{255, 255, 255, 255};
+    };
+    const std::vector<Case> cases = {
+        {"texel for pixel", quad(10, 10, 39, 27)},
+        {"magnified, off whole pixels", quad(20.5f, 30.25f, 107.75f, 81.5f)},
+        {"shrunk", quad(100, 5, 113, 12)},
+        {"mirrored", quad(40, 60, 98, 94, 1, 0, 0, 1)},
+        {"part of the picture", quad(5, 70, 60, 115, 0.25f, 0.125f, 0.75f, 0.875f)},
+        {"off the edges", quad(-30.5f, -12, 25, 40)},
+        {"rotated, both windings",
+         {{120, 40, 0, 0},
+          {150, 60, 1, 0},
+          {130, 90, 1, 1},
+          {120, 40, 0, 0},
+          {100, 70, 0, 1},
+          {130, 90, 1, 1}}},
+        {"a sliver", {{60, 2, 0, 0}, {61.5f, 118, 0.5f, 1}, {62, 3, 1, 0}}},
+        {"tinted", quad(70, 20, 128, 54), {200, 120, 40, 255}},
+        {"faded", quad(12, 40, 70, 108), {255, 255, 255, 11}},
+        {"tinted and faded", quad(90, 80, 150, 118), {90, 255, 180, 140}},
+    };
+    auto drawn = [&](const Case& c, int frame) {
+        std::vector<Corner> corners = c.Corners;
+        if (frame == 1) {  // the first triangle moves: the second frame is a clipped redraw
+            for (size_t k = 0; k < 3; ++k) corners[k].X += 2.5f;
         }
         Mesh mesh;
         std::vector<SDL_Vertex> sdl;
-        for (size_t t = 0; t < triangles.size(); ++t) {
-            for (int k = 0; k < 3; ++k) {
-                const Corner c = triangles[t][size_t(k)];
-                mesh.Vertices.push_back({{c.X, float(kH) - c.Y}, colour(t, k)});
-                mesh.Indices.push_back(int(mesh.Vertices.size()) - 1);
-                const Rgba8 v = Rgba8::From(colour(t, k));
-                sdl.push_back({{c.X, c.Y}, {v.r, v.g, v.b, v.a}, {0, 0}});
+        const aha::Color colour{c.Colour.r / 255.0f, c.Colour.g / 255.0f, c.Colour.b / 255.0f,
+                                c.Colour.a / 255.0f};
+        for (const Corner& k : corners) {
+            mesh.Vertices.push_back({{k.X, float(kH) - k.Y}, colour, {k.U, 1 - k.V}});
+            mesh.Indices.push_back(int(mesh.Vertices.size()) - 1);
+            sdl.push_back({{k.X, k.Y}, c.Colour, {k.U, k.V}});
+        }
+        return std::pair{mesh, sdl};
+    };
+    for (bool intoTarget : {false, true}) {
+        for (const Case& c : cases) {
+            auto renderer = Offscreen(kW, kH);
+            ASSERT_NE(renderer, nullptr);
+            const TextureId texture = renderer->CreateTexture(picture);
+            const TextureId target = renderer->CreateRenderTarget({kW, kH});
+            for (int frame = 0; frame < 2; ++frame) {
+                const auto [mesh, corners] = drawn(c, frame);
+                const std::vector<SDL_Vertex>& sdl = corners;  // a lambda cannot take a binding
+                renderer->BeginFrame({0.2f, 0.4f, 0.3f, 1});
+                if (intoTarget) {
+                    renderer->SetRenderTarget(target);
+                    renderer->Clear({0.5f, 0.1f, 0.2f, 0.5f});
+                }
+                renderer->Draw(mesh, {.Texture = texture});
+                Image ours = renderer->ReadPixels();
+                if (intoTarget) renderer->SetRenderTarget({});
+
+                const Rgba8 bg = Rgba8::From({0.2f, 0.4f, 0.3f, 1});
+                const Rgba8 layerClear = Rgba8::From({0.5f, 0.1f, 0.2f, 0.5f});
+                Image theirs = DrawnBySdl(
+                    kW, kH, bg,
+                    [&](SDL_Renderer* native) {
+                        SDL_Texture* pic = SDL_CreateTexture(native, SDL_PIXELFORMAT_RGBA32,
+                                                             SDL_TEXTUREACCESS_STATIC,
+                                                             picture.Width(), picture.Height());
+                        SDL_UpdateTexture(pic, nullptr, picture.Data(), picture.Pitch());
+                        SDL_SetTextureBlendMode(pic, SDL_BLENDMODE_BLEND);
+                        SDL_RenderGeometry(native, pic, sdl.data(), int(sdl.size()), nullptr, 0);
+                        SDL_DestroyTexture(pic);
+                    },
+                    intoTarget ? std::optional(layerClear) : std::nullopt);
+                EXPECT_EQ(CountUnequal(ours, theirs), 0)
+                    << c.Name << (intoTarget ? ", into a target" : "") << ", frame " << frame;
             }
         }
-        renderer->BeginFrame(aha::Color::Black());
-        renderer->Draw(mesh);
-        Image ours = renderer->ReadPixels();
-
-        Image theirs = DrawnBySdl(kW, kH, kBlack, [&](SDL_Renderer* native) {
-            SDL_SetRenderDrawBlendMode(native, SDL_BLENDMODE_NONE);
-            SDL_RenderGeometry(native, nullptr, sdl.data(), int(sdl.size()), nullptr, 0);
-        });
-        EXPECT_EQ(CountUnequal(ours, theirs), 0) << "frame " << frame;
     }
 }
 
@@ -621,7 +764,7 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         int version = f < 4 ? 0 : 1;
         if (sc.pictureVersion != version) {
             Image image(8, 8, Rgba8{0, 0, 0, 0});
-            for (int i = 0; i < 8; ++i) image.At(i, (i + version) % 8) = Rgba8{255, 255, 0, 200};
+            for (int i = 0; i < 8; ++i) image.Set(i, (i + version) % 8, Rgba8{255, 255, 0, 200});
             if (sc.picture) sc.r->DestroyTexture(sc.picture);
             sc.picture = sc.r->CreateTexture(image);
             sc.pictureVersion = version;
@@ -747,14 +890,49 @@ TEST_F(OffscreenRenderer, FramesRedrawnWhereTheyChangedMatchFramesDrawnAfresh) {
         AppendRect(quad, {0, 0, float(kFull.Width), float(kFull.Height)});
         r.DrawCutOut(cover, {}, quad, {.Texture = sc.mask});
     };
+    // Pieces drifting by fractions of a pixel, as a breathing skeleton's do, far apart over a
+    // background on whole pixels: each stays on its pixels on some frames and crosses onto the
+    // next on others. One opaque and one translucent triangle drift, one stays and changes colour
+    // on frame 5, and a picture drifts too.
+    const Draw drift = [&](Scene& sc, int f, bool) {
+        SdlRenderer& r = *sc.r;
+        TextureId pic = picture(sc, f);
+        r.BeginFrame({0.1f, 0.2f, 0.3f, 1});
+        Mesh body;
+        AppendRect(body, {0, 0, float(kW), float(kH)}, {0.9f, 0.8f, 0.6f, 1});
+        auto triangle = [&](Vec2 a, Vec2 b, Vec2 c, aha::Color colour) {
+            for (Vec2 p : {a, b, c}) body.Vertices.push_back({p, colour});
+            for (int i = 0; i < 3; ++i) body.Indices.push_back(int(body.Vertices.size()) - 3 + i);
+        };
+        const float x = 0.3f * float(f), y = 0.45f * float(f);
+        triangle({5 + x, 150}, {25 + x, 140}, {12 + x, 130}, {0.2f, 0.6f, 0.9f, 1});
+        triangle({80, 10 + y}, {95, 20 + y}, {70, 30 + y}, {0.9f, 0.2f, 0.3f, 0.6f});
+        triangle({5, 5}, {22, 12}, {8, 28}, {f < 5 ? 0.3f : 0.4f, 0.9f, 0.2f, 1});
+        r.Draw(body);
+        r.DrawQuad({40 + 0.25f * float(f), 70.5f - 0.35f * float(f), 24, 24}, {.Texture = pic});
+    };
+    // An SVG rasterised in the middle of a frame at a new size (frames 0, 2, 3 and 6; on frame 6
+    // also inside a layer), among draws that move.
+    const Draw raster = [&](Scene& sc, int f, bool) {
+        SdlRenderer& r = *sc.r;
+        if (!sc.picture) sc.picture = r.LoadTexture(Fixture("stripe.svg"));
+        r.BeginFrame({0.2f, 0.2f, 0.3f, 1});
+        fill(r, {float(3 * f), 10, 20, 20}, {1, 0.5f, 0, 1});
+        const float side = f < 2 ? 40.0f : f == 3 ? 56.0f : f < 6 ? 48.0f : 64.0f;
+        r.DrawQuad({10, 40, side, side}, {.Texture = sc.picture});
+        fill(r, {60, float(100 + 2 * f), 30, 30}, {0, 0.6f, 1, 0.7f});
+        r.BeginLayer();
+        fill(r, {40, 120, 50, 30}, {1, 1, 1, 1});
+        r.DrawQuad({float(45 + f), 122, f == 6 ? 30.0f : 24.0f, 24}, {.Texture = sc.picture});
+        r.EndLayer(0.7f);
+    };
     const struct {
         const char* Name;
         const Draw& Frame;
         PixelSize Size;
-    } cases[] = {{"mixed", mixed, {kW, kH}},
-                 {"apart", apart, {kW, kH}},
-                 {"layers", layers, {kW, kH}},
-                 {"scratch", scratch, kFull}};
+    } cases[] = {{"mixed", mixed, {kW, kH}},  {"drift", drift, {kW, kH}},
+                 {"apart", apart, {kW, kH}},  {"layers", layers, {kW, kH}},
+                 {"scratch", scratch, kFull}, {"raster", raster, {kW, kH}}};
     for (const auto& c : cases) {
         Scene kept;
         kept.r = Offscreen(c.Size.Width, c.Size.Height);

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/sprite_library.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_test_util.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -156,6 +157,36 @@ TEST(CanvasDraw, SpriteKeepsItsAspectAndNativeSize) {
     EXPECT_PIXEL(frame, (Vec2{0, 150}), kBlack);  // above the fitted 400 × 200 band
     image.SetNativeSize();
     EXPECT_EQ(image.GetTransform().Size(), (Vec2{40, 20}));
+}
+
+TEST(CanvasDraw, SvgSpritesForeseenAtTheirLaidOutSizesAreReadyForTheFirstFrame) {
+    // The same images drawn with and without being foreseen: the same pixels, and the foreseen
+    // first frame rasterises nothing itself, whether the sprite fills its rect, keeps its aspect
+    // or is scaled by its parent. One image grows before it is first drawn: only it is
+    // rasterised by the frame.
+    render::Image shown[2];
+    for (bool foresee : {false, true}) {
+        DrawScene s;
+        ASSERT_TRUE(s.renderer);
+        GameObject& root = s.Box("root", {0, 0}, {1000, 1800}, Color::Clear());
+        Image& plain =
+            *s.Box("plain", {-200, 400}, {320, 320}, Color::White(), &root).GetComponent<Image>();
+        Image& fitted =
+            *s.Box("fitted", {200, 400}, {400, 160}, Color::White(), &root).GetComponent<Image>();
+        GameObject& scaled = s.Box("scaled", {0, -300}, {200, 200}, Color::White(), &root);
+        scaled.GetTransform().SetLocalScale({1.5f, 1.5f, 1});
+        GameObject& grown = s.Box("grown", {0, -700}, {120, 120}, Color::White(), &root);
+        for (Image* image :
+             {&plain, &fitted, scaled.GetComponent<Image>(), grown.GetComponent<Image>()})
+            image->Sprite = "stripe.svg";
+        fitted.PreserveAspect = true;
+        if (foresee) SpriteLibrary::Of(s.world).Foresee(*s.renderer, root);
+        grown.GetTransform().SetSizeDelta({240, 240});
+        shown[foresee] = s.Draw();
+        EXPECT_EQ(s.renderer->Stats().Rasters, foresee ? 1 : 4);
+        EXPECT_PIXEL(shown[foresee], (Vec2{-200, 400}), kGreen);
+    }
+    EXPECT_EQ(render::testing::CountUnequal(shown[0], shown[1]), 0);
 }
 
 TEST(CanvasDraw, MissingSpriteShowsThePlaceholderAndLogsOnce) {

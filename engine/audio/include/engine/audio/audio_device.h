@@ -4,6 +4,8 @@
 //                       device can be opened it logs one error and returns a NullAudioDevice, so
 //                       the game runs without a sound card.
 //   NullAudioDevice     no output; voices end by pushed time (Advance), for logic tests.
+// OpenAudioDeviceWhenLoaded() wraps the first in a DeferredAudioDevice that opens it once its
+// library has loaded, so a window's first frame never waits for sound.
 //
 // A voice is one playing clip. VoiceId is a weak handle: once a voice has ended or been stopped its
 // slot may carry another sound, and the stale id then reads as ended and controls nothing.
@@ -15,6 +17,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 
@@ -43,6 +47,9 @@ struct AudioDeviceDef {
 };
 
 inline constexpr int kMaxVoices = 256;
+// A clip at least this long is music (or ambience) rather than a sound effect: the SDL output
+// decodes it on a worker, and a DeferredAudioDevice never drops it.
+inline constexpr double kMusicSeconds = 2.0;
 
 class AudioDevice {
 public:
@@ -54,6 +61,12 @@ public:
     // Decodes a whole file held in memory. `name` becomes the clip's Name(). Bad data: an error
     // line naming `name` and nullptr.
     virtual ClipPtr DecodeClip(std::string name, std::span<const std::byte> bytes) = 0;
+    // The same for a file the caller is done with: a device that keeps the bytes to decode later
+    // takes them rather than copying them (a copy made after start-up lands in the middle of
+    // the heap, whose pages stay resident when it is freed).
+    virtual ClipPtr DecodeOwnedClip(std::string name, std::vector<std::byte> bytes) {
+        return DecodeClip(std::move(name), bytes);
+    }
 
     // Starts `clip` from its beginning on a free voice. Returns an invalid id (and logs a warning)
     // when every voice is busy; a null clip returns an invalid id silently.
@@ -74,10 +87,19 @@ public:
 // card, SDL_AUDIODRIVER naming a missing driver, or another SDL device already open).
 std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceDef& def = {});
 
-// Starts loading the SDL_mixer library on a worker thread, so that a later OpenAudioDevice()
-// finds it ready; call it before other start-up work. Optional: OpenAudioDevice() loads it
-// itself when needed. A missing library makes OpenAudioDevice() log one error and run silent.
+// Starts loading the SDL_mixer library on a worker thread. OpenAudioDevice() waits for it (or
+// loads it itself when nobody started it); OpenAudioDeviceWhenLoaded() opens once it is done.
+// A missing library makes either log one error and run silent.
 void PreloadAudioBackend();
+
+// Whether the load PreloadAudioBackend() started has finished (or failed). Never waits.
+bool AudioBackendLoaded();
+
+// A DeferredAudioDevice (deferred_audio_device.h) that takes every request at once and opens
+// OpenAudioDevice(def) at the first Advance after the library has loaded: start the load with
+// PreloadAudioBackend() once the first frame is shown. Nothing opens until then. The browser
+// build links the library and returns OpenAudioDevice(def) itself.
+std::unique_ptr<AudioDevice> OpenAudioDeviceWhenLoaded(const AudioDeviceDef& def = {});
 
 // For a process about to exit: from now on an SDL device being destroyed stops its voices but
 // leaves the output open, for the operating system to close with the process. Closing it would

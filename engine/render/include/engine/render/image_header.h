@@ -16,5 +16,7 @@ namespace aha::render {
 std::optional<PixelSize> ReadImageHeaderSize(const std::string& path);
 // The same for an SVG document (or its beginning) already in memory.
 std::optional<PixelSize> SvgDocumentSize(std::string_view document);
+// True for a path that names an SVG file (by its extension, in any case).
+bool EndsWithSvg(std::string_view path);
 
 }  // namespace aha::render

@@ -65,6 +65,7 @@ struct RenderStats {
     int TextDraws = 0;  // texts that reached the backend
     int Layers = 0;     // BeginLayer calls
     int CpuPasses = 0;  // compositing steps done on the CPU (targets without custom blending)
+    int Rasters = 0;    // SVG rasters the frame made itself, none of them asked for ahead
 };
 
 // Frames a cache entry (text, vector-image size, layer target) may go unused before it is freed.
@@ -141,6 +142,13 @@ public:
     // True for a live texture made by CreateRenderTarget.
     virtual bool IsRenderTarget(TextureId id) const = 0;
     TextureId MissingTexture() const { return missing; }
+    // True when Foresee rasterises ahead (off the frame, on a worker thread); callers need not
+    // work out sizes for it otherwise.
+    virtual bool RastersAhead() const { return false; }
+    // Starts rasterising the SVG texture `id` as it will be drawn at `drawn` pixels (the pixels
+    // its whole quad spans: DrawnPixels), so that its first draw at that size takes that raster
+    // instead of making one. Anything else (no SVG, a stale id, a size already held) is ignored.
+    virtual void Foresee(TextureId /*id*/, PixelSize /*drawn*/) {}
 
     // ---- targets -----------------------------------------------------------------------------
     // none = the screen. A stale id or one that is not a render target logs an error and keeps
@@ -228,5 +236,9 @@ private:
     std::unordered_set<TextureId> reportedStale;
     std::unique_ptr<FontLibrary> fonts;
 };
+
+// The pixels per side that a quad over `local` (its uv spanning the whole texture) covers once
+// `toPixels` (local units → target pixels) maps it: the size a draw of it rasterises an SVG at.
+PixelSize DrawnPixels(const Affine2& toPixels, Rect local);
 
 }  // namespace aha::render

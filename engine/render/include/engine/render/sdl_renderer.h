@@ -19,6 +19,10 @@
 // The surface keeps the last frame's pixels, so only the area where this frame's draws differ
 // from the last one's is drawn again, clipped to it; the pixels are those of a full redraw.
 //
+// In a window, draws into render targets are recorded with the same content keys and run when
+// the target is drawn from or read; a target whose draws come to what its texture already holds
+// (a cut-out whose picture and mask did not change) is not drawn again.
+//
 // In both forms a render target has no texture until something is drawn into it (clearing it
 // to transparent costs nothing), and then only as much of one as its draws reach, grown as they
 // reach further; drawing from it or reading it back makes it whole.
@@ -80,6 +84,8 @@ public:
     TextureId CreateRenderTarget(PixelSize size) override;
     std::optional<PixelSize> TextureSize(TextureId id) const override;
     bool IsRenderTarget(TextureId id) const override;
+    bool RastersAhead() const override;
+    void Foresee(TextureId id, PixelSize drawn) override;
     PixelSize ScreenSize() const override;
     Image ReadPixels() override;
 
@@ -101,6 +107,7 @@ private:
     struct State;
     explicit SdlRenderer(std::unique_ptr<State> state);
     TextureId DocumentRaster(TextureId id);
+    void RunAheadOfRaster();
     Image ReadNative(PixelSize size);
     Image ReadNative(const SDL_Rect& area);
     void WriteNative(const Image& image, const SDL_Rect& area);
@@ -120,9 +127,20 @@ private:
     // Runs the recorded draws; `frameEnd` when the frame is complete, `mayClip` when the screen
     // may keep last frame's pixels where nothing changed.
     void Flush(bool frameEnd, bool mayClip);
+    // In a window: runs the draws render targets were given since (see the .cpp), and draws now.
+    void RunInWindow();
+    void RunTriangles(TextureId onto, std::span<const int> indices, TextureId texture,
+                      BlendMode blend);
+    void RunClear(TextureId onto, const SDL_Color& c);
+    void RunComposite(TextureId onto, TextureId layer, float opacity);
     std::vector<TextureId> ClippableTargets() const;
-    void DrawSplitByOpacity(std::span<const int> indices);
+    void DrawSplitByOpacity(std::span<const int> indices, SDL_Texture* white);
     void FillSolid(std::span<const int> indices);
+    void BlendTextured(TextureId texture, std::span<const int> indices);
+    struct CpuCanvas;
+    bool OpenCanvas(std::span<const int> indices, CpuCanvas& canvas);
+    void CloseCanvas(CpuCanvas& canvas);
+    const std::vector<uint32_t>* PictureTexels(TextureId id);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
     void RenderGeometry(SDL_Texture* native, std::span<const int> indices);
     void GeometryInTiles(SDL_Texture* native, std::span<const int> indices);

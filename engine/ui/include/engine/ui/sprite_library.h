@@ -18,6 +18,7 @@
 #include "engine/render/texture_id.h"
 
 namespace aha {
+class GameObject;
 class Resources;
 class World;
 namespace render {
@@ -41,6 +42,10 @@ public:
                               const std::string& who);
     // The file's size in pixels (an SVG's document size); nullopt when it does not load.
     std::optional<render::PixelSize> PixelSize(const std::string& path, const std::string& who);
+    // Asks `renderer` to rasterise ahead the SVG sprites of the active images under `root`, at
+    // the sizes their rects span through the main camera, so that their first frame does not
+    // rasterise them. Nothing when the renderer does not rasterise ahead.
+    void Foresee(render::Renderer& renderer, const GameObject& root);
 
     // The file a resource path names, or an error message.
     struct Resolved {
