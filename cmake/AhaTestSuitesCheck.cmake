@@ -1,7 +1,8 @@
 # Checks AhaTestSuitesDiscover.cmake against a runner that prints a fixed listing in GoogleTest's
 # format: every case lands in exactly one test, notes after "#" (which may hold ';' and brackets)
-# do not leak into names, long suites split into equal shares, and the per-case suites keep their
-# skip rule. Usage: cmake -D WORK_DIR=<empty scratch folder> -P AhaTestSuitesCheck.cmake
+# do not leak into names, long suites split into equal shares, small neighbours share a batch up
+# to its size (but not the suites kept alone), and the per-case suites keep their skip rule.
+# Usage: cmake -D WORK_DIR=<empty scratch folder> -P AhaTestSuitesCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -23,6 +24,13 @@ Pre/Param.
   Works/1  # GetParam() = "[x"
 Typed/0.  # TypeParam = std::array<int[3], 2>
   Sized
+Over.
+  One
+  Two
+Solo.
+  Only
+Tail.
+  Only
 DISABLED_Off.
   X
 ]==])
@@ -32,6 +40,8 @@ file(WRITE ${WORK_DIR}/settings.cmake "set(runner [==[${WORK_DIR}/runner]==])
 set(working_dir [==[${WORK_DIR}]==])
 set(tests_file [==[${WORK_DIR}/tests.cmake]==])
 set(chunk 3)
+set(batch 3)
+set(alone [==[Solo]==])
 set(per_case Each)
 set(environment [==[A=1;B=two]==])
 set(discovery_timeout 10)
@@ -72,8 +82,10 @@ set(expected
   "Plain#3|--gtest_filter=Plain.E:Plain.F:Plain.G"
   "Each.One|--gtest_filter=Each.One"
   "Each.Two|--gtest_filter=Each.Two"
-  "Pre/Param|--gtest_filter=Pre/Param.*"
-  "Typed/0|--gtest_filter=Typed/0.*"
+  "Pre/Param+Typed/0|--gtest_filter=Pre/Param.*:Typed/0.*"
+  "Over|--gtest_filter=Over.*"
+  "Solo|--gtest_filter=Solo.*"
+  "Tail|--gtest_filter=Tail.*"
   "DISABLED_Off|--gtest_filter=DISABLED_Off.*")
 if(NOT seen STREQUAL expected)
   string(REPLACE ";" "\n  " seen "${seen}")
@@ -82,6 +94,7 @@ endif()
 
 foreach(check
     "Plain#3|WORKING_DIRECTORY=${WORK_DIR}" "Plain#3|ENVIRONMENT=A=1,B=two" "Plain#3|COST=3"
+    "Pre/Param+Typed/0|ENVIRONMENT=A=1,B=two" "Pre/Param+Typed/0|COST=3" "Solo|COST=1"
     "Each.One|ENVIRONMENT=A=1,B=two" "Each.One|SKIP_REGULAR_EXPRESSION=\\[  SKIPPED \\]"
     "DISABLED_Off|DISABLED=TRUE")
   if(NOT check IN_LIST properties)
@@ -91,7 +104,7 @@ foreach(check
 endforeach()
 # A suite's test never carries the skip rule: one skipped case must not hide the others' result.
 foreach(line IN LISTS properties)
-  if(line MATCHES "^Plain" AND line MATCHES "SKIP_REGULAR_EXPRESSION")
+  if(NOT line MATCHES "^Each" AND line MATCHES "SKIP_REGULAR_EXPRESSION")
     message(FATAL_ERROR "a suite test is marked skippable: ${line}")
   endif()
 endforeach()

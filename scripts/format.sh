@@ -13,10 +13,21 @@ if [ "${1:-}" != "--check" ]; then
   exit 0
 fi
 
+# A clean check is remembered in build/format-cache: the style's key (the tool's version and
+# .clang-format), then a "sha256  path" line per file. The next check reads only the files whose
+# line is not there, so a warm tree checks what changed since.
+cache=build/format-cache
+key=$({ "$clang_format" --version; cat .clang-format; } | sha256sum | cut -d' ' -f1)
+sums=$(printf '%s\0' "${files[@]}" | xargs -0 -r sha256sum)
+all=("${files[@]}")
+if [ -f "$cache" ] && [ "$(head -n 1 "$cache")" = "$key" ]; then
+  mapfile -t files < <(grep -vxF -f <(tail -n +2 "$cache") <<<"$sums" | cut -c 67-)
+fi
+
 # --dry-run names each file that would change in its diagnostics ("path:line:col: error: ...");
 # any other failure (a missing tool, an unreadable style file) is reported as it is.
 status=0
-out=$(printf '%s\0' "${files[@]}" |
+out=$( ((${#files[@]} == 0)) || printf '%s\0' "${files[@]}" |
   xargs -0 -r -n 50 -P "${AHA_JOBS:-$(nproc)}" "$clang_format" --dry-run -Werror 2>&1) || status=$?
 mapfile -t bad < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' <<<"$out" | sort -u)
 if ((status != 0 && ${#bad[@]} == 0)); then
@@ -30,4 +41,6 @@ if ((${#bad[@]})); then
   echo "format: fix them with: scripts/format.sh" >&2
   exit 1
 fi
-echo "format: ${#files[@]} files match .clang-format"
+mkdir -p build
+printf '%s\n%s\n' "$key" "$sums" >"$cache"
+echo "format: ${#all[@]} files match .clang-format (${#files[@]} read)"

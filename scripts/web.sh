@@ -3,6 +3,7 @@
 #   scripts/web.sh build     libraries (once per machine, cached), then the game: build/web/app
 #   scripts/web.sh serve     build, then serve the page on 127.0.0.1 until Ctrl-C (./run --web)
 #   scripts/web.sh test      build, then the browser tests and the engine tests under node
+#   scripts/web.sh test-build   only what `test` builds (./test builds it before its suites run)
 # The libraries' cache is outside the checkout: see scripts/web-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,5 +35,6 @@ case "$what" in
     build aha aha_web_tests aha_web_fetch_probe
     python3 tests/web/browser_test.py build/web/app
     ctest --test-dir build/web --output-on-failure -j "$jobs" ;;
-  *) echo "usage: scripts/web.sh build|serve|test" >&2; exit 2 ;;
+  test-build) build aha aha_web_tests aha_web_fetch_probe ;;
+  *) echo "usage: scripts/web.sh build|serve|test|test-build" >&2; exit 2 ;;
 esac

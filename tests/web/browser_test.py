@@ -287,8 +287,11 @@ class Browser:
         pathlib.Path(path).write_bytes(base64.b64decode(data))
 
 
-def run_to_end(browser, url, seconds=60):
-    """Opens the page and waits for the game to end its run: (exit code, levels won, error lines)."""
+def run_to_end(browser, url, seconds=120):
+    """Opens the page and waits for the game to end its run: (exit code, levels won, error lines).
+    The budget only catches a page that never ends: ./test runs these beside the other suites, and
+    a level played on fixed steps as fast as the browser can draw takes what the machine gives it
+    (Classic 1 takes about 15 s alone on two cores, up to 30 s beside the sanitizers)."""
     browser.open(url)
     state = browser.wait_for("document.body && document.body.dataset.exit !== undefined && "
                              "JSON.stringify(document.body.dataset)", seconds)

@@ -228,12 +228,22 @@ TEST(SdlAudioDevice, VoicesOfALongClipObeyWhileItDecodesInTheBackground) {
     EXPECT_FALSE(device->IsActive(stopped));
     EXPECT_EQ(device->ActiveVoices(), 2);
 
-    // Longer than the clip, once it has started: the paused voice is still there, then ends.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    device->Advance(0.3f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
-    EXPECT_TRUE(device->IsActive(paused)) << "the pause asked while decoding holds";
-    EXPECT_TRUE(device->IsActive(kept));
+    // The sound is heard once it has started. With the looping voice turned down the output is
+    // silent, so the paused voice is not playing; resumed, it plays its whole clip and ends, by
+    // when the looping voice, started with it, has passed its clip's end.
+    LevelMeter meter;
+    ASSERT_TRUE(meter.Installed());
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            device->Advance(0.01f);
+            return meter.Measure(0.02).Peak > 0.25;
+        },
+        3.0))
+        << "the sound starts once decoded";
+    device->SetVolume(kept, 0.0f);
+    EXPECT_EQ(meter.Measure(0.2).Peak, 0.0) << "the pause asked while decoding holds";
+    device->SetVolume(kept, 1.0f);
+    EXPECT_TRUE(device->IsActive(paused));
     device->SetPaused(paused, false);
     EXPECT_TRUE(test::WaitFor([&] { return !device->IsActive(paused); }, 4.0));
     EXPECT_TRUE(device->IsActive(kept)) << "looping outlives its clip";

@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kAmplitude = 0.25f;  // headroom for +6 dB without clipping
 const double kSineRms = kAmplitude / std::sqrt(2.0);
-constexpr double kWindow = 0.1;  // seconds of output per measurement
+constexpr double kWindow = 0.05;  // seconds of output per measurement (over 20 periods of the tone)
 
 class MixerLevels : public ::testing::Test {
 protected:
