@@ -7,6 +7,7 @@
 #include "engine/audio/clip_format.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/log.h"
+#include "voice_slots.h"
 
 namespace aha::audio {
 namespace {
@@ -68,16 +69,9 @@ ClipPtr DeferredAudioDevice::OutputClip(const ClipPtr& clip) const {
 VoiceId DeferredAudioDevice::Play(const ClipPtr& clip, const VoiceDef& def) {
     if (output) return output->Play(OutputClip(clip), def);
     if (!clip) return {};
-    size_t index = 0;
-    while (index < voices.size() && voices[index].Active) ++index;
-    if (index == voices.size()) {
-        if (voices.size() >= static_cast<size_t>(kMaxVoices)) {
-            log::Warning("audio: all " + std::to_string(kMaxVoices) + " voices are busy; '" +
-                         clip->Name() + "' is not played");
-            return {};
-        }
-        voices.emplace_back();
-    }
+    std::optional<size_t> found = FreeSlot(voices, clip->Name());
+    if (!found) return {};
+    const size_t index = *found;
     KeptVoice& voice = voices[index];
     ++voice.Generation;
     voice.Active = true;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/clip_format.h"
 #include "engine/core/log.h"
+#include "voice_slots.h"
 
 namespace aha::audio {
 
@@ -19,15 +20,9 @@ ClipPtr NullAudioDevice::DecodeClip(std::string name, std::span<const std::byte>
 
 VoiceId NullAudioDevice::Play(const ClipPtr& clip, const VoiceDef& def) {
     if (!clip) return {};
-    size_t index = 0;
-    while (index < slots.size() && slots[index].Active) ++index;
-    if (index == slots.size()) {
-        if (slots.size() >= static_cast<size_t>(kMaxVoices)) {
-            log::Warning("audio: all voices are busy; '" + clip->Name() + "' is not played");
-            return {};
-        }
-        slots.emplace_back();
-    }
+    std::optional<size_t> found = FreeSlot(slots, clip->Name());
+    if (!found) return {};
+    const size_t index = *found;
     Slot& slot = slots[index];
     ++slot.Generation;
     slot.Active = true;
