@@ -2011,21 +2011,10 @@ struct SdlRenderer::CpuCanvas {
 // target, so does everything from the first of them on.
 void SdlRenderer::FillSolid(std::span<const int> indices) {
     const size_t triangles = indices.size() / 3;
-    CpuCanvas canvas;
-    if (!OpenCanvas(indices, canvas)) return;
-    size_t start = 0;    // the first triangle not drawn yet
-    bool queued = true;  // SDL may hold draws not yet run
-    auto toSdl = [&](size_t end) {
-        if (end > start) {
-            Geometry(nullptr, indices.subspan(start * 3, (end - start) * 3));
-            queued = true;
-        }
-        start = end;
-    };
     auto corner = [&](size_t t, size_t k) -> const SDL_Vertex& {
         return s->Vertices[static_cast<size_t>(indices[t * 3 + k])];
     };
-    for (size_t t = 0; t < triangles; ++t) {
+    FillOnCpu(nullptr, indices, [&](size_t t, const CpuCanvas& canvas, auto&& before) -> size_t {
         // Two halves of a rectangle on whole pixels: the same pixels, as a rectangle or as two
         // triangles (see WholePixelHalves), so they are filled as triangles too.
         const bool halves = t + 1 < triangles && WholePixelHalves(s->Vertices, indices, t) &&
@@ -2035,23 +2024,52 @@ void SdlRenderer::FillSolid(std::span<const int> indices) {
             (halves || !((t > 0 && MayPair(s->Vertices, indices, t, t - 1)) ||
                          (t + 1 < triangles && MayPair(s->Vertices, indices, t, t + 1)))) &&
             OneColour(corner(t, 0), corner(t, 1), corner(t, 2));
-        if (!ours && canvas.Held) break;  // the rest goes to SDL once the pixels are back
-        if (!ours) continue;
-        if (!canvas.Held) {
-            toSdl(t);
-            if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
-            queued = false;
+        if (!ours) return 0;
+        before();
+        const size_t count = halves ? 2 : 1;
+        for (size_t u = t; u < t + count; ++u) {
+            // Nothing drawn when the first fails: both halves fail alike (one colour, one
+            // rectangle).
+            if (!FillSolidTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip,
+                                   corner(u, 0), corner(u, 1), corner(u, 2)))
+                return 0;
         }
-        bool filled = true;
-        for (size_t u = t; u <= (halves ? t + 1 : t) && filled; ++u) {
-            filled = FillSolidTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip,
-                                       corner(u, 0), corner(u, 1), corner(u, 2));
+        return count;
+    });
+}
+
+// Runs triangles drawn on the CPU among those SDL draws, in their order. `fill(t, canvas,
+// before)` draws triangle t (and those after it that it takes along) into `canvas` and returns
+// how many it drew, or 0 to leave t to SDL; it calls `before()` once it is about to write, so
+// that the triangles ahead of t and what SDL still holds are drawn first. Into a render target
+// the canvas is a copy of its pixels, so the first triangle left to SDL sends it and everything
+// after it to SDL, once the copy is written back.
+template <typename Fill>
+void SdlRenderer::FillOnCpu(SDL_Texture* native, std::span<const int> indices, Fill&& fill) {
+    const size_t triangles = indices.size() / 3;
+    CpuCanvas canvas;
+    if (!OpenCanvas(indices, canvas)) return;
+    size_t start = 0;    // the first triangle not drawn yet
+    bool queued = true;  // SDL may hold draws not yet run
+    auto toSdl = [&](size_t end) {
+        if (end > start) {
+            Geometry(native, indices.subspan(start * 3, (end - start) * 3));
+            queued = true;
         }
-        // Nothing drawn: both halves fail alike (one colour, one rectangle).
-        if (!filled && canvas.Held) break;
-        if (!filled) continue;
-        if (halves) ++t;
-        start = t + 1;
+        start = end;
+    };
+    size_t t = 0;
+    auto before = [&] {
+        if (canvas.Held) return;
+        toSdl(t);
+        if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
+        queued = false;
+    };
+    while (t < triangles) {
+        const size_t drawn = fill(t, static_cast<const CpuCanvas&>(canvas), before);
+        if (drawn == 0 && canvas.Held) break;  // the rest goes to SDL once the pixels are back
+        t += drawn == 0 ? 1 : drawn;
+        if (drawn != 0) start = t;
     }
     CloseCanvas(canvas);
     toSdl(triangles);
@@ -2102,36 +2120,16 @@ void SdlRenderer::BlendTextured(TextureId texture, std::span<const int> indices)
     }
     const PixelSize size = s->Textures.Find(texture)->Size;
     const Texels texels{read->data(), size.Width, size.Height};
-    const size_t triangles = indices.size() / 3;
-    CpuCanvas canvas;
-    if (!OpenCanvas(indices, canvas)) return;
-    size_t start = 0;    // the first triangle not drawn yet
-    bool queued = true;  // SDL may hold draws not yet run
-    auto toSdl = [&](size_t end) {
-        if (end > start) {
-            Geometry(native, indices.subspan(start * 3, (end - start) * 3));
-            queued = true;
-        }
-        start = end;
-    };
-    for (size_t t = 0; t < triangles; ++t) {
+    FillOnCpu(native, indices, [&](size_t t, const CpuCanvas& canvas, auto&& before) -> size_t {
         const SDL_Vertex& v0 = s->Vertices[static_cast<size_t>(indices[t * 3])];
         const SDL_Vertex& v1 = s->Vertices[static_cast<size_t>(indices[t * 3 + 1])];
         const SDL_Vertex& v2 = s->Vertices[static_cast<size_t>(indices[t * 3 + 2])];
-        if (!canvas.Held) {
-            toSdl(t);
-            if (queued) SDL_RenderFlush(s->Native);  // what SDL holds goes first
-            queued = false;
-        }
-        if (!BlendTexturedTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip, texels,
-                                   v0, v1, v2)) {
-            if (canvas.Held) break;  // the rest goes to SDL once the pixels are back
-            continue;
-        }
-        start = t + 1;
-    }
-    CloseCanvas(canvas);
-    toSdl(triangles);
+        before();
+        return BlendTexturedTriangle(canvas.Pixels, canvas.Pitch, canvas.Origin, canvas.Clip,
+                                     texels, v0, v1, v2)
+                   ? 1
+                   : 0;
+    });
 }
 
 // The pixels of picture `id` as SDL samples them, read back the first time (a copy onto a scratch

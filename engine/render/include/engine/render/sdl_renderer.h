@@ -140,6 +140,8 @@ private:
     struct CpuCanvas;
     bool OpenCanvas(std::span<const int> indices, CpuCanvas& canvas);
     void CloseCanvas(CpuCanvas& canvas);
+    template <typename Fill>
+    void FillOnCpu(SDL_Texture* native, std::span<const int> indices, Fill&& fill);
     const std::vector<uint32_t>* PictureTexels(TextureId id);
     void Geometry(SDL_Texture* native, std::span<const int> indices);  // the shared vertices
     void RenderGeometry(SDL_Texture* native, std::span<const int> indices);
